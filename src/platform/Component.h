@@ -1,0 +1,118 @@
+#pragma once
+// Components: plain classes that derive from pf::Component (no virtual
+// functions) and are attached to nodes. The engine finds a component's
+// callbacks by name at compile time when the type is first added:
+//   void Start();        once, before its first frame while its node is active
+//   void FixedUpdate();  every physics step
+//   void Update();       every frame
+//   void LateUpdate();   every frame, after tweens and delayed calls
+//   void OnAnimatorIK(); the animation pass
+//   void OnTriggerEnter(pf::Collider&), OnTriggerExit(pf::Collider&),
+//   void OnCollisionEnter(pf::Collider&);  after a physics step
+// A type that lacks one simply is not called for it.
+
+#include "platform/Object.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <type_traits>
+
+namespace pf {
+
+class Node;
+class Collider;
+class Engine;
+class ComponentBox;
+
+class Component {
+public:
+    Component() = default;
+    // A copy is a new component: identity and node are never copied.
+    Component(const Component& other) : enabled(other.enabled) {}
+    Component& operator=(const Component& other) {
+        enabled = other.enabled;
+        return *this;
+    }
+
+    Node& node() const { return *node_; }
+    ObjectId objectId() const { return id_; }
+    // Enabled and on a node that is active in the hierarchy.
+    bool isActiveAndEnabled() const;
+
+    bool enabled = true;
+
+private:
+    friend class Node;
+    friend class Engine;
+    friend void registerComponent(Engine&, Node&, ComponentBox&);
+    ObjectId id_;
+    Node* node_ = nullptr;
+    bool started_ = false; // frame callbacks wait until Start has run
+};
+
+struct ComponentType {
+    TypeKey key = nullptr;
+    Component* (*asComponent)(void*) = nullptr;
+    void (*start)(void*) = nullptr;
+    void (*fixedUpdate)(void*) = nullptr;
+    void (*update)(void*) = nullptr;
+    void (*lateUpdate)(void*) = nullptr;
+    void (*animatorIK)(void*) = nullptr;
+    void (*triggerEnter)(void*, Collider&) = nullptr;
+    void (*triggerExit)(void*, Collider&) = nullptr;
+    void (*collisionEnter)(void*, Collider&) = nullptr;
+};
+
+template <class T> const ComponentType& componentType() {
+    static_assert(std::is_base_of_v<Component, T>, "components derive from pf::Component");
+    static const ComponentType type = [] {
+        ComponentType t;
+        t.key = typeKey<T>();
+        t.asComponent = [](void* p) -> Component* { return static_cast<T*>(p); };
+        if constexpr (requires(T& c) { c.Start(); }) t.start = [](void* p) { static_cast<T*>(p)->Start(); };
+        if constexpr (requires(T& c) { c.FixedUpdate(); })
+            t.fixedUpdate = [](void* p) { static_cast<T*>(p)->FixedUpdate(); };
+        if constexpr (requires(T& c) { c.Update(); }) t.update = [](void* p) { static_cast<T*>(p)->Update(); };
+        if constexpr (requires(T& c) { c.LateUpdate(); })
+            t.lateUpdate = [](void* p) { static_cast<T*>(p)->LateUpdate(); };
+        if constexpr (requires(T& c) { c.OnAnimatorIK(); })
+            t.animatorIK = [](void* p) { static_cast<T*>(p)->OnAnimatorIK(); };
+        if constexpr (requires(T& c, Collider& o) { c.OnTriggerEnter(o); })
+            t.triggerEnter = [](void* p, Collider& o) { static_cast<T*>(p)->OnTriggerEnter(o); };
+        if constexpr (requires(T& c, Collider& o) { c.OnTriggerExit(o); })
+            t.triggerExit = [](void* p, Collider& o) { static_cast<T*>(p)->OnTriggerExit(o); };
+        if constexpr (requires(T& c, Collider& o) { c.OnCollisionEnter(o); })
+            t.collisionEnter = [](void* p, Collider& o) { static_cast<T*>(p)->OnCollisionEnter(o); };
+        return t;
+    }();
+    return type;
+}
+
+// Owns one component of any type; copying it is how templates are cloned.
+class ComponentBox {
+public:
+    virtual ~ComponentBox() = default;
+    virtual void* object() = 0;
+    virtual std::unique_ptr<ComponentBox> clone() const = 0;
+    const ComponentType* type = nullptr;
+    Component& component() { return *type->asComponent(object()); }
+};
+
+template <class T> class ComponentBoxOf final : public ComponentBox {
+public:
+    ComponentBoxOf() { type = &componentType<T>(); }
+    explicit ComponentBoxOf(const T& from) : value(from) { type = &componentType<T>(); }
+    void* object() override { return &value; }
+    std::unique_ptr<ComponentBox> clone() const override {
+        if constexpr (std::is_copy_constructible_v<T>) {
+            return std::make_unique<ComponentBoxOf<T>>(value);
+        } else {
+            std::fprintf(stderr, "firstfolk: error: a component in a template cannot be copied\n");
+            std::abort();
+        }
+    }
+    T value;
+};
+
+} // namespace pf

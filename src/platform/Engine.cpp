@@ -1,0 +1,321 @@
+#include "platform/Engine.h"
+
+#include "platform/Backend.h"
+#include "platform/Log.h"
+#include "platform/Tween.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace pf {
+namespace {
+
+Engine* g_current = nullptr;
+
+// A stall (a debugger, a dragged window) must not turn into hundreds of physics steps.
+constexpr float kMaxFrameDelta = 1.0f / 3.0f;
+
+} // namespace
+
+Engine::Engine() : tweens_(std::make_unique<TweenService>()) {
+    if (g_current) {
+        std::fprintf(stderr, "firstfolk: error: a second engine was created\n");
+        std::abort();
+    }
+    g_current = this;
+}
+
+Engine::~Engine() {
+    destroyAll();
+    tweens_->KillAll();
+    g_current = nullptr;
+}
+
+Engine& Engine::Current() {
+    if (!g_current) detail::emptyReference("the engine");
+    return *g_current;
+}
+
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+Node& Engine::makeNode(std::string name, Node* parent) {
+    std::unique_ptr<Node> node(new Node(*this, std::move(name)));
+    Node& ref = *node;
+    ref.id_ = ObjectTable::Allocate(&ref, typeKey<Node>());
+    attach(std::move(node), parent);
+    return ref;
+}
+
+Node& Engine::CreateNode(std::string name, Node* parent) { return makeNode(std::move(name), parent); }
+
+void Engine::attach(std::unique_ptr<Node> node, Node* parent) {
+    node->parent_ = parent;
+    node->markDirty();
+    if (parent) {
+        parent->children_.push_back(std::move(node));
+    } else {
+        roots_.push_back(std::move(node));
+    }
+}
+
+std::unique_ptr<Node> Engine::detach(Node& node) {
+    auto& list = node.parent_ ? node.parent_->children_ : roots_;
+    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &node; });
+    std::unique_ptr<Node> owned = std::move(*it);
+    list.erase(it);
+    node.parent_ = nullptr;
+    return owned;
+}
+
+void registerComponent(Engine& engine, Node& node, ComponentBox& box) {
+    Component& c = box.component();
+    c.node_ = &node;
+    if (c.id_.empty()) {
+        c.id_ = ObjectTable::Allocate(box.object(), box.type->key);
+    } else {
+        ObjectTable::Bind(c.id_, box.object(), box.type->key);
+    }
+    const Engine::Entry entry{c.id_, box.type};
+    c.started_ = box.type->start == nullptr;
+    if (box.type->start) engine.starts_.push_back(entry);
+    if (box.type->fixedUpdate) engine.fixedUpdates_.push_back(entry);
+    if (box.type->update) engine.updates_.push_back(entry);
+    if (box.type->lateUpdate) engine.lateUpdates_.push_back(entry);
+    if (box.type->animatorIK) engine.animatorIKs_.push_back(entry);
+}
+
+// Cloning runs in three passes: reserve an id for every node and component of
+// the template, copy the nodes, then copy the components with the id map
+// active so that each Ref copied into the clone is redirected to the copy of
+// its target when that target lies inside the template.
+Node& Engine::Instantiate(const Node& original, Node* parent) {
+    detail::RemapTable map;
+    std::vector<const Node*> order;
+    std::vector<const Node*> stack{&original};
+    while (!stack.empty()) {
+        const Node* n = stack.back();
+        stack.pop_back();
+        order.push_back(n);
+        map[n->id_.index] = ObjectTable::Reserve();
+        for (const auto& box : n->components_)
+            map[box->component().id_.index] = ObjectTable::Reserve();
+        for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
+    }
+
+    std::unordered_map<const Node*, Node*> copies;
+    Node* root = nullptr;
+    for (const Node* n : order) {
+        std::unique_ptr<Node> copy(new Node(*this, n->name_));
+        Node& c = *copy;
+        c.id_ = map[n->id_.index];
+        ObjectTable::Bind(c.id_, &c, typeKey<Node>());
+        c.active_ = n->active_;
+        c.layer_ = n->layer_;
+        c.localPosition_ = n->localPosition_;
+        c.localRotation_ = n->localRotation_;
+        c.localScale_ = n->localScale_;
+        attach(std::move(copy), n == &original ? parent : copies.at(n->parent_));
+        copies[n] = &c;
+        if (!root) root = &c;
+    }
+
+    const detail::RemapTable* previous = detail::activeRemap;
+    detail::activeRemap = &map;
+    std::vector<std::pair<Node*, ComponentBox*>> added;
+    for (const Node* n : order) {
+        Node* c = copies.at(n);
+        for (const auto& box : n->components_) {
+            std::unique_ptr<ComponentBox> clone = box->clone();
+            clone->component().id_ = map[box->component().id_.index];
+            added.emplace_back(c, clone.get());
+            c->components_.push_back(std::move(clone));
+        }
+    }
+    detail::activeRemap = previous;
+    for (auto& [node, box] : added) registerComponent(*this, *node, *box);
+    return *root;
+}
+
+void Engine::Destroy(Node& node) {
+    if (node.pendingDestroy_) return;
+    node.pendingDestroy_ = true;
+    destroyQueue_.push_back(node.id_);
+}
+
+void Engine::Destroy(Node& node, float delaySeconds, bool ignoreTimeScale) {
+    Ref<Node> ref(node);
+    Tweens::DelayedCall(delaySeconds, [this, ref] {
+        if (Node* n = ref.get()) Destroy(*n);
+    }).SetUpdate(ignoreTimeScale);
+}
+
+void Engine::DestroyImmediate(Node& node) {
+    std::unique_ptr<Node> owned = detach(node);
+    freeTree(*owned);
+}
+
+// Frees ids depth first; the memory goes when the owning pointer does.
+void Engine::freeTree(Node& node) {
+    for (auto& c : node.children_) freeTree(*c);
+    for (auto& box : node.components_) ObjectTable::Free(box->component().id_);
+    ObjectTable::Free(node.id_);
+}
+
+Node* Engine::Find(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    Node* node = nullptr;
+    for (const auto& r : roots_)
+        if (r->name_ == first) {
+            node = r.get();
+            break;
+        }
+    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    while (node && !rest.empty()) {
+        const size_t next = rest.find('/');
+        node = node->Find(rest.substr(0, next));
+        rest = next == std::string_view::npos ? std::string_view{} : rest.substr(next + 1);
+    }
+    return node;
+}
+
+void Engine::RegisterScene(std::string name, SceneBuilder builder) { scenes_[std::move(name)] = std::move(builder); }
+
+void Engine::LoadScene(std::string name) { pendingScene_ = std::move(name); }
+
+bool Engine::LoadSceneNow(const std::string& name) {
+    auto it = scenes_.find(name);
+    if (it == scenes_.end()) {
+        Log::Error("no scene named \"" + name + "\"");
+        return false;
+    }
+    destroyAll();
+    tweens_->KillAll();
+    activeScene_ = name;
+    it->second(*this);
+    return true;
+}
+
+void Engine::destroyAll() {
+    while (!roots_.empty()) DestroyImmediate(*roots_.back());
+    destroyQueue_.clear();
+    for (auto* list : {&starts_, &fixedUpdates_, &updates_, &lateUpdates_, &animatorIKs_}) list->clear();
+}
+
+void Engine::runHook(std::vector<Entry>& list, Hook ComponentType::* hook) {
+    // Index loop: components added while this runs append to the list and wait for the next frame.
+    const size_t count = list.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Entry e = list[i];
+        void* object = ObjectTable::Resolve(e.id, e.type->key);
+        if (!object) continue;
+        const Component* c = e.type->asComponent(object);
+        if (!c->started_ || !c->isActiveAndEnabled()) continue;
+        (e.type->*hook)(object);
+    }
+}
+
+void Engine::runStarts() {
+    // Start may add components (start-up builds the world); they start in the same pass.
+    for (int round = 0; round < 64 && !starts_.empty(); ++round) {
+        std::vector<Entry> pending;
+        pending.swap(starts_);
+        std::vector<Entry> waiting;
+        for (const Entry& e : pending) {
+            void* object = ObjectTable::Resolve(e.id, e.type->key);
+            if (!object) continue;
+            if (!e.type->asComponent(object)->isActiveAndEnabled()) {
+                waiting.push_back(e);
+                continue;
+            }
+            e.type->asComponent(object)->started_ = true;
+            e.type->start(object);
+        }
+        if (starts_.empty()) {
+            starts_ = std::move(waiting);
+            return;
+        }
+        starts_.insert(starts_.begin(), waiting.begin(), waiting.end());
+    }
+}
+
+void Engine::DeliverContact(Node& node, Contact kind, Collider& other) {
+    // Copy the entries first: a handler may add components or destroy the node.
+    std::vector<Entry> entries;
+    for (const auto& box : node.components_) entries.push_back({box->component().id_, box->type});
+    for (const Entry& e : entries) {
+        void* object = ObjectTable::Resolve(e.id, e.type->key);
+        if (!object || !e.type->asComponent(object)->isActiveAndEnabled()) continue;
+        switch (kind) {
+        case Contact::TriggerEnter:
+            if (e.type->triggerEnter) e.type->triggerEnter(object, other);
+            break;
+        case Contact::TriggerExit:
+            if (e.type->triggerExit) e.type->triggerExit(object, other);
+            break;
+        case Contact::CollisionEnter:
+            if (e.type->collisionEnter) e.type->collisionEnter(object, other);
+            break;
+        }
+    }
+}
+
+void Engine::Frame(float unscaledDelta) {
+    TimeState& t = time_;
+    t.unscaledDeltaTime = std::clamp(unscaledDelta, 0.0f, kMaxFrameDelta);
+    t.deltaTime = t.unscaledDeltaTime * t.timeScale;
+
+    runStarts();
+    if (backend_) backend_->PollInput(*this);
+
+    accumulator_ += t.deltaTime;
+    const float frameDelta = t.deltaTime;
+    t.inFixedStep = true;
+    t.deltaTime = t.fixedDeltaTime;
+    while (t.timeScale > 0.0f && accumulator_ >= t.fixedDeltaTime) {
+        accumulator_ -= t.fixedDeltaTime;
+        runHook(fixedUpdates_, &ComponentType::fixedUpdate);
+        if (physicsStep_) physicsStep_(t.fixedDeltaTime);
+    }
+    t.inFixedStep = false;
+    t.deltaTime = frameDelta;
+
+    runHook(updates_, &ComponentType::update);
+    tweens_->Update(t.deltaTime, t.unscaledDeltaTime);
+    runHook(lateUpdates_, &ComponentType::lateUpdate);
+    runHook(animatorIKs_, &ComponentType::animatorIK);
+    if (backend_) backend_->Render(*this);
+
+    t.time += t.deltaTime;
+    t.unscaledTime += t.unscaledDeltaTime;
+    ++t.frameCount;
+    endOfFrame();
+}
+
+void Engine::RunFor(float seconds, float frameDelta) {
+    // Count frames rather than summing floats so that N seconds is always the same number of frames.
+    const long frames = static_cast<long>(seconds / frameDelta + 0.5f);
+    for (long i = 0; i < frames; ++i) Frame(frameDelta);
+}
+
+void Engine::compact(std::vector<Entry>& list) {
+    std::erase_if(list, [](const Entry& e) { return !ObjectTable::Alive(e.id); });
+}
+
+void Engine::endOfFrame() {
+    // A destroyed node's subtree may hold other queued nodes; those are gone by then and skipped.
+    std::vector<ObjectId> queue;
+    queue.swap(destroyQueue_);
+    for (ObjectId id : queue)
+        if (Node* n = static_cast<Node*>(ObjectTable::Resolve(id, typeKey<Node>()))) DestroyImmediate(*n);
+    if (!queue.empty())
+        for (auto* list : {&fixedUpdates_, &updates_, &lateUpdates_, &animatorIKs_}) compact(*list);
+    if (!pendingScene_.empty()) {
+        std::string name;
+        name.swap(pendingScene_);
+        LoadSceneNow(name);
+    }
+}
+
+} // namespace pf

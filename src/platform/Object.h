@@ -1,0 +1,58 @@
+#pragma once
+// The object table: every node, component and tween has a slot here, and every
+// reference is an {index, generation} pair into it. Freeing a slot bumps its
+// generation, so old references read empty instead of dangling.
+
+#include <cstddef>
+#include <cstdint>
+#include <unordered_map>
+
+namespace pf {
+
+struct ObjectId {
+    uint32_t index = 0; // 0 is "none"
+    uint32_t generation = 0;
+
+    constexpr bool empty() const { return index == 0; }
+    friend constexpr bool operator==(ObjectId, ObjectId) = default;
+};
+
+// One distinct address per type, for checking that a slot holds what a reference expects.
+using TypeKey = const void*;
+template <class T> struct TypeKeyOf {
+    static constexpr char key = 0;
+};
+template <class T> constexpr TypeKey typeKey() { return &TypeKeyOf<T>::key; }
+
+class ObjectTable {
+public:
+    static ObjectId Allocate(void* object, TypeKey type);
+    // A slot that resolves to nothing until Bind; cloning reserves ids before copying.
+    static ObjectId Reserve();
+    static void Bind(ObjectId id, void* object, TypeKey type);
+    static void Free(ObjectId id);
+    // The object when the id is alive and holds that type, else null.
+    static void* Resolve(ObjectId id, TypeKey type);
+    static bool Alive(ObjectId id);
+    static size_t LiveCount();
+};
+
+namespace detail {
+
+// While a template is cloned, references copied inside the clone are redirected
+// from the template's objects to their copies (see Engine::Instantiate).
+using RemapTable = std::unordered_map<uint32_t, ObjectId>;
+extern thread_local const RemapTable* activeRemap;
+
+inline ObjectId remap(ObjectId id) {
+    if (activeRemap && !id.empty()) {
+        auto it = activeRemap->find(id.index);
+        if (it != activeRemap->end() && ObjectTable::Alive(id)) return it->second;
+    }
+    return id;
+}
+
+[[noreturn]] void emptyReference(const char* what);
+
+} // namespace detail
+} // namespace pf

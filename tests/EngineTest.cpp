@@ -1,0 +1,353 @@
+#include "platform/Engine.h"
+#include "platform/Tween.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using pf::Engine;
+using pf::Node;
+using pf::Ref;
+
+namespace {
+
+std::vector<std::string>* g_log = nullptr;
+void note(const std::string& s) {
+    if (g_log) g_log->push_back(s);
+}
+
+struct Phases : pf::Component {
+    std::string tag;
+    void Start() { note(tag + ":Start"); }
+    void FixedUpdate() { note(tag + ":Fixed"); }
+    void Update() { note(tag + ":Update"); }
+    void LateUpdate() { note(tag + ":Late"); }
+    void OnAnimatorIK() { note(tag + ":IK"); }
+};
+
+struct Counter : pf::Component {
+    int fixed = 0;
+    int updates = 0;
+    int starts = 0;
+    void Start() { ++starts; }
+    void FixedUpdate() { ++fixed; }
+    void Update() { ++updates; }
+};
+
+// A template's component that points at its own parts and at something outside.
+struct Linked : pf::Component {
+    Ref<Node> self;
+    Ref<Node> child;
+    Ref<Counter> counter;
+    Ref<Node> outside;
+    std::vector<Ref<Node>> list;
+    int value = 0;
+};
+
+struct Destroyer : pf::Component {
+    Ref<Node> victim;
+    bool sawVictimAfterDestroy = false;
+    void Update() {
+        if (Node* v = victim.get()) {
+            pf::Destroy(*v);
+            // The destroying operation finishes its work: the node is still there.
+            sawVictimAfterDestroy = static_cast<bool>(victim);
+        }
+    }
+};
+
+class EngineTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_log = &log; }
+    void TearDown() override { g_log = nullptr; }
+    Engine engine;
+    std::vector<std::string> log;
+};
+
+TEST_F(EngineTest, PhasesRunInTheDocumentedOrder) {
+    Node& n = engine.CreateNode("n");
+    n.Add<Phases>().tag = "a";
+    pf::Tweens::DelayedCall(0.0f, [] { note("tween"); });
+    engine.Frame(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:Start", "a:Fixed", "a:Update", "tween", "a:Late", "a:IK"}));
+}
+
+TEST_F(EngineTest, ComponentsAreCalledInTheOrderTheyWereAdded) {
+    Node& n = engine.CreateNode("n");
+    n.Add<Phases>().tag = "a";
+    engine.CreateNode("m").Add<Phases>().tag = "b";
+    engine.time().fixedDeltaTime = 1.0f; // no physics step in this frame
+    engine.Frame(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"a:Start", "b:Start", "a:Update", "b:Update", "a:Late", "b:Late",
+                                             "a:IK", "b:IK"}));
+}
+
+struct StepCase {
+    float timeScale;
+    int frames;
+    float frameDelta;
+    int expectedSteps;
+};
+
+class FixedStepTest : public ::testing::TestWithParam<StepCase> {};
+
+TEST_P(FixedStepTest, StepsFollowScaledTime) {
+    Engine engine;
+    Counter& c = engine.CreateNode("n").Add<Counter>();
+    engine.time().timeScale = GetParam().timeScale;
+    for (int i = 0; i < GetParam().frames; ++i) engine.Frame(GetParam().frameDelta);
+    EXPECT_EQ(c.fixed, GetParam().expectedSteps);
+    EXPECT_EQ(c.updates, GetParam().frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FixedStepTest,
+                         ::testing::Values(StepCase{1.0f, 50, 0.02f, 50},  // one step a frame
+                                           StepCase{1.0f, 10, 0.05f, 25},  // 2.5 steps a frame, accumulated
+                                           StepCase{1.0f, 30, 0.01f, 15},  // every other frame
+                                           StepCase{0.0f, 100, 0.02f, 0},  // paused: no steps at all
+                                           StepCase{0.5f, 40, 0.02f, 20}));
+
+TEST_F(EngineTest, StepDeltaIsTheFixedStepInsideFixedUpdate) {
+    struct Probe : pf::Component {
+        float inFixed = -1, inUpdate = -1;
+        void FixedUpdate() { inFixed = pf::Time::deltaTime(); }
+        void Update() { inUpdate = pf::Time::deltaTime(); }
+    };
+    Probe& p = engine.CreateNode("n").Add<Probe>();
+    engine.time().timeScale = 2.0f;
+    engine.Frame(0.025f);
+    EXPECT_FLOAT_EQ(p.inFixed, 0.02f);
+    EXPECT_FLOAT_EQ(p.inUpdate, 0.05f);
+    EXPECT_FLOAT_EQ(engine.time().unscaledDeltaTime, 0.025f);
+}
+
+TEST_F(EngineTest, InactiveNodesGetNoCallbacksAndStartWhenActivated) {
+    Node& parent = engine.CreateNode("parent");
+    Node& child = engine.CreateNode("child", &parent);
+    Counter& c = child.Add<Counter>();
+    parent.SetActive(false);
+    EXPECT_TRUE(child.activeSelf());
+    EXPECT_FALSE(child.activeInHierarchy());
+    engine.RunFor(0.1f);
+    EXPECT_EQ(c.starts, 0);
+    EXPECT_EQ(c.updates, 0);
+    parent.SetActive(true);
+    engine.Frame(1.0f / 60);
+    EXPECT_EQ(c.starts, 1);
+    EXPECT_EQ(c.updates, 1);
+}
+
+TEST_F(EngineTest, ReferencesReadEmptyAfterEndOfFrameDestruction) {
+    Node& victim = engine.CreateNode("victim");
+    Ref<Counter> counter = &victim.Add<Counter>();
+    Node& killer = engine.CreateNode("killer");
+    Destroyer& d = killer.Add<Destroyer>();
+    d.victim = &victim;
+    Ref<Node> ref = &victim;
+
+    engine.Frame(1.0f / 60);
+    EXPECT_TRUE(d.sawVictimAfterDestroy);
+    EXPECT_FALSE(ref);
+    EXPECT_FALSE(counter);
+    EXPECT_EQ(engine.Find("victim"), nullptr);
+}
+
+TEST_F(EngineTest, DestroyedNodeGetsNoCallbacksAfterTheFrame) {
+    Node& n = engine.CreateNode("n");
+    Counter& c = n.Add<Counter>();
+    engine.Frame(1.0f / 60);
+    engine.Destroy(n);
+    EXPECT_EQ(c.updates, 1);
+    engine.Frame(1.0f / 60); // still there during this frame
+    Ref<Node> ref = engine.Find("n");
+    EXPECT_FALSE(ref);
+    engine.Frame(1.0f / 60);
+    EXPECT_EQ(engine.roots().size(), 0u);
+}
+
+TEST_F(EngineTest, DestroyingAParentEndsTheWholeSubtree) {
+    Node& a = engine.CreateNode("a");
+    Node& b = engine.CreateNode("b", &a);
+    Node& c = engine.CreateNode("c", &b);
+    Ref<Node> rb = &b, rc = &c;
+    Ref<Counter> comp = &c.Add<Counter>();
+    engine.Destroy(c); // queued twice in effect: once itself, once through its ancestor
+    engine.Destroy(a);
+    engine.Frame(1.0f / 60);
+    EXPECT_FALSE(rb);
+    EXPECT_FALSE(rc);
+    EXPECT_FALSE(comp);
+}
+
+TEST_F(EngineTest, DelayedDestroyFollowsScaledTime) {
+    Node& n = engine.CreateNode("n");
+    Ref<Node> ref = &n;
+    engine.Destroy(n, 1.0f);
+    engine.RunFor(0.9f, 0.1f);
+    EXPECT_TRUE(ref);
+    engine.time().timeScale = 0.0f;
+    engine.RunFor(5.0f, 0.1f);
+    EXPECT_TRUE(ref);
+    engine.time().timeScale = 1.0f;
+    engine.RunFor(0.2f, 0.1f);
+    EXPECT_FALSE(ref);
+}
+
+TEST_F(EngineTest, ASlotReusedByAnotherObjectDoesNotRevivePreviousReferences) {
+    Node& first = engine.CreateNode("first");
+    Ref<Node> old = &first;
+    engine.DestroyImmediate(first);
+    Node& second = engine.CreateNode("second");
+    EXPECT_FALSE(old);
+    EXPECT_EQ(old.get(), nullptr);
+    EXPECT_TRUE(Ref<Node>(&second));
+}
+
+TEST_F(EngineTest, ReferenceToAComponentChecksItsType) {
+    Node& n = engine.CreateNode("n");
+    Counter& c = n.Add<Counter>();
+    Ref<Counter> rc = &c;
+    EXPECT_EQ(rc.get(), &c);
+    EXPECT_EQ(n.Get<Counter>(), &c);
+    EXPECT_EQ(n.Get<Linked>(), nullptr);
+    EXPECT_EQ(Ref<Linked>::FromId(rc.id()).get(), nullptr);
+}
+
+TEST_F(EngineTest, CloneRedirectsReferencesIntoTheCopyAndKeepsOutsideOnes) {
+    Node& outside = engine.CreateNode("outside");
+    Node& folder = engine.CreateNode("folder");
+    folder.SetActive(false);
+    Node& tmpl = engine.CreateNode("Template", &folder);
+    Node& part = engine.CreateNode("Part", &tmpl);
+    part.SetLocalPosition({1, 2, 3});
+    Counter& counter = part.Add<Counter>();
+    Linked& l = tmpl.Add<Linked>();
+    l.self = &tmpl;
+    l.child = &part;
+    l.counter = &counter;
+    l.outside = &outside;
+    l.list = {&part, &outside};
+    l.value = 42;
+
+    Node& parent = engine.CreateNode("parent");
+    Node& copy = engine.Instantiate(tmpl, &parent);
+
+    ASSERT_EQ(copy.parent(), &parent);
+    EXPECT_EQ(copy.name(), "Template");
+    Node* copyPart = copy.Find("Part");
+    ASSERT_NE(copyPart, nullptr);
+    EXPECT_NE(copyPart, &part);
+    EXPECT_EQ(copyPart->localPosition(), glm::vec3(1, 2, 3));
+    Linked* cl = copy.Get<Linked>();
+    ASSERT_NE(cl, nullptr);
+    EXPECT_NE(cl, &l);
+    EXPECT_EQ(cl->value, 42);
+    EXPECT_EQ(cl->self.get(), &copy);
+    EXPECT_EQ(cl->child.get(), copyPart);
+    EXPECT_EQ(cl->counter.get(), copyPart->Get<Counter>());
+    EXPECT_EQ(cl->outside.get(), &outside);
+    ASSERT_EQ(cl->list.size(), 2u);
+    EXPECT_EQ(cl->list[0].get(), copyPart);
+    EXPECT_EQ(cl->list[1].get(), &outside);
+    // The template itself is untouched.
+    EXPECT_EQ(l.child.get(), &part);
+    EXPECT_EQ(&cl->node(), &copy);
+}
+
+TEST_F(EngineTest, CloneRunsItsOwnStartAndOutlivesItsTemplate) {
+    Node& folder = engine.CreateNode("folder");
+    folder.SetActive(false);
+    Node& tmpl = engine.CreateNode("T", &folder);
+    tmpl.Add<Counter>();
+    Node& copy = engine.Instantiate(tmpl, nullptr);
+    Ref<Counter> c = copy.Get<Counter>();
+    engine.DestroyImmediate(folder);
+    engine.Frame(1.0f / 60);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->starts, 1);
+    EXPECT_EQ(c->updates, 1);
+}
+
+TEST_F(EngineTest, ComponentAddedDuringAPhysicsStepWaitsForItsStart) {
+    struct Spawner : pf::Component {
+        Ref<Counter> made;
+        void FixedUpdate() {
+            if (!made) made = &node().Add<Counter>();
+        }
+    };
+    Spawner& s = engine.CreateNode("n").Add<Spawner>();
+    engine.Frame(0.02f);
+    ASSERT_TRUE(s.made);
+    EXPECT_EQ(s.made->updates, 0);
+    engine.Frame(0.02f);
+    EXPECT_EQ(s.made->starts, 1);
+    EXPECT_EQ(s.made->updates, 1);
+}
+
+TEST_F(EngineTest, WorldTransformFollowsTheParent) {
+    Node& a = engine.CreateNode("a");
+    Node& b = engine.CreateNode("b", &a);
+    b.SetLocalPosition({0, 0, 1});
+    a.SetLocalPosition({5, 0, 0});
+    a.SetLocalRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0)));
+    a.SetLocalScale(glm::vec3(2.0f));
+    const glm::vec3 p = b.position();
+    EXPECT_NEAR(p.x, 7.0f, 1e-5);
+    EXPECT_NEAR(p.z, 0.0f, 1e-5);
+    EXPECT_NEAR(b.forward().x, 1.0f, 1e-5);
+    EXPECT_EQ(b.lossyScale(), glm::vec3(2.0f));
+    // Moving the parent again refreshes the cached child.
+    a.SetLocalPosition({0, 0, 0});
+    EXPECT_NEAR(b.position().x, 2.0f, 1e-5);
+    b.SetPosition({1, 1, 1});
+    EXPECT_NEAR(glm::distance(b.position(), glm::vec3(1, 1, 1)), 0.0f, 1e-5);
+}
+
+TEST_F(EngineTest, ReparentingKeepsTheWorldPosition) {
+    Node& a = engine.CreateNode("a");
+    a.SetLocalPosition({10, 0, 0});
+    Node& b = engine.CreateNode("b");
+    b.SetLocalPosition({3, 0, 0});
+    b.SetParent(&a);
+    EXPECT_EQ(b.parent(), &a);
+    EXPECT_NEAR(b.position().x, 3.0f, 1e-5);
+    EXPECT_NEAR(b.localPosition().x, -7.0f, 1e-5);
+    EXPECT_EQ(engine.roots().size(), 1u);
+}
+
+TEST_F(EngineTest, SceneLoadReplacesEveryNodeAtTheEndOfTheFrame) {
+    int builds = 0;
+    engine.RegisterScene("SampleScene", [&](Engine& e) {
+        ++builds;
+        e.CreateNode("root").Add<Counter>();
+    });
+    ASSERT_TRUE(engine.LoadSceneNow("SampleScene"));
+    Ref<Node> first = engine.Find("root");
+    engine.LoadScene("SampleScene");
+    EXPECT_TRUE(first); // not before the frame ends
+    engine.Frame(1.0f / 60);
+    EXPECT_FALSE(first);
+    EXPECT_EQ(builds, 2);
+    EXPECT_NE(engine.Find("root"), nullptr);
+    EXPECT_FALSE(engine.LoadSceneNow("Nowhere"));
+}
+
+TEST_F(EngineTest, FindFollowsAPath) {
+    Node& a = engine.CreateNode("Canvas");
+    Node& b = engine.CreateNode("Box", &a);
+    engine.CreateNode("Label", &b);
+    EXPECT_EQ(engine.Find("Canvas/Box/Label"), b.Find("Label"));
+    EXPECT_EQ(engine.Find("Canvas/Nope"), nullptr);
+    EXPECT_EQ(a.FindDeep("Label"), b.Find("Label"));
+}
+
+TEST_F(EngineTest, LayersByName) {
+    EXPECT_EQ(pf::Layer::FromName("Default"), pf::Layer::Default);
+    EXPECT_EQ(pf::Layer::FromName("UI"), pf::Layer::UI);
+    EXPECT_EQ(pf::Layer::FromName("Outline"), pf::Layer::Outline);
+    EXPECT_EQ(pf::Layer::FromName("outline"), -1);
+    EXPECT_EQ(pf::Layer::Name(pf::Layer::Outline), "Outline");
+}
+
+} // namespace
