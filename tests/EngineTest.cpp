@@ -58,7 +58,7 @@ struct Destroyer : pf::Component {
 };
 
 class EngineTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { g_log = &log; }
     void TearDown() override { g_log = nullptr; }
     Engine engine;
@@ -96,16 +96,17 @@ TEST_P(FixedStepTest, StepsFollowScaledTime) {
     Engine engine;
     Counter& c = engine.CreateNode("n").Add<Counter>();
     engine.time().timeScale = GetParam().timeScale;
-    for (int i = 0; i < GetParam().frames; ++i) engine.Frame(GetParam().frameDelta);
+    for (int i = 0; i < GetParam().frames; ++i)
+        engine.Frame(GetParam().frameDelta);
     EXPECT_EQ(c.fixed, GetParam().expectedSteps);
     EXPECT_EQ(c.updates, GetParam().frames);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FixedStepTest,
-                         ::testing::Values(StepCase{1.0f, 50, 0.02f, 50},  // one step a frame
-                                           StepCase{1.0f, 10, 0.05f, 25},  // 2.5 steps a frame, accumulated
-                                           StepCase{1.0f, 30, 0.01f, 15},  // every other frame
-                                           StepCase{0.0f, 100, 0.02f, 0},  // paused: no steps at all
+                         ::testing::Values(StepCase{1.0f, 50, 0.02f, 50}, // one step a frame
+                                           StepCase{1.0f, 10, 0.05f, 25}, // 2.5 steps a frame, accumulated
+                                           StepCase{1.0f, 30, 0.01f, 15}, // every other frame
+                                           StepCase{0.0f, 100, 0.02f, 0}, // paused: no steps at all
                                            StepCase{0.5f, 40, 0.02f, 20}));
 
 TEST_F(EngineTest, StepDeltaIsTheFixedStepInsideFixedUpdate) {

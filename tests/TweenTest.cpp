@@ -1,6 +1,6 @@
+#include "platform/Tween.h"
 #include "platform/Engine.h"
 #include "platform/Rotation.h"
-#include "platform/Tween.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace Tweens = pf::Tweens;
 namespace {
 
 class TweenTest : public ::testing::Test {
-protected:
+  protected:
     // 0.1 s frames make the arithmetic readable.
     void run(float seconds) { engine.RunFor(seconds, 0.1f); }
     pf::Engine engine;
@@ -69,10 +69,10 @@ TEST_F(TweenTest, RestartLoopsBeginAgainFromTheStart) {
 
 TEST_F(TweenTest, InfiniteYoyoRunsUntilKilledAndKillDoesNotComplete) {
     bool completed = false;
-    TweenHandle h = Tweens::Scale(node, 2.0f, 1.0f)
-                        .SetEase(Ease::Linear)
-                        .SetLoops(-1, LoopType::Yoyo)
-                        .OnComplete([&] { completed = true; });
+    TweenHandle h =
+        Tweens::Scale(node, 2.0f, 1.0f).SetEase(Ease::Linear).SetLoops(-1, LoopType::Yoyo).OnComplete([&] {
+            completed = true;
+        });
     run(10.5f);
     EXPECT_TRUE(h.IsActive());
     EXPECT_NEAR(node.localScale().x, 1.5f, 1e-3);
@@ -172,13 +172,15 @@ struct EaseCase {
 
 class EaseTest : public ::testing::TestWithParam<EaseCase> {};
 
-TEST_P(EaseTest, Evaluates) { EXPECT_NEAR(pf::Evaluate(GetParam().ease, GetParam().t), GetParam().expected, 1e-5); }
+TEST_P(EaseTest, Evaluates) {
+    EXPECT_NEAR(pf::Evaluate(GetParam().ease, GetParam().t), GetParam().expected, 1e-5);
+}
 
-INSTANTIATE_TEST_SUITE_P(Cases, EaseTest,
-                         ::testing::Values(EaseCase{Ease::Linear, 0.3f, 0.3f}, EaseCase{Ease::InQuart, 0.5f, 0.0625f},
-                                           EaseCase{Ease::InOutCubic, 0.25f, 0.0625f},
-                                           EaseCase{Ease::InOutCubic, 0.75f, 0.9375f},
-                                           EaseCase{Ease::Default, 0.5f, 0.75f}, EaseCase{Ease::OutQuad, 1.0f, 1.0f},
-                                           EaseCase{Ease::InOutCubic, 0.0f, 0.0f}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EaseTest,
+    ::testing::Values(EaseCase{Ease::Linear, 0.3f, 0.3f}, EaseCase{Ease::InQuart, 0.5f, 0.0625f},
+                      EaseCase{Ease::InOutCubic, 0.25f, 0.0625f}, EaseCase{Ease::InOutCubic, 0.75f, 0.9375f},
+                      EaseCase{Ease::Default, 0.5f, 0.75f}, EaseCase{Ease::OutQuad, 1.0f, 1.0f},
+                      EaseCase{Ease::InOutCubic, 0.0f, 0.0f}));
 
 } // namespace

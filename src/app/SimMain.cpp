@@ -1,1 +1,170 @@
-int main() { return 0; }
+// firstfolk-sim: the game's scene without a window, on the simulated clock.
+
+#include "core/Data.h"
+#include "core/Manager.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "app/WorldDump.h"
+#include "platform/PhysicsWorld.h"
+#include "platform/Random.h"
+#include "platform/SettingsStore.h"
+#include "scene/SampleScene.h"
+#include "world/CreateMap.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+constexpr const char* kUsage = R"(usage: firstfolk-sim [options]
+Runs Firstfolk without a window on a simulated clock and prints a summary.
+
+  --seed N        seed the game's random numbers (default: a fresh seed)
+  --seconds S     simulated seconds to run after start-up (default 10)
+  --data-dir DIR  folder of the settings store and log
+                  (default $FIRSTFOLK_DATA_DIR, $XDG_DATA_HOME/firstfolk or ~/.local/share/firstfolk)
+  --size N        tiles per side of a new world, 6 to 1024 (default 32)
+  --dump-world F  after start-up, write the world to F as JSON and stop
+                  (see docs/world-dump.md)
+  --help          show this text
+)";
+
+struct Options {
+    std::optional<unsigned long long> seed;
+    float seconds = 10.0f;
+    std::string dataDir;
+    std::optional<int> size;
+    std::string dumpWorld;
+};
+
+constexpr int kMaxWorldSize = 1024;
+
+template <class T> bool parseNumber(std::string_view text, T& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+
+// 0: run; 1: printed help; 2: bad arguments.
+int parse(int argc, char** argv, Options& options) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 1;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "firstfolk-sim: %s needs a value\n%s", argv[i], kUsage);
+            return 2;
+        }
+        const std::string_view value = argv[++i];
+        bool ok = true;
+        if (arg == "--seed") {
+            unsigned long long seed = 0;
+            ok = parseNumber(value, seed);
+            options.seed = seed;
+        } else if (arg == "--seconds") {
+            ok = parseNumber(value, options.seconds) && options.seconds >= 0.0f;
+        } else if (arg == "--size") {
+            int size = 0;
+            ok = parseNumber(value, size) && size >= 1 && size <= kMaxWorldSize;
+            options.size = size;
+        } else if (arg == "--dump-world") {
+            options.dumpWorld = value;
+            ok = !value.empty();
+        } else if (arg == "--data-dir") {
+            options.dataDir = value;
+            ok = !value.empty();
+        } else {
+            std::fprintf(stderr, "firstfolk-sim: unknown option %s\n%s", argv[i - 1], kUsage);
+            return 2;
+        }
+        if (!ok) {
+            std::fprintf(stderr, "firstfolk-sim: bad value for %s: %s\n", argv[i - 1], argv[i]);
+            return 2;
+        }
+    }
+    return 0;
+}
+
+bool writeFile(const std::string& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << text;
+    file.close();
+    if (!file) {
+        pf::Log::Error("firstfolk-sim: cannot write " + path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    if (const int r = parse(argc, argv, options)) return r == 1 ? 0 : 2;
+
+    pf::SettingsStore& store = pf::Prefs();
+    if (!store.Open(pf::SettingsStore::ResolveFolder(options.dataDir))) return 1;
+    if (options.seed) pf::Random::Seed(*options.seed);
+
+    pf::Engine engine;
+    pf::PhysicsWorld physics(engine);
+    RegisterSampleScene(engine);
+    if (!engine.LoadSceneNow(kSampleScene)) return 1;
+    if (options.size || !options.dumpWorld.empty()) {
+        const Manager* loaded = FindManager(engine);
+        CreateMap* map = loaded ? loaded->CreateMap.get() : nullptr;
+        if (!map) {
+            pf::Log::Error("firstfolk-sim: the scene has no world");
+            return 1;
+        }
+        if (options.size) {
+            if (*options.size < map->int区画Min) {
+                std::fprintf(stderr, "firstfolk-sim: --size must be at least %d\n", map->int区画Min);
+                return 2;
+            }
+            map->intWorldSize = *options.size;
+        }
+    }
+
+    constexpr float kFrame = 1.0f / 60.0f;
+    // Start-up runs before the first frame's updates; a dump wants start-up
+    // alone, so its frame lets no time pass.
+    engine.Frame(options.dumpWorld.empty() ? kFrame : 0.0f);
+    const Manager* manager = FindManager(engine);
+    if (!manager || !manager->boolStartGame) {
+        pf::Log::Error("start-up stopped; see the line above");
+        return 1;
+    }
+
+    const Data& data = *manager->Data;
+    std::printf("Firstfolk (headless)\n");
+    std::printf("  tables: %zu terrain, %zu animal, %zu unit, %zu item, %zu role kinds\n",
+                data.ArrayTerrainEnum.size(), data.ArrayAnimalEnum.size(), data.ArrayUnitEnum.size(),
+                data.ArrayItemEnum.size(), data.ArrayRoleEnum.size());
+    const CreateMap& map = *manager->CreateMap;
+    std::printf("  world: %s, %d x %d tiles, %d continents\n",
+                store.HasKey("IINTCOUNTTILE") ? "loaded" : "generated", map.intWorldSize, map.intWorldSize,
+                map.int大陸数 - 1);
+    std::printf("  知恵の実: %d, cleared worlds: %d\n", manager->intCost, manager->intReward);
+
+    if (!options.dumpWorld.empty()) {
+        if (!writeFile(options.dumpWorld, DumpWorld(*manager->CreateMap))) return 1;
+        std::printf("  world written to %s\n", options.dumpWorld.c_str());
+        return store.Flush() ? 0 : 1;
+    }
+
+    engine.RunFor(options.seconds, kFrame);
+    std::printf("  simulated: %.1f s in %ld frames\n", engine.time().time, engine.time().frameCount);
+
+    if (!store.Flush()) return 1;
+    return 0;
+}

@@ -9,6 +9,8 @@
 //   void OnAnimatorIK(); the animation pass
 //   void OnTriggerEnter(pf::Collider&), OnTriggerExit(pf::Collider&),
 //   void OnCollisionEnter(pf::Collider&);  after a physics step
+//   void OnRenderImage(pf::RenderTarget& source, pf::RenderTarget& destination);
+//                        once per rendered frame, on the main camera's node
 // A type that lacks one simply is not called for it.
 
 #include "platform/Object.h"
@@ -24,9 +26,10 @@ class Node;
 class Collider;
 class Engine;
 class ComponentBox;
+class RenderTarget;
 
 class Component {
-public:
+  public:
     Component() = default;
     // A copy is a new component: identity and node are never copied.
     Component(const Component& other) : enabled(other.enabled) {}
@@ -42,7 +45,7 @@ public:
 
     bool enabled = true;
 
-private:
+  private:
     friend class Node;
     friend class Engine;
     friend void registerComponent(Engine&, Node&, ComponentBox&);
@@ -62,6 +65,7 @@ struct ComponentType {
     void (*triggerEnter)(void*, Collider&) = nullptr;
     void (*triggerExit)(void*, Collider&) = nullptr;
     void (*collisionEnter)(void*, Collider&) = nullptr;
+    void (*renderImage)(void*, RenderTarget&, RenderTarget&) = nullptr;
 };
 
 template <class T> const ComponentType& componentType() {
@@ -70,20 +74,25 @@ template <class T> const ComponentType& componentType() {
         ComponentType t;
         t.key = typeKey<T>();
         t.asComponent = [](void* p) -> Component* { return static_cast<T*>(p); };
-        if constexpr (requires(T& c) { c.Start(); }) t.start = [](void* p) { static_cast<T*>(p)->Start(); };
-        if constexpr (requires(T& c) { c.FixedUpdate(); })
+        if constexpr (requires(T & c) { c.Start(); }) t.start = [](void* p) { static_cast<T*>(p)->Start(); };
+        if constexpr (requires(T & c) { c.FixedUpdate(); })
             t.fixedUpdate = [](void* p) { static_cast<T*>(p)->FixedUpdate(); };
-        if constexpr (requires(T& c) { c.Update(); }) t.update = [](void* p) { static_cast<T*>(p)->Update(); };
-        if constexpr (requires(T& c) { c.LateUpdate(); })
+        if constexpr (requires(T & c) { c.Update(); })
+            t.update = [](void* p) { static_cast<T*>(p)->Update(); };
+        if constexpr (requires(T & c) { c.LateUpdate(); })
             t.lateUpdate = [](void* p) { static_cast<T*>(p)->LateUpdate(); };
-        if constexpr (requires(T& c) { c.OnAnimatorIK(); })
+        if constexpr (requires(T & c) { c.OnAnimatorIK(); })
             t.animatorIK = [](void* p) { static_cast<T*>(p)->OnAnimatorIK(); };
-        if constexpr (requires(T& c, Collider& o) { c.OnTriggerEnter(o); })
+        if constexpr (requires(T & c, Collider & o) { c.OnTriggerEnter(o); })
             t.triggerEnter = [](void* p, Collider& o) { static_cast<T*>(p)->OnTriggerEnter(o); };
-        if constexpr (requires(T& c, Collider& o) { c.OnTriggerExit(o); })
+        if constexpr (requires(T & c, Collider & o) { c.OnTriggerExit(o); })
             t.triggerExit = [](void* p, Collider& o) { static_cast<T*>(p)->OnTriggerExit(o); };
-        if constexpr (requires(T& c, Collider& o) { c.OnCollisionEnter(o); })
+        if constexpr (requires(T & c, Collider & o) { c.OnCollisionEnter(o); })
             t.collisionEnter = [](void* p, Collider& o) { static_cast<T*>(p)->OnCollisionEnter(o); };
+        if constexpr (requires(T & c, RenderTarget & s, RenderTarget & d) { c.OnRenderImage(s, d); })
+            t.renderImage = [](void* p, RenderTarget& s, RenderTarget& d) {
+                static_cast<T*>(p)->OnRenderImage(s, d);
+            };
         return t;
     }();
     return type;
@@ -91,7 +100,7 @@ template <class T> const ComponentType& componentType() {
 
 // Owns one component of any type; copying it is how templates are cloned.
 class ComponentBox {
-public:
+  public:
     virtual ~ComponentBox() = default;
     virtual void* object() = 0;
     virtual std::unique_ptr<ComponentBox> clone() const = 0;
@@ -100,7 +109,7 @@ public:
 };
 
 template <class T> class ComponentBoxOf final : public ComponentBox {
-public:
+  public:
     ComponentBoxOf() { type = &componentType<T>(); }
     explicit ComponentBoxOf(const T& from) : value(from) { type = &componentType<T>(); }
     void* object() override { return &value; }

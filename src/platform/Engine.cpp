@@ -1,6 +1,7 @@
 #include "platform/Engine.h"
 
 #include "platform/Backend.h"
+#include "platform/Collider.h"
 #include "platform/Log.h"
 #include "platform/Tween.h"
 
@@ -37,7 +38,9 @@ Engine& Engine::Current() {
     return *g_current;
 }
 
-bool Engine::HasCurrent() { return g_current != nullptr; }
+bool Engine::HasCurrent() {
+    return g_current != nullptr;
+}
 
 Node& Engine::makeNode(std::string name, Node* parent) {
     std::unique_ptr<Node> node(new Node(*this, std::move(name)));
@@ -47,7 +50,9 @@ Node& Engine::makeNode(std::string name, Node* parent) {
     return ref;
 }
 
-Node& Engine::CreateNode(std::string name, Node* parent) { return makeNode(std::move(name), parent); }
+Node& Engine::CreateNode(std::string name, Node* parent) {
+    return makeNode(std::move(name), parent);
+}
 
 void Engine::attach(std::unique_ptr<Node> node, Node* parent) {
     node->parent_ = parent;
@@ -90,51 +95,57 @@ void registerComponent(Engine& engine, Node& node, ComponentBox& box) {
 // active so that each Ref copied into the clone is redirected to the copy of
 // its target when that target lies inside the template.
 Node& Engine::Instantiate(const Node& original, Node* parent) {
+    struct Item {
+        const Node* from;
+        int parent; // index into the list, -1 for the root
+    };
+    std::vector<Item> order{{&original, -1}};
+    size_t objects = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        objects += 1 + order[i].from->components_.size();
+        for (const auto& c : order[i].from->children_) order.push_back({c.get(), static_cast<int>(i)});
+    }
     detail::RemapTable map;
-    std::vector<const Node*> order;
-    std::vector<const Node*> stack{&original};
-    while (!stack.empty()) {
-        const Node* n = stack.back();
-        stack.pop_back();
-        order.push_back(n);
-        map[n->id_.index] = ObjectTable::Reserve();
-        for (const auto& box : n->components_)
-            map[box->component().id_.index] = ObjectTable::Reserve();
-        for (auto it = n->children_.rbegin(); it != n->children_.rend(); ++it) stack.push_back(it->get());
-    }
+    map.reserve(objects);
 
-    std::unordered_map<const Node*, Node*> copies;
-    Node* root = nullptr;
-    for (const Node* n : order) {
-        std::unique_ptr<Node> copy(new Node(*this, n->name_));
+    std::vector<Node*> copies;
+    copies.reserve(order.size());
+    for (const Item& item : order) {
+        const Node& n = *item.from;
+        std::unique_ptr<Node> copy(new Node(*this, n.name_));
         Node& c = *copy;
-        c.id_ = map[n->id_.index];
-        ObjectTable::Bind(c.id_, &c, typeKey<Node>());
-        c.active_ = n->active_;
-        c.layer_ = n->layer_;
-        c.localPosition_ = n->localPosition_;
-        c.localRotation_ = n->localRotation_;
-        c.localScale_ = n->localScale_;
-        attach(std::move(copy), n == &original ? parent : copies.at(n->parent_));
-        copies[n] = &c;
-        if (!root) root = &c;
+        c.id_ = ObjectTable::Allocate(&c, typeKey<Node>());
+        map.add(n.id_, c.id_);
+        c.active_ = n.active_;
+        c.layer_ = n.layer_;
+        c.localPosition_ = n.localPosition_;
+        c.localRotation_ = n.localRotation_;
+        c.localScale_ = n.localScale_;
+        c.components_.reserve(n.components_.size());
+        attach(std::move(copy), item.parent < 0 ? parent : copies[static_cast<size_t>(item.parent)]);
+        copies.push_back(&c);
     }
+    std::vector<ObjectId> componentIds;
+    componentIds.reserve(objects - order.size());
+    for (const Item& item : order)
+        for (const auto& box : item.from->components_) {
+            componentIds.push_back(ObjectTable::Reserve());
+            map.add(box->component().id_, componentIds.back());
+        }
 
     const detail::RemapTable* previous = detail::activeRemap;
     detail::activeRemap = &map;
-    std::vector<std::pair<Node*, ComponentBox*>> added;
-    for (const Node* n : order) {
-        Node* c = copies.at(n);
-        for (const auto& box : n->components_) {
+    size_t k = 0;
+    for (size_t i = 0; i < order.size(); ++i)
+        for (const auto& box : order[i].from->components_) {
             std::unique_ptr<ComponentBox> clone = box->clone();
-            clone->component().id_ = map[box->component().id_.index];
-            added.emplace_back(c, clone.get());
-            c->components_.push_back(std::move(clone));
+            clone->component().id_ = componentIds[k++];
+            copies[i]->components_.push_back(std::move(clone));
         }
-    }
     detail::activeRemap = previous;
-    for (auto& [node, box] : added) registerComponent(*this, *node, *box);
-    return *root;
+    for (Node* c : copies)
+        for (auto& box : c->components_) registerComponent(*this, *c, *box);
+    return *copies.front();
 }
 
 void Engine::Destroy(Node& node) {
@@ -157,8 +168,10 @@ void Engine::DestroyImmediate(Node& node) {
 
 // Frees ids depth first; the memory goes when the owning pointer does.
 void Engine::freeTree(Node& node) {
-    for (auto& c : node.children_) freeTree(*c);
-    for (auto& box : node.components_) ObjectTable::Free(box->component().id_);
+    for (auto& c : node.children_)
+        freeTree(*c);
+    for (auto& box : node.components_)
+        ObjectTable::Free(box->component().id_);
     ObjectTable::Free(node.id_);
 }
 
@@ -180,9 +193,13 @@ Node* Engine::Find(std::string_view path) const {
     return node;
 }
 
-void Engine::RegisterScene(std::string name, SceneBuilder builder) { scenes_[std::move(name)] = std::move(builder); }
+void Engine::RegisterScene(std::string name, SceneBuilder builder) {
+    scenes_[std::move(name)] = std::move(builder);
+}
 
-void Engine::LoadScene(std::string name) { pendingScene_ = std::move(name); }
+void Engine::LoadScene(std::string name) {
+    pendingScene_ = std::move(name);
+}
 
 bool Engine::LoadSceneNow(const std::string& name) {
     auto it = scenes_.find(name);
@@ -198,12 +215,14 @@ bool Engine::LoadSceneNow(const std::string& name) {
 }
 
 void Engine::destroyAll() {
-    while (!roots_.empty()) DestroyImmediate(*roots_.back());
+    while (!roots_.empty())
+        DestroyImmediate(*roots_.back());
     destroyQueue_.clear();
-    for (auto* list : {&starts_, &fixedUpdates_, &updates_, &lateUpdates_, &animatorIKs_}) list->clear();
+    for (auto* list : {&starts_, &fixedUpdates_, &updates_, &lateUpdates_, &animatorIKs_})
+        list->clear();
 }
 
-void Engine::runHook(std::vector<Entry>& list, Hook ComponentType::* hook) {
+void Engine::runHook(std::vector<Entry>& list, Hook ComponentType::*hook) {
     // Index loop: components added while this runs append to the list and wait for the next frame.
     const size_t count = list.size();
     for (size_t i = 0; i < count; ++i) {
@@ -243,7 +262,8 @@ void Engine::runStarts() {
 void Engine::DeliverContact(Node& node, Contact kind, Collider& other) {
     // Copy the entries first: a handler may add components or destroy the node.
     std::vector<Entry> entries;
-    for (const auto& box : node.components_) entries.push_back({box->component().id_, box->type});
+    for (const auto& box : node.components_)
+        entries.push_back({box->component().id_, box->type});
     for (const Entry& e : entries) {
         void* object = ObjectTable::Resolve(e.id, e.type->key);
         if (!object || !e.type->asComponent(object)->isActiveAndEnabled()) continue;
@@ -259,6 +279,16 @@ void Engine::DeliverContact(Node& node, Contact kind, Collider& other) {
             break;
         }
     }
+}
+
+bool Engine::RenderImage(Node& node, RenderTarget& source, RenderTarget& destination) {
+    for (const auto& box : node.components_) {
+        Component& c = box->component();
+        if (!box->type->renderImage || !c.started_ || !c.isActiveAndEnabled()) continue;
+        box->type->renderImage(box->object(), source, destination);
+        return true;
+    }
+    return false;
 }
 
 void Engine::Frame(float unscaledDelta) {
@@ -296,7 +326,8 @@ void Engine::Frame(float unscaledDelta) {
 void Engine::RunFor(float seconds, float frameDelta) {
     // Count frames rather than summing floats so that N seconds is always the same number of frames.
     const long frames = static_cast<long>(seconds / frameDelta + 0.5f);
-    for (long i = 0; i < frames; ++i) Frame(frameDelta);
+    for (long i = 0; i < frames; ++i)
+        Frame(frameDelta);
 }
 
 void Engine::compact(std::vector<Entry>& list) {
@@ -310,7 +341,8 @@ void Engine::endOfFrame() {
     for (ObjectId id : queue)
         if (Node* n = static_cast<Node*>(ObjectTable::Resolve(id, typeKey<Node>()))) DestroyImmediate(*n);
     if (!queue.empty())
-        for (auto* list : {&fixedUpdates_, &updates_, &lateUpdates_, &animatorIKs_}) compact(*list);
+        for (auto* list : {&fixedUpdates_, &updates_, &lateUpdates_, &animatorIKs_})
+            compact(*list);
     if (!pendingScene_.empty()) {
         std::string name;
         name.swap(pendingScene_);

@@ -42,7 +42,7 @@ struct TimeState {
 };
 
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -89,11 +89,18 @@ public:
     enum class Contact { TriggerEnter, TriggerExit, CollisionEnter };
     void DeliverContact(Node& node, Contact kind, Collider& other);
 
+    // Called by the renderer once per rendered frame on the main camera's node:
+    // the first enabled component there with OnRenderImage turns the rendered
+    // source into the destination. Answers false when none did, and the
+    // renderer copies the source itself.
+    // FIXME: several effects on one camera would need a scratch target to chain.
+    bool RenderImage(Node& node, RenderTarget& source, RenderTarget& destination);
+
     // Called between integration and contact delivery of each physics step.
     using StepHook = std::function<void(float)>;
     void SetPhysicsStep(StepHook hook) { physicsStep_ = std::move(hook); }
 
-private:
+  private:
     friend class Node;
     friend void registerComponent(Engine&, Node&, ComponentBox&);
     struct Entry {
@@ -107,7 +114,7 @@ private:
     std::unique_ptr<Node> detach(Node& node);
     void freeTree(Node& node);
     void runStarts();
-    void runHook(std::vector<Entry>& list, Hook ComponentType::* hook);
+    void runHook(std::vector<Entry>& list, Hook ComponentType::*hook);
     void endOfFrame();
     void compact(std::vector<Entry>& list);
     void destroyAll();
@@ -127,18 +134,36 @@ private:
 
 // Time of the current engine, for game code.
 namespace Time {
-inline float deltaTime() { return Engine::Current().time().deltaTime; }
-inline float unscaledDeltaTime() { return Engine::Current().time().unscaledDeltaTime; }
-inline float fixedDeltaTime() { return Engine::Current().time().fixedDeltaTime; }
-inline float timeScale() { return Engine::Current().time().timeScale; }
-inline void SetTimeScale(float scale) { Engine::Current().time().timeScale = scale; }
-inline double time() { return Engine::Current().time().time; }
-inline long frameCount() { return Engine::Current().time().frameCount; }
+inline float deltaTime() {
+    return Engine::Current().time().deltaTime;
+}
+inline float unscaledDeltaTime() {
+    return Engine::Current().time().unscaledDeltaTime;
+}
+inline float fixedDeltaTime() {
+    return Engine::Current().time().fixedDeltaTime;
+}
+inline float timeScale() {
+    return Engine::Current().time().timeScale;
+}
+inline void SetTimeScale(float scale) {
+    Engine::Current().time().timeScale = scale;
+}
+inline double time() {
+    return Engine::Current().time().time;
+}
+inline long frameCount() {
+    return Engine::Current().time().frameCount;
+}
 } // namespace Time
 
 // Shorthands for game code.
-inline void Destroy(Node& node) { Engine::Current().Destroy(node); }
-inline void Destroy(Node& node, float delay) { Engine::Current().Destroy(node, delay); }
+inline void Destroy(Node& node) {
+    Engine::Current().Destroy(node);
+}
+inline void Destroy(Node& node, float delay) {
+    Engine::Current().Destroy(node, delay);
+}
 inline Node& Instantiate(const Node& original, Node* parent) {
     return Engine::Current().Instantiate(original, parent);
 }

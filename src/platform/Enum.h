@@ -11,7 +11,9 @@ namespace pf {
 
 template <class E> struct EnumNames; // static constexpr std::array<std::string_view, N> names;
 
-template <class E> constexpr int EnumCount() { return static_cast<int>(EnumNames<E>::names.size()); }
+template <class E> constexpr int EnumCount() {
+    return static_cast<int>(EnumNames<E>::names.size());
+}
 
 // The member's name; an out-of-range value has no name and gives "".
 template <class E> constexpr std::string_view EnumName(E value) {
@@ -27,6 +29,8 @@ template <class E> constexpr std::optional<E> EnumParse(std::string_view text) {
     return std::nullopt;
 }
 
-template <class E> constexpr bool EnumIsDefined(std::string_view text) { return EnumParse<E>(text).has_value(); }
+template <class E> constexpr bool EnumIsDefined(std::string_view text) {
+    return EnumParse<E>(text).has_value();
+}
 
 } // namespace pf

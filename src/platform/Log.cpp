@@ -33,8 +33,12 @@ void write(Level level, std::string_view line) {
 
 } // namespace
 
-void Info(std::string_view line) { write(Level::Info, line); }
-void Error(std::string_view line) { write(Level::Error, line); }
+void Info(std::string_view line) {
+    write(Level::Info, line);
+}
+void Error(std::string_view line) {
+    write(Level::Error, line);
+}
 
 void SetFile(const std::filesystem::path& path) {
     State& s = state();
@@ -42,6 +46,8 @@ void SetFile(const std::filesystem::path& path) {
     if (!path.empty()) s.file.open(path, std::ios::app);
 }
 
-void SetSink(Sink sink) { state().sink = std::move(sink); }
+void SetSink(Sink sink) {
+    state().sink = std::move(sink);
+}
 
 } // namespace pf::Log

@@ -10,8 +10,8 @@ namespace pf {
 
 namespace Layer {
 namespace {
-constexpr std::array<std::string_view, 9> kNames = {"Default", "TransparentFX", "Ignore Raycast", "", "Water",
-                                                    "UI",      "",             "",               "Outline"};
+constexpr std::array<std::string_view, 9> kNames = {
+    "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "", "Outline"};
 }
 int FromName(std::string_view name) {
     if (name.empty()) return -1;
@@ -25,7 +25,9 @@ std::string_view Name(int layer) {
 }
 } // namespace Layer
 
-bool Component::isActiveAndEnabled() const { return enabled && node_ && node_->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return enabled && node_ && node_->activeInHierarchy();
+}
 
 Node::Node(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
 
@@ -78,7 +80,8 @@ bool Node::IsChildOf(const Node& ancestor) const {
 void Node::markDirty() {
     if (dirty_) return;
     dirty_ = true;
-    for (auto& c : children_) c->markDirty();
+    for (auto& c : children_)
+        c->markDirty();
 }
 
 void Node::SetLocalPosition(const glm::vec3& p) {
@@ -106,17 +109,21 @@ const glm::mat4& Node::localToWorld() const {
     return world_;
 }
 
-glm::vec3 Node::position() const { return glm::vec3(localToWorld()[3]); }
+glm::vec3 Node::position() const {
+    return glm::vec3(localToWorld()[3]);
+}
 
 glm::quat Node::rotation() const {
     glm::quat r = localRotation_;
-    for (const Node* n = parent_; n; n = n->parent_) r = n->localRotation_ * r;
+    for (const Node* n = parent_; n; n = n->parent_)
+        r = n->localRotation_ * r;
     return r;
 }
 
 glm::vec3 Node::lossyScale() const {
     glm::vec3 s = localScale_;
-    for (const Node* n = parent_; n; n = n->parent_) s *= n->localScale_;
+    for (const Node* n = parent_; n; n = n->parent_)
+        s *= n->localScale_;
     return s;
 }
 
@@ -128,9 +135,15 @@ void Node::SetRotation(const glm::quat& r) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * r : r);
 }
 
-glm::vec3 Node::forward() const { return rotation() * glm::vec3(0.0f, 0.0f, 1.0f); }
-glm::vec3 Node::right() const { return rotation() * glm::vec3(1.0f, 0.0f, 0.0f); }
-glm::vec3 Node::up() const { return rotation() * glm::vec3(0.0f, 1.0f, 0.0f); }
+glm::vec3 Node::forward() const {
+    return rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+}
+glm::vec3 Node::right() const {
+    return rotation() * glm::vec3(1.0f, 0.0f, 0.0f);
+}
+glm::vec3 Node::up() const {
+    return rotation() * glm::vec3(0.0f, 1.0f, 0.0f);
+}
 
 glm::vec3 Node::TransformPoint(const glm::vec3& local) const {
     return glm::vec3(localToWorld() * glm::vec4(local, 1.0f));

@@ -28,7 +28,7 @@ std::string_view Name(int layer);
 } // namespace Layer
 
 class Node {
-public:
+  public:
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
     ~Node();
@@ -86,7 +86,7 @@ public:
 
     bool pendingDestroy() const { return pendingDestroy_; }
 
-private:
+  private:
     friend class Engine;
     Node(Engine& engine, std::string name);
     void markDirty();
@@ -120,7 +120,9 @@ template <class T> T& Node::Add() {
     return value;
 }
 
-template <class T> T* Node::Get() const { return static_cast<T*>(findComponent(typeKey<T>())); }
+template <class T> T* Node::Get() const {
+    return static_cast<T*>(findComponent(typeKey<T>()));
+}
 
 template <class T> T* Node::GetInChildren(bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return nullptr;

@@ -85,7 +85,9 @@ bool ObjectTable::Alive(ObjectId id) {
     return s.used && s.generation == id.generation;
 }
 
-size_t ObjectTable::LiveCount() { return table().live; }
+size_t ObjectTable::LiveCount() {
+    return table().live;
+}
 
 namespace detail {
 

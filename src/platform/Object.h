@@ -5,7 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace pf {
 
@@ -19,13 +20,13 @@ struct ObjectId {
 
 // One distinct address per type, for checking that a slot holds what a reference expects.
 using TypeKey = const void*;
-template <class T> struct TypeKeyOf {
-    static constexpr char key = 0;
-};
-template <class T> constexpr TypeKey typeKey() { return &TypeKeyOf<T>::key; }
+template <class T> struct TypeKeyOf { static constexpr char key = 0; };
+template <class T> constexpr TypeKey typeKey() {
+    return &TypeKeyOf<T>::key;
+}
 
 class ObjectTable {
-public:
+  public:
     static ObjectId Allocate(void* object, TypeKey type);
     // A slot that resolves to nothing until Bind; cloning reserves ids before copying.
     static ObjectId Reserve();
@@ -41,14 +42,25 @@ namespace detail {
 
 // While a template is cloned, references copied inside the clone are redirected
 // from the template's objects to their copies (see Engine::Instantiate).
-using RemapTable = std::unordered_map<uint32_t, ObjectId>;
+// Templates hold a few dozen objects at most, so a flat list beats a hash map.
+class RemapTable {
+public:
+    void add(ObjectId from, ObjectId to) { entries_.push_back({from, to}); }
+    const ObjectId* find(ObjectId from) const {
+        for (const auto& [key, value] : entries_)
+            if (key == from) return &value;
+        return nullptr;
+    }
+    void reserve(size_t n) { entries_.reserve(n); }
+
+private:
+    std::vector<std::pair<ObjectId, ObjectId>> entries_;
+};
 extern thread_local const RemapTable* activeRemap;
 
 inline ObjectId remap(ObjectId id) {
-    if (activeRemap && !id.empty()) {
-        auto it = activeRemap->find(id.index);
-        if (it != activeRemap->end() && ObjectTable::Alive(id)) return it->second;
-    }
+    if (activeRemap && !id.empty())
+        if (const ObjectId* to = activeRemap->find(id)) return *to;
     return id;
 }
 

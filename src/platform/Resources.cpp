@@ -1,5 +1,6 @@
 #include "platform/Resources.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <system_error>
@@ -20,6 +21,7 @@ bool isDir(const std::filesystem::path& p) {
 } // namespace
 
 std::filesystem::path DefaultRoot() {
+    if (const char* dir = std::getenv("FIRSTFOLK_RESOURCES"); dir && *dir) return dir;
     std::error_code ec;
     const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
@@ -31,9 +33,13 @@ std::filesystem::path DefaultRoot() {
     return FIRSTFOLK_SOURCE_DATA_DIR;
 }
 
-const std::filesystem::path& Root() { return root(); }
+const std::filesystem::path& Root() {
+    return root();
+}
 
-void SetRoot(std::filesystem::path r) { root() = std::move(r); }
+void SetRoot(std::filesystem::path r) {
+    root() = std::move(r);
+}
 
 std::optional<std::string> LoadText(std::string_view path) {
     for (const char* ext : {".csv", ".txt", ""}) {

@@ -9,7 +9,8 @@
 
 namespace pf::Resources {
 
-// The data folder: "data" next to the binary, "../share/firstfolk/data" beside
+// The data folder: $FIRSTFOLK_RESOURCES when set (tables under test or being
+// edited), else "data" next to the binary, "../share/firstfolk/data" beside
 // an installed binary, or the source tree's data folder for builds run in place.
 std::filesystem::path DefaultRoot();
 

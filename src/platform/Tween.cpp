@@ -102,7 +102,9 @@ void TweenHandle::Kill(bool complete) {
 
 // --- service ---
 
-TweenService::~TweenService() { KillAll(); }
+TweenService::~TweenService() {
+    KillAll();
+}
 
 TweenHandle TweenService::Add(std::unique_ptr<Tween> tween) {
     tween->id_ = ObjectTable::Allocate(tween.get(), typeKey<Tween>());
@@ -112,7 +114,8 @@ TweenHandle TweenService::Add(std::unique_ptr<Tween> tween) {
 }
 
 size_t TweenService::activeCount() const {
-    return static_cast<size_t>(std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return !t->dead; }));
+    return static_cast<size_t>(
+        std::count_if(tweens_.begin(), tweens_.end(), [](const auto& t) { return !t->dead; }));
 }
 
 void TweenService::KillAll() {
@@ -202,8 +205,8 @@ std::unique_ptr<Tween> newTween(float duration, Node* target) {
 }
 
 template <class V, class Mix>
-TweenHandle make(std::function<V()> get, std::function<void(const V&)> set, V end, float duration, Node* target,
-                 Mix mix) {
+TweenHandle make(std::function<V()> get, std::function<void(const V&)> set, V end, float duration,
+                 Node* target, Mix mix) {
     auto t = newTween(duration, target);
     auto start = std::make_shared<V>();
     t->capture = [get, start] { *start = get(); };
@@ -211,13 +214,16 @@ TweenHandle make(std::function<V()> get, std::function<void(const V&)> set, V en
     return Engine::Current().tweens().Add(std::move(t));
 }
 
-template <class V> V lerp(const V& a, const V& b, float k) { return a + (b - a) * k; }
+template <class V> V lerp(const V& a, const V& b, float k) {
+    return a + (b - a) * k;
+}
 
 } // namespace
 
 TweenHandle Float(std::function<float()> get, std::function<void(float)> set, float end, float duration,
                   Node* target) {
-    return make<float>(std::move(get), [set](const float& v) { set(v); }, end, duration, target, lerp<float>);
+    return make<float>(
+        std::move(get), [set](const float& v) { set(v); }, end, duration, target, lerp<float>);
 }
 
 TweenHandle Vec3(std::function<glm::vec3()> get, std::function<void(const glm::vec3&)> set, glm::vec3 end,
@@ -238,8 +244,8 @@ TweenHandle Quat(std::function<glm::quat()> get, std::function<void(const glm::q
 
 // Node builders capture the node by reference: the tween ends before a destroyed node could be touched.
 TweenHandle Move(Node& node, glm::vec3 end, float duration) {
-    return Vec3([&node] { return node.position(); }, [&node](const glm::vec3& v) { node.SetPosition(v); }, end,
-                duration, &node);
+    return Vec3([&node] { return node.position(); }, [&node](const glm::vec3& v) { node.SetPosition(v); },
+                end, duration, &node);
 }
 
 TweenHandle MoveLocalY(Node& node, float end, float duration) {
@@ -264,7 +270,8 @@ TweenHandle LocalRotateEuler(Node& node, glm::vec3 endDegrees, float duration) {
     // Each angle heads from its start by the shortest signed turn to its goal.
     t->capture = [&node, from, to, endDegrees] {
         *from = EulerAngles(node.localRotation());
-        for (int i = 0; i < 3; ++i) (*to)[i] = (*from)[i] + DeltaAngle((*from)[i], endDegrees[i]);
+        for (int i = 0; i < 3; ++i)
+            (*to)[i] = (*from)[i] + DeltaAngle((*from)[i], endDegrees[i]);
     };
     t->apply = [&node, from, to](float k) { node.SetLocalRotation(Euler(lerp(*from, *to, k))); };
     return Engine::Current().tweens().Add(std::move(t));
@@ -275,7 +282,9 @@ TweenHandle Scale(Node& node, glm::vec3 end, float duration) {
                 end, duration, &node);
 }
 
-TweenHandle Scale(Node& node, float end, float duration) { return Scale(node, glm::vec3(end), duration); }
+TweenHandle Scale(Node& node, float end, float duration) {
+    return Scale(node, glm::vec3(end), duration);
+}
 
 TweenHandle ScaleX(Node& node, float end, float duration) {
     return Float([&node] { return node.localScale().x; },

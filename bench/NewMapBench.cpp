@@ -1,0 +1,62 @@
+// New worlds of 32 to 256 tiles a side. Each iteration generates into a fresh
+// scene; building and tearing down the scene is not timed.
+
+#include "core/Data.h"
+#include "core/Manager.h"
+#include "platform/Engine.h"
+#include "platform/Random.h"
+#include "platform/Resources.h"
+#include "platform/SettingsStore.h"
+#include "scene/WorldScene.h"
+#include "world/CreateMap.h"
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+struct Scene {
+    pf::Engine engine;
+    CreateMap* map = nullptr;
+
+    explicit Scene(int size) {
+        pf::Node& managerNode = engine.CreateNode("Manager");
+        managerNode.SetActive(false);
+        Manager& manager = managerNode.Add<Manager>();
+        Data& data = engine.CreateNode("Data").Add<Data>();
+        manager.Data = data;
+        data.SetArrayTerrain();
+        data.SetArrayUnit();
+        data.SetArrayItem();
+        data.SetArrayAnimal();
+        data.SetArrayRole();
+        pf::Node& folder = engine.CreateNode("FolderOriginal");
+        BuildWorldScene(engine, manager, folder);
+        folder.SetActive(false);
+        map = manager.CreateMap.get();
+        map->intWorldSize = size;
+    }
+};
+
+void BM_NewMap(benchmark::State& state) {
+    pf::Prefs().DeleteKey("NoContinent");
+    const int size = static_cast<int>(state.range(0));
+    uint64_t seed = 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto scene = std::make_unique<Scene>(size);
+        pf::Random::Seed(seed++);
+        state.ResumeTiming();
+        scene->map->NewMap();
+        benchmark::DoNotOptimize(scene->map->int大陸数);
+        state.PauseTiming();
+        scene.reset();
+        state.ResumeTiming();
+    }
+    state.counters["tiles"] = static_cast<double>(size) * size;
+}
+
+BENCHMARK(BM_NewMap)->Arg(32)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMicrosecond);
+
+} // namespace

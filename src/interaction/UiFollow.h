@@ -1,0 +1,24 @@
+#pragma once
+// A screen marker that follows a world node or another on-screen node.
+
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+namespace pf {
+class Image;
+class Label;
+class Node;
+} // namespace pf
+class Manager;
+
+class UiFollow : public pf::Component {
+  public:
+    pf::Ref<pf::Image> ThisImage;
+    pf::Ref<pf::Image> ThisIcon;
+    pf::Ref<pf::Image> ThisBadge;
+    pf::Ref<pf::Label> ThisText;
+    pf::Ref<pf::Node> SlotTransformFollow;
+    pf::Ref<pf::Node> SlotRectTransformFollow;
+    pf::Ref<pf::Node> ThisRectTransform;
+    pf::Ref<::Manager> Manager;
+};

@@ -1,0 +1,73 @@
+#pragma once
+// The animation controller of a figure: named bool parameters that choose
+// what the figure plays, a playback speed, and the goals of the IK pass.
+//
+// IK goals hold for one animation pass. The controller clears every IK and
+// look-at weight in its LateUpdate, just before the pass, so a pass that sets
+// nothing leaves the figure to its plain animation; what the components set
+// from OnAnimatorIK then stays readable until the next frame's LateUpdate,
+// when the renderer has drawn it. The renderer reads the bools, speed and goals.
+
+#include "platform/Component.h"
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+
+namespace pf {
+
+enum class IKGoal { LeftHand, RightHand };
+
+struct IKTarget {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    float positionWeight = 0.0f;
+    float rotationWeight = 0.0f;
+};
+
+struct LookAtTarget {
+    glm::vec3 position{0.0f};
+    float weight = 0.0f;
+    float bodyWeight = 0.0f;
+    float headWeight = 1.0f;
+    float eyesWeight = 0.0f;
+    float clampWeight = 0.5f;
+};
+
+class Animator : public Component {
+  public:
+    float speed = 1.0f;
+
+    void SetBool(std::string_view name, bool value);
+    // False for a name never set.
+    bool GetBool(std::string_view name) const;
+    // Every bool back to unset (false).
+    void ResetParameters() { bools_.clear(); }
+    const std::map<std::string, bool, std::less<>>& bools() const { return bools_; }
+
+    // Weights are held to 0..1.
+    void SetIKPosition(IKGoal goal, const glm::vec3& position);
+    void SetIKRotation(IKGoal goal, const glm::quat& rotation);
+    void SetIKPositionWeight(IKGoal goal, float weight);
+    void SetIKRotationWeight(IKGoal goal, float weight);
+    const IKTarget& ik(IKGoal goal) const { return goals_[static_cast<size_t>(goal)]; }
+
+    void SetLookAtPosition(const glm::vec3& position);
+    void SetLookAtWeight(float weight, float bodyWeight = 0.0f, float headWeight = 1.0f,
+                         float eyesWeight = 0.0f, float clampWeight = 0.5f);
+    const LookAtTarget& lookAt() const { return lookAt_; }
+
+    void LateUpdate();
+
+  private:
+    std::map<std::string, bool, std::less<>> bools_;
+    std::array<IKTarget, 2> goals_{};
+    LookAtTarget lookAt_;
+};
+
+} // namespace pf

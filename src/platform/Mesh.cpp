@@ -1,0 +1,65 @@
+#include "platform/Mesh.h"
+
+#include "platform/Log.h"
+
+#include <algorithm>
+
+namespace pf {
+
+void Mesh::SetVertices(std::vector<glm::vec3> vertices) {
+    const int needed = triangles_.empty() ? 0 : *std::max_element(triangles_.begin(), triangles_.end()) + 1;
+    if (static_cast<int>(vertices.size()) < needed) {
+        Log::Error("Mesh " + name + ": fewer vertices than the triangles use; vertices not set");
+        return;
+    }
+    if (colors_.size() != vertices.size()) colors_.clear();
+    if (normals_.size() != vertices.size()) normals_.clear();
+    vertices_ = std::move(vertices);
+    RecalculateBounds();
+    ++version_;
+}
+
+void Mesh::SetColors(std::vector<glm::vec4> colors) {
+    if (!colors.empty() && colors.size() != vertices_.size()) {
+        Log::Error("Mesh " + name + ": one colour per vertex is needed; colours not set");
+        return;
+    }
+    colors_ = std::move(colors);
+    ++version_;
+}
+
+void Mesh::SetNormals(std::vector<glm::vec3> normals) {
+    if (!normals.empty() && normals.size() != vertices_.size()) {
+        Log::Error("Mesh " + name + ": one normal per vertex is needed; normals not set");
+        return;
+    }
+    normals_ = std::move(normals);
+    ++version_;
+}
+
+void Mesh::SetTriangles(std::vector<int> triangles) {
+    const int count = static_cast<int>(vertices_.size());
+    const bool inRange =
+        std::all_of(triangles.begin(), triangles.end(), [&](int i) { return i >= 0 && i < count; });
+    if (triangles.size() % 3 != 0 || !inRange) {
+        Log::Error("Mesh " + name +
+                   ": triangles must come in threes and name existing vertices; triangles not set");
+        return;
+    }
+    triangles_ = std::move(triangles);
+    ++version_;
+}
+
+void Mesh::RecalculateBounds() {
+    if (vertices_.empty()) {
+        bounds_ = {};
+        return;
+    }
+    bounds_.min = bounds_.max = vertices_.front();
+    for (const glm::vec3& v : vertices_) {
+        bounds_.min = glm::min(bounds_.min, v);
+        bounds_.max = glm::max(bounds_.max, v);
+    }
+}
+
+} // namespace pf

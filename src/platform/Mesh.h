@@ -1,0 +1,53 @@
+#pragma once
+// A triangle mesh as the renderer and the mesh collider read it. Every
+// accepted change bumps version(), which tells the renderer to upload again.
+// The arrays are checked as they are set, so a reader can index them
+// without checks: triangles come in threes and name existing vertices, and
+// colours and normals are either absent or one per vertex. A set that would
+// break this is refused with one error line and leaves the mesh unchanged.
+// Meshes are shared through std::shared_ptr between their holders.
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace pf {
+
+struct Bounds {
+    glm::vec3 min{0.0f};
+    glm::vec3 max{0.0f};
+
+    glm::vec3 center() const { return (min + max) * 0.5f; }
+    glm::vec3 size() const { return max - min; }
+};
+
+class Mesh {
+  public:
+    std::string name;
+
+    const std::vector<glm::vec3>& vertices() const { return vertices_; }
+    const std::vector<int>& triangles() const { return triangles_; }
+    const std::vector<glm::vec4>& colors() const { return colors_; }
+    const std::vector<glm::vec3>& normals() const { return normals_; }
+    const Bounds& bounds() const { return bounds_; }
+    uint64_t version() const { return version_; }
+
+    // Also recalculates the bounds. Colours or normals of another length are dropped.
+    void SetVertices(std::vector<glm::vec3> vertices);
+    void SetColors(std::vector<glm::vec4> colors);
+    void SetNormals(std::vector<glm::vec3> normals);
+    void SetTriangles(std::vector<int> triangles);
+    void RecalculateBounds();
+
+  private:
+    std::vector<glm::vec3> vertices_;
+    std::vector<int> triangles_;
+    std::vector<glm::vec4> colors_;
+    std::vector<glm::vec3> normals_;
+    Bounds bounds_;
+    uint64_t version_ = 0;
+};
+
+} // namespace pf

@@ -1,0 +1,234 @@
+#include "tiles/Tile.h"
+
+#include "core/Data.h"
+#include "core/Manager.h"
+#include "interaction/Effect.h"
+#include "interaction/SystemAudio.h"
+#include "interaction/SystemButton.h"
+#include "interaction/SystemCamera.h"
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+#include "platform/Random.h"
+#include "platform/Rotation.h"
+#include "platform/Tween.h"
+#include "units/ColliderCheck.h"
+#include "units/Player.h"
+#include "units/UnitAnimal.h"
+#include "units/UnitPeople.h"
+#include "world/CreateMap.h"
+
+namespace {
+
+constexpr float kDeathSeconds = 3.0f;
+constexpr float kTurnSeconds = 0.25f;
+
+template <class E> size_t row(E value) {
+    return static_cast<size_t>(value);
+}
+
+bool anyOcean(const std::vector<Tile*>& tiles) {
+    for (const Tile* t : tiles)
+        if (t->SlotEnumClimate == EnumClimate::Ocean) return true;
+    return false;
+}
+
+} // namespace
+
+void Tile::RemoveTerrain() {
+    ColliderCheck* terrain = SlotObjectTerrain.get();
+    if (!terrain) return;
+    ::Manager& manager = *Manager;
+    if (terrain->ThisEnumTerrain == EnumTerrain::Village) {
+        ::Data& data = *manager.Data;
+        data.ArrayVillage[static_cast<size_t>(NoContinent)] = nullptr;
+        int& flag = data.ArrayVillageFlag[static_cast<size_t>(NoContinent)];
+        // A settled continent that loses its village is no longer settled, but remembers it was.
+        if (flag == 1) flag = 2;
+        const ::Player& player = *manager.Player;
+        if (player.SlotTileEnter && player.SlotTileEnter->NoContinent == NoContinent) {
+            // FIXME: Manager.CheckShowVillageBox() here once the village box exists.
+        }
+    }
+    if (terrain->ThisTransform) pf::Destroy(*terrain->ThisTransform);
+    SlotObjectTerrain = nullptr;
+    ::CreateMap& map = *manager.CreateMap;
+    map.AroundChangeColorVertices(*this, map.ColorAltitude(*this));
+}
+
+void Tile::RemoveUnitAnimal() {
+    ColliderCheck* animal = SlotObjectAnimal.get();
+    if (!animal) return;
+    UnitAnimal* unit = animal->ThisUnitAnimal.get();
+    if (unit && unit->ThisAnimator) unit->ThisAnimator->SetBool("Death", true);
+    // Only the body lingers for the death animation: the animal stops taking
+    // turns and being touched now, not when its node finally goes.
+    if (unit) unit->enabled = false;
+    animal->enabled = false;
+    if (animal->ThisTransform) pf::Destroy(*animal->ThisTransform, kDeathSeconds);
+    pf::Destroy(animal->node());
+    SlotObjectAnimal = nullptr;
+}
+
+void Tile::RemoveUnitWeather() {
+    ColliderCheck* weather = SlotObjectWeather.get();
+    if (!weather) return;
+    if (weather->ThisTransform) pf::Destroy(*weather->ThisTransform);
+    SlotObjectWeather = nullptr;
+}
+
+Tile* Tile::TileDirection(EnumMove ENUM) {
+    int x = int座標X;
+    int z = int座標Z;
+    switch (ENUM) {
+    case EnumMove::Up:
+        ++z;
+        break;
+    case EnumMove::Down:
+        --z;
+        break;
+    case EnumMove::Right:
+        ++x;
+        break;
+    case EnumMove::Left:
+        --x;
+        break;
+    default:
+        return nullptr;
+    }
+    const ::CreateMap& map = *Manager->CreateMap;
+    if (x < 0 || z < 0 || x >= map.intWorldSize || z >= map.intWorldSize) return nullptr;
+    return map.ArrayTileAll[static_cast<size_t>(x)][static_cast<size_t>(z)].get();
+}
+
+bool Tile::CheckInhabitAnimal(EnumAnimal ENUM対象) {
+    const ColliderCheck* terrain = SlotObjectTerrain.get();
+    if (!terrain) return false;
+    const ::Data& data = *Manager->Data;
+    const size_t a = row(ENUM対象);
+    if (intAltitude < data.ArrayAnimalAltitude下限[a] || intAltitude > data.ArrayAnimalAltitude上限[a])
+        return false;
+    const EnumTerrain kind = terrain->ThisEnumTerrain;
+    return data.ArrayTerrainAnimalInhabit[row(kind)] || kind == data.ArrayAnimalTerrain出現[a];
+}
+
+Tile* Tile::CheckTileOverOcean(Tile& TILEOCEAN) {
+    // The X axis decides first, so a diagonal step scans along X.
+    int dx = 0;
+    int dz = 0;
+    if (TILEOCEAN.int座標X > int座標X)
+        dx = 1;
+    else if (TILEOCEAN.int座標X < int座標X)
+        dx = -1;
+    else if (TILEOCEAN.int座標Z > int座標Z)
+        dz = 1;
+    else if (TILEOCEAN.int座標Z < int座標Z)
+        dz = -1;
+    else
+        return nullptr;
+
+    const ::CreateMap& map = *Manager->CreateMap;
+    // Row and column 0 are never land worth landing on, so the scan stops before them.
+    for (int x = TILEOCEAN.int座標X, z = TILEOCEAN.int座標Z;
+         x >= 1 && z >= 1 && x < map.intWorldSize && z < map.intWorldSize; x += dx, z += dz) {
+        Tile* tile = map.ArrayTileAll[static_cast<size_t>(x)][static_cast<size_t>(z)].get();
+        if (tile && tile->SlotEnumClimate != EnumClimate::Ocean) return tile;
+    }
+    return nullptr;
+}
+
+ColliderCheck* Tile::PutObjectInTile(const std::string& NAME, ColliderCheck& OBJECT実行者) {
+    ::Manager& manager = *Manager;
+    ColliderCheck* obj = manager.CreateMap->PutObject(*this, NAME);
+    OBJECT実行者.Move強制移動(true);
+    if (pf::Node* actor = OBJECT実行者.ThisTransform.get(); actor && ThisTransform) {
+        pf::Tweens::LocalRotate(*actor, pf::LookRotation(ThisTransform->position() - actor->position()),
+                                kTurnSeconds);
+    }
+    // FIXME: Manager.HideMarkerWorld() here once the world marker exists.
+    if (manager.ButtonCheck) manager.ButtonCheck->node().SetActive(false);
+    return obj;
+}
+
+bool Tile::CheckPutWeather() {
+    if (SlotObjectWeather || SlotObjectTerrain) return false;
+    const std::vector<Tile*> around = Manager->ListTile隣接(*this);
+    for (const Tile* t : around)
+        if (t->SlotObjectWeather) return false;
+    return anyOcean(around);
+}
+
+bool Tile::CheckPutAnimal() {
+    if (SlotObjectAnimal) return false;
+    const ColliderCheck* terrain = SlotObjectTerrain.get();
+    if (!terrain) return false;
+    const ::Data& data = *Manager->Data;
+    const std::vector<EnumTerrain>& arises = data.ArrayAnimalTerrain出現;
+    size_t r = 0;
+    while (r < arises.size() && arises[r] != terrain->ThisEnumTerrain)
+        ++r;
+    if (r == 0 || r == arises.size()) return false;
+    if (intAltitude < data.ArrayAnimalAltitude下限[r] || intAltitude > data.ArrayAnimalAltitude上限[r])
+        return false;
+    if (data.ArrayAnimalEnum[r] == EnumAnimal::Nothing) return false;
+    for (const Tile* t : Manager->ListTile隣接(*this))
+        if (t->SlotObjectAnimal) return false;
+    return true;
+}
+
+bool Tile::CheckPutPeple() {
+    const ::Manager& manager = *Manager;
+    if (!manager.CreateMap->ListListPeopleContinent[static_cast<size_t>(NoContinent)].empty()) return false;
+    if (NoContinent != 1) return false;
+    if (SlotObjectTerrain && SlotObjectTerrain->ThisEnumTerrain == EnumTerrain::Village) return false;
+    return !manager.Player->SlotColliderTarget;
+}
+
+bool Tile::CheckTile侵入不可(ColliderCheck& OBJECT) {
+    return OBJECT.ThisUnitPeople && SlotObjectTerrain &&
+           SlotObjectTerrain->ThisEnumTerrain == EnumTerrain::Desert;
+}
+
+bool Tile::CheckTerrain出現条件基本(int INDEX) {
+    const ::Data& data = *Manager->Data;
+    const size_t i = static_cast<size_t>(INDEX);
+    if (intAltitude < data.ArrayTerrainAltitude下限[i] || intAltitude > data.ArrayTerrainAltitude上限[i])
+        return false;
+    // Ocean in the condition column stands for any climate.
+    const EnumClimate condition = data.ArrayTerrainClimate条件[i];
+    return condition == EnumClimate::Ocean || condition == SlotEnumClimate;
+}
+
+void Tile::CheckClimate() {
+    ::Manager& manager = *Manager;
+    if (SlotEnumClimate == EnumClimate::Cold) {
+        if (pf::Random::Range(0, 2) == 0) manager.CreateMap->PutObject(*this, "Cold");
+    } else if (SlotEnumClimate == EnumClimate::Desert && intAltitude == 1) {
+        if (pf::Random::Range(0, 2) == 0 && !anyOcean(manager.ListTile隣接(*this)))
+            manager.CreateMap->PutObject(*this, "Desert");
+    }
+}
+
+void Tile::ChangeAltitude() {
+    RemoveTerrain();
+    RemoveUnitWeather();
+    RemoveUnitAnimal();
+    if (intAltitude == 1 || intAltitude == 3)
+        intAltitude = 2;
+    else
+        intAltitude += pf::Random::Range(0, 2) == 0 ? 1 : -1;
+
+    ::Manager& manager = *Manager;
+    manager.CreateMap->ChangeMeshAltitude(*this);
+    CheckClimate();
+
+    ::Player& player = *manager.Player;
+    if (!player.SlotTileEnter || player.SlotTileEnter->NoContinent != NoContinent) return;
+    if (ThisTransform && manager.Effect)
+        manager.Effect->SetEffect(ThisTransform->position(), manager.Effect->TransformEffectVillageDamage,
+                                  0.0f);
+    if (manager.SystemAudio) manager.SystemAudio->PlaySE(manager.SystemAudio->ClipVillageDamage, 0.0f);
+    if (manager.SystemCamera && manager.SystemCamera->TransformAxis)
+        pf::Tweens::Scale(*manager.SystemCamera->TransformAxis, 0.7f, 0.05f).SetLoops(2, pf::LoopType::Yoyo);
+    if (player.SlotTileEnter.get() == this && player.ThisTransform && ThisTransform)
+        player.ThisTransform->SetPosition(ThisTransform->position());
+}

@@ -1,0 +1,51 @@
+#pragma once
+// One cell of the world grid: where it lies, what the land is like, and the
+// three objects that may stand on it (terrain, animal, weather). Every other
+// system asks the tile its questions about placing and moving, and the tile
+// carries out the changes on its own cell.
+
+#include "core/Enums.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+#include <string>
+
+namespace pf {
+class Node;
+} // namespace pf
+class ColliderCheck;
+class Manager;
+
+class Tile : public pf::Component {
+  public:
+    int NoContinent = 0;
+    EnumClimate SlotEnumClimate = EnumClimate::Ocean;
+    int intAltitude = 0;
+    int int座標X = 0;
+    int int座標Z = 0;
+    int intFace = 0;
+    pf::Ref<ColliderCheck> SlotObjectAnimal;
+    pf::Ref<ColliderCheck> SlotObjectWeather;
+    pf::Ref<ColliderCheck> SlotObjectTerrain;
+    pf::Ref<pf::Node> Pos頭上;
+    pf::Ref<pf::Node> ThisTransform;
+    pf::Ref<::Manager> Manager;
+
+    void RemoveTerrain();
+    // The body stays visible for 3 s with "Death" set; the slot is free at once.
+    void RemoveUnitAnimal();
+    void RemoveUnitWeather();
+    // The edge neighbour in a direction, or null outside the grid or for Nothing.
+    Tile* TileDirection(EnumMove ENUM);
+    bool CheckInhabitAnimal(EnumAnimal ENUM対象);
+    // The first land tile straight beyond TILEOCEAN, seen from this tile, or null.
+    Tile* CheckTileOverOcean(Tile& TILEOCEAN);
+    ColliderCheck* PutObjectInTile(const std::string& NAME, ColliderCheck& OBJECT実行者);
+    bool CheckPutWeather();
+    bool CheckPutAnimal();
+    bool CheckPutPeple();
+    bool CheckTile侵入不可(ColliderCheck& OBJECT);
+    bool CheckTerrain出現条件基本(int INDEX);
+    void CheckClimate();
+    void ChangeAltitude();
+};

@@ -1,0 +1,29 @@
+#pragma once
+// What a person carries: at most one item, held in the right hand or
+// overhead with both arms raised.
+
+#include "core/Enums.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+namespace pf {
+class Node;
+} // namespace pf
+class IKController;
+class Manager;
+class UnitPeople;
+
+class ControlItem : public pf::Component {
+  public:
+    pf::Ref<pf::Node> SlotTransformItem;
+    EnumItem SlotEnumItem = EnumItem::Nothing;
+    pf::Ref<pf::Node> ThisTransformRightHand;
+    pf::Ref<pf::Node> PosHandUpRight;
+    pf::Ref<pf::Node> PosHandUpLeft;
+    pf::Ref<pf::Node> Pos頭上;
+    pf::Ref<::IKController> ThisIKController;
+    pf::Ref<::UnitPeople> ThisUnitPeople;
+    pf::Ref<::Manager> Manager;
+
+    // FIXME: GetItem and RemoveItem arrive with the carried items, together with IKController.
+};

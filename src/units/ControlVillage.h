@@ -1,0 +1,28 @@
+#pragma once
+// A continent's village: its kind, its growth value from 0 to 2 (the level),
+// and the village box the player sees on the village's continent.
+
+#include "core/Enums.h"
+#include "platform/Component.h"
+#include "platform/Ref.h"
+
+namespace pf {
+class Node;
+} // namespace pf
+class ColliderCheck;
+class Manager;
+
+class ControlVillage : public pf::Component {
+  public:
+    float float成長値 = 0.0f;
+    pf::Ref<pf::Node> SlotTransformVillage;
+    EnumVillage SlotEnumVillage = EnumVillage::Nothing;
+    pf::Ref<::ColliderCheck> ThisColliderCheck;
+    pf::Ref<::Manager> Manager;
+
+    // FIXME: Change成長値, Celebrate, SetGauge, SetLv, SetPopulation and CheckIconClear
+    // arrive with the villages' growth.
+
+    // Gives the village its kind and model; a village keeps its kind for life.
+    void SetType(EnumVillage ENUM);
+};

@@ -1,0 +1,18 @@
+#include "units/UnitPeople.h"
+
+#include "platform/Animator.h"
+#include "units/ColliderCheck.h"
+
+void UnitPeople::ActionToObject(ColliderCheck& OBJECT対象) {
+    // FIXME: hand-over, crafting, hunting and gathering, and village care arrive
+    // with the people's actions; until then reaching a target does nothing.
+    (void)OBJECT対象;
+}
+
+void UnitPeople::AnimatorInitialize() {
+    pf::Animator* animator = ThisAnimator.get();
+    if (!animator) return;
+    animator->SetBool("移動中", false);
+    animator->SetBool("ダッシュ中", false);
+    animator->SetBool("威嚇中", false);
+}

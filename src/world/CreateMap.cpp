@@ -1,0 +1,624 @@
+#include "world/CreateMap.h"
+// Index
+//   1. grid and mesh
+//   2. mesh batches
+//   3. continents and relief
+//   4. placement
+
+#include "core/Data.h"
+#include "core/Enums.h"
+#include "core/Manager.h"
+#include "interaction/Effect.h"
+#include "platform/Collider.h"
+#include "platform/Engine.h"
+#include "platform/Mesh.h"
+#include "platform/MeshFilter.h"
+#include "platform/Random.h"
+#include "platform/SettingsStore.h"
+#include "platform/Tween.h"
+#include "tiles/Tile.h"
+#include "units/ColliderCheck.h"
+#include "units/ControlVillage.h"
+#include "units/UnitAnimal.h"
+#include "units/UnitPeople.h"
+#include "units/UnitWeather.h"
+
+#include <array>
+#include <cmath>
+#include <string>
+
+namespace {
+
+constexpr const char* kSea = "海";
+constexpr const char* kSectionLine = "仕切り";
+constexpr const char* kBase = "BASE";
+constexpr const char* kLand = "LAND";
+
+constexpr float kHalfTile = CreateMap::FLOAT_SCALE_WORLD / 2.0f;
+constexpr float kAltitudeStep = 1.6666666f;
+constexpr int kAltitudeGroups = 9;
+
+// Colours count as equal as the engine's colour comparison does.
+bool sameColor(const glm::vec4& a, const glm::vec4& b) {
+    const glm::vec4 d = a - b;
+    return glm::dot(d, d) < 9.9999994e-11f;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// 1. Grid and mesh
+
+void CreateMap::CreateTileAll() {
+    const int n = intWorldSize;
+    pf::Node& tileTemplate = *Tile;
+    tileTemplate.SetActive(false);
+
+    ArrayTileAll.assign(n, std::vector<pf::Ref<::Tile>>(n));
+    ArrayTileAll生成状態.assign(n, std::vector<std::string>(n));
+    Index調整頂点左右 = n * n;
+    Index調整頂点上下 = 2 * n * n + n;
+    const int L = Index調整頂点左右;
+    const int U = Index調整頂点上下;
+    std::vector<glm::vec3> vertices(3 * n * n + 2 * n);
+    std::vector<glm::vec4> colors(vertices.size(), glm::vec4(0.0f));
+
+    pf::Engine& engine = pf::Engine::Current();
+    pf::Node* parent = tileTemplate.parent();
+    // The clones share the template's parent: one inverse serves them all.
+    const glm::mat4 toLocal = parent ? glm::inverse(parent->localToWorld()) : glm::mat4(1.0f);
+    int i = 0;
+    for (int X = 0; X < n; ++X) {
+        const float x = FLOAT_SCALE_WORLD * X;
+        vertices[U + X * (n + 1)] = {x, 0.0f, -kHalfTile};
+        for (int Z = 0; Z < n; ++Z) {
+            const float z = FLOAT_SCALE_WORLD * Z;
+            vertices[i] = {x, 0.0f, z};
+            vertices[L + i + n] = {x + kHalfTile, 0.0f, z};
+            vertices[U + i + X + 1] = {x, 0.0f, z + kHalfTile};
+            if (X == 0) vertices[L + Z] = {-kHalfTile, 0.0f, z};
+
+            pf::Node& node = engine.Instantiate(tileTemplate, parent);
+            ::Tile& tile = *node.Get<::Tile>();
+            ArrayTileAll[X][Z] = tile;
+            tile.SlotEnumClimate = EnumClimate::Ocean;
+            tile.intAltitude = 0;
+            tile.intFace = i;
+            tile.int座標X = X;
+            tile.int座標Z = Z;
+            ArrayTileAll生成状態[X][Z] = kSea;
+
+            node.SetLocalPosition(glm::vec3(toLocal * glm::vec4(x, 0.0f, z, 1.0f)));
+            node.SetActive(true);
+            node.SetName(std::to_string(i) + "(" + std::to_string(X) + "/" + std::to_string(Z) + ")");
+            ++i;
+        }
+    }
+
+    std::vector<int> triangles;
+    triangles.reserve(static_cast<size_t>(6 * 3) * n * n);
+    for (int f = 0; f < n * n; ++f) {
+        const int X = f / n;
+        const int C = f, W = L + f, N = U + f + X + 1, E = L + f + n, S = U + f + X;
+        triangles.insert(triangles.end(), {C, W, N, C, N, E, C, S, W, C, E, S});
+        if (f < n * n - n) {
+            // The corner gaps towards +X, shared with the next row's tiles.
+            triangles.insert(triangles.end(), {N, U + f + X + n + 2, E, S, E, U + f + X + n + 1});
+        }
+    }
+
+    mesh_ = std::make_shared<pf::Mesh>();
+    mesh_->name = "MeshWorld";
+    mesh_->SetVertices(vertices);
+    mesh_->SetColors(colors);
+    mesh_->SetTriangles(std::move(triangles));
+    if (MeshFilter) MeshFilter->mesh = mesh_;
+    if (batchDepth_ > 0) {
+        pendingVertices_ = std::move(vertices);
+        pendingColors_ = std::move(colors);
+    }
+}
+
+std::vector<int> CreateMap::CheckVerticesFromFace(int INDEXFACE) const {
+    const std::array<int, 5> f = faceVertices(INDEXFACE);
+    return {f.begin(), f.end()};
+}
+
+std::array<int, 5> CreateMap::faceVertices(int face) const {
+    const int n = intWorldSize;
+    const int X = face / n;
+    const int L = Index調整頂点左右;
+    const int U = Index調整頂点上下;
+    return {face, L + face, U + face + X + 1, L + face + n, U + face + X};
+}
+
+void CreateMap::MeshAltitude(const std::vector<std::vector<pf::Ref<::Tile>>>& LISTLISTALTITUDE) {
+    floatAltitude変化率 = kAltitudeStep;
+    for (const auto& group : LISTLISTALTITUDE)
+        for (const pf::Ref<::Tile>& tile : group)
+            ChangeMeshAltitude(*tile);
+}
+
+void CreateMap::ChangeMeshAltitude(::Tile& TILE) {
+    const glm::vec4 c = ColorAltitude(TILE);
+    const float h = floatAltitude変化率 * static_cast<float>(TILE.intAltitude);
+    const std::array<int, 5> own = faceVertices(TILE.intFace);
+
+    if (batchDepth_ > 0) {
+        for (int v : own) {
+            pendingVertices_[v].y = h;
+            pendingColors_[v] = c;
+        }
+        batchColliderDue_ = true;
+    } else {
+        std::vector<glm::vec3> vertices = mesh_->vertices();
+        std::vector<glm::vec4> colors = mesh_->colors();
+        for (int v : own) {
+            vertices[v].y = h;
+            colors[v] = c;
+        }
+        mesh_->SetVertices(std::move(vertices));
+        mesh_->SetColors(std::move(colors));
+    }
+
+    pf::Node& node = TILE.node();
+    glm::vec3 p = node.position();
+    p.y = h;
+    if (batchDepth_ > 0) {
+        // Nothing moves the tiles' parent while a batch is open; its inverse is reused.
+        pf::Node* parent = node.parent();
+        if (!batchParentKnown_ || batchParent_.get() != parent) {
+            batchParent_ = parent;
+            batchParentKnown_ = true;
+            batchToLocal_ = parent ? glm::inverse(parent->localToWorld()) : glm::mat4(1.0f);
+        }
+        node.SetLocalPosition(glm::vec3(batchToLocal_ * glm::vec4(p, 1.0f)));
+    } else {
+        node.SetPosition(p);
+        giveMeshToCollider();
+    }
+}
+
+glm::vec4 CreateMap::ColorAltitude(const ::Tile& TILE対象) const {
+    const int altitude = TILE対象.intAltitude;
+    if (altitude < 0) return ColorLand;
+    switch (altitude) {
+    case 0:
+        return ColorOcean;
+    case 1:
+        return ColorLand;
+    case 2:
+        return ColorLand2;
+    default:
+        return ColorCold;
+    }
+}
+
+void CreateMap::AroundChangeColorVertices(const ::Tile& TILE, const glm::vec4& COLOR) {
+    const int n = intWorldSize;
+    const int X = TILE.int座標X;
+    const int Z = TILE.int座標Z;
+    const std::array<int, 5> own = faceVertices(TILE.intFace);
+
+    std::vector<glm::vec4> copy;
+    std::vector<glm::vec4>& colors = batchDepth_ > 0 ? pendingColors_ : (copy = mesh_->colors());
+    colors[own[0]] = COLOR;
+
+    // W, N, E, S: a colour runs over an edge only where both centres have it.
+    const int dx[4] = {-1, 0, 1, 0};
+    const int dz[4] = {0, 1, 0, -1};
+    for (int k = 0; k < 4; ++k) {
+        const int nx = X + dx[k];
+        const int nz = Z + dz[k];
+        if (nx < 0 || nx >= n || nz < 0 || nz >= n) continue;
+        if (sameColor(colors[nx * n + nz], COLOR)) colors[own[1 + k]] = COLOR;
+    }
+
+    if (batchDepth_ == 0) mesh_->SetColors(std::move(copy));
+}
+
+glm::vec3 CreateMap::CheckVec3AroundCenter(const ::Tile& TILE, float FLOAT半径) const {
+    const float a = pf::Random::Range(0.0f, 360.0f) * 0.017453292f;
+    const glm::vec3 p = TILE.node().position();
+    return {p.x + FLOAT半径 * std::cos(a), p.y, p.z + FLOAT半径 * std::sin(a)};
+}
+
+void CreateMap::giveMeshToCollider() {
+    if (ColliderMeshWorld) ColliderMeshWorld->SetMesh(mesh_);
+}
+
+// ---------------------------------------------------------------------------
+// 2. Mesh batches
+
+void CreateMap::BeginMeshBatch() {
+    if (batchDepth_++ > 0) return;
+    batchColliderDue_ = false;
+    batchParentKnown_ = false;
+    if (mesh_) {
+        pendingVertices_ = mesh_->vertices();
+        pendingColors_ = mesh_->colors();
+    }
+}
+
+void CreateMap::EndMeshBatch() {
+    if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+    if (mesh_) {
+        mesh_->SetVertices(std::move(pendingVertices_));
+        mesh_->SetColors(std::move(pendingColors_));
+        if (batchColliderDue_) giveMeshToCollider();
+    }
+    pendingVertices_.clear();
+    pendingColors_.clear();
+    batchColliderDue_ = false;
+}
+
+// ---------------------------------------------------------------------------
+// 3. Continents and relief
+
+void CreateMap::NewMap() {
+    BeginMeshBatch();
+    CreateTileAll();
+    drawSectionLinesX();
+    drawSectionLinesZ();
+    CreateContinentBase();
+    CreatePeninsula();
+    CreateAltitude();
+    CreatClimate();
+    EndMeshBatch();
+
+    ::Data& data = *Manager->Data;
+    data.ArrayVillage.assign(int大陸数, nullptr);
+    data.ArrayVillageFlag.assign(int大陸数, 0);
+
+    SetPlayerStart位置();
+}
+
+// A line on the borders; inside, a chance of one in three once at least m
+// rows or columns lie since the last line and m still fit before the border.
+bool CreateMap::isSectionLine(int j, int& counter) {
+    const int n = intWorldSize;
+    const int m = int区画Min;
+    bool line = false;
+    if (j == 0 || j == n - 1)
+        line = true;
+    else if (counter < m)
+        line = false;
+    else
+        line = pf::Random::Range(0, 3) == 0 && n - j >= m;
+    counter = line ? 0 : counter + 1;
+    return line;
+}
+
+void CreateMap::drawSectionLinesX() {
+    const int n = intWorldSize;
+    int counter = 0;
+    for (int j = 0; j <= n; ++j) {
+        if (!isSectionLine(j, counter)) continue;
+        ListInt区画CountX.push_back(j);
+        ListListInt区画CountZ.emplace_back();
+        for (int Z = 0; Z < n; ++Z)
+            ArrayTileAll生成状態[j][Z] = kSectionLine;
+    }
+}
+
+void CreateMap::drawSectionLinesZ() {
+    const int n = intWorldSize;
+    const int bands = static_cast<int>(ListInt区画CountX.size());
+    for (int b = 0; b < bands; ++b) {
+        const int x0 = ListInt区画CountX[b];
+        const int x1 = b + 1 < bands ? ListInt区画CountX[b + 1] : n;
+        int counter = 0;
+        for (int z = 0; z < n; ++z) {
+            if (!isSectionLine(z, counter)) continue;
+            ListListInt区画CountZ[b].push_back(z);
+            for (int k = x0; k < x1; ++k)
+                ArrayTileAll生成状態[k][z] = kSectionLine;
+        }
+    }
+}
+
+void CreateMap::CreateContinentBase() {
+    const int m = int区画Min;
+    ListListTileContinent.emplace_back();
+    ListListPeopleContinent.emplace_back();
+
+    int k = 1;
+    const size_t bands = ListInt区画CountX.size();
+    for (size_t b = 0; b + 1 < bands; ++b) {
+        const int x0 = ListInt区画CountX[b];
+        const int x1 = ListInt区画CountX[b + 1];
+        const std::vector<int>& lines = ListListInt区画CountZ[b];
+        for (size_t c = 0; c + 1 < lines.size(); ++c) {
+            const int z0 = lines[c];
+            const int z1 = lines[c + 1];
+            ListListTileContinent.emplace_back();
+            ListListPeopleContinent.emplace_back();
+
+            const int w = pf::Random::Range(m - 2, x1 - x0);
+            const int ox = pf::Random::Range(0, x1 - x0 - w);
+            const int d = pf::Random::Range(m - 2, z1 - z0);
+            const int oz = pf::Random::Range(0, z1 - z0 - d);
+            EnumClimate climate = EnumClimate::Prairie;
+            if (k != 1) climate = pf::Random::Range(0, 2) == 1 ? EnumClimate::Desert : EnumClimate::Cold;
+
+            for (int X = x0 + 1 + ox; X <= x0 + ox + w; ++X) {
+                for (int Z = z0 + 1 + oz; Z <= z0 + oz + d; ++Z) {
+                    ArrayTileAll生成状態[X][Z] = kBase;
+                    ::Tile& tile = *ArrayTileAll[X][Z];
+                    tile.NoContinent = k;
+                    tile.SlotEnumClimate = climate;
+                    ListListTileContinent[k].push_back(tile);
+                }
+            }
+            ++k;
+        }
+    }
+    int大陸数 = static_cast<int>(ListListTileContinent.size());
+}
+
+void CreateMap::CreatePeninsula() {
+    const int n = intWorldSize;
+    const int dx[4] = {-1, 1, 0, 0};
+    const int dz[4] = {0, 0, -1, 1};
+    for (int X = 0; X < n; ++X) {
+        for (int Z = 0; Z < n; ++Z) {
+            std::string& state = ArrayTileAll生成状態[X][Z];
+            if (state == kBase || X == 0 || X == n - 1 || Z == 0 || Z == n - 1) continue;
+            for (int k = 0; k < 4; ++k) {
+                const int nx = X + dx[k];
+                const int nz = Z + dz[k];
+                const std::string& other = ArrayTileAll生成状態[nx][nz];
+                if (other != kBase && other != kLand) continue;
+                if (pf::Random::Range(0, 4) != 0) continue;
+                state = kLand;
+                ::Tile& tile = *ArrayTileAll[X][Z];
+                const ::Tile& from = *ArrayTileAll[nx][nz];
+                tile.NoContinent = from.NoContinent;
+                tile.SlotEnumClimate = from.SlotEnumClimate;
+                break;
+            }
+        }
+    }
+}
+
+void CreateMap::CreateAltitude() {
+    const int n = intWorldSize;
+    std::vector<std::vector<pf::Ref<::Tile>>> groups(kAltitudeGroups);
+    for (int X = 0; X < n; ++X) {
+        for (int Z = 0; Z < n; ++Z) {
+            ::Tile& tile = *ArrayTileAll[X][Z];
+            if (ArrayTileAll生成状態[X][Z] == kSectionLine) tile.SlotEnumClimate = EnumClimate::Ocean;
+            SetAltitude(X, Z);
+            // A rare long climb goes past the nine groups; more groups keep the
+            // lower-first order, so a shared edge still ends at the higher tile.
+            const size_t group = static_cast<size_t>(tile.intAltitude);
+            if (group >= groups.size()) groups.resize(group + 1);
+            groups[group].push_back(tile);
+        }
+    }
+    MeshAltitude(groups);
+}
+
+void CreateMap::SetAltitude(int INDEXX, int INDEXZ) {
+    const int n = intWorldSize;
+    const int X = INDEXX;
+    const int Z = INDEXZ;
+    ::Tile& tile = *ArrayTileAll[X][Z];
+    if (tile.SlotEnumClimate == EnumClimate::Ocean) {
+        pf::Node& node = tile.node();
+        node.SetName(node.name() + "/" + std::to_string(tile.intAltitude) + kSea);
+        return;
+    }
+    if (X == 0 || Z == n - 1 || Z == 0 || X == n - 1) return;
+
+    const int around[4] = {ArrayTileAll[X - 1][Z]->intAltitude, ArrayTileAll[X + 1][Z]->intAltitude,
+                           ArrayTileAll[X][Z - 1]->intAltitude, ArrayTileAll[X][Z + 1]->intAltitude};
+    const int a = around[pf::Random::Range(0, 4)];
+    int b = pf::Random::Range(a - 1, a + 2);
+    if (tile.SlotEnumClimate == EnumClimate::Desert && b > 2) b = 2;
+    tile.intAltitude = b >= 2 ? b : 1;
+}
+
+void CreateMap::CreatClimate() {
+    for (int k = 1; k < int大陸数; ++k) {
+        const std::vector<pf::Ref<::Tile>>& tiles = ListListTileContinent[k];
+        const EnumClimate climate = tiles.front()->SlotEnumClimate;
+        for (const pf::Ref<::Tile>& tile : tiles) {
+            tile->SlotEnumClimate = climate;
+            tile->CheckClimate();
+        }
+    }
+}
+
+void CreateMap::SetPlayerStart位置() {
+    const pf::SettingsStore& store = pf::Prefs();
+    int k = store.HasKey("NoContinent") ? store.GetInt("NoContinent") : 1;
+    // A stored number that names no continent of this world (a damaged store)
+    // would index past the lists; the continent of origin is always there.
+    if (k < 0 || k >= static_cast<int>(ListListTileContinent.size()) || ListListTileContinent[k].empty())
+        k = 1;
+    const std::vector<pf::Ref<::Tile>>& tiles = ListListTileContinent[k];
+    const ::Tile& tile = *tiles[pf::Random::Range(0, static_cast<int>(tiles.size()))];
+    const glm::vec3 p = tile.node().position();
+    TransformUnitPlayer->SetPosition({p.x, floatAltitude変化率 * static_cast<float>(tile.intAltitude), p.z});
+}
+
+// ---------------------------------------------------------------------------
+// 4. Placement
+
+namespace {
+
+enum class Kind { Terrain, Animal, Weather, People };
+
+struct KindRow {
+    std::string_view name;
+    pf::Ref<pf::Node> CreateMap::*templateField;
+    glm::vec4 CreateMap::*color; // null: the ground keeps its colour
+    Kind kind;
+    EnumTerrain terrain;
+};
+
+// In the order the names are compared; the first exact match wins.
+const KindRow kKinds[] = {
+    {"Stone", &CreateMap::TransformTerrainStone, &CreateMap::ColorLand, Kind::Terrain, EnumTerrain::Stone},
+    {"Grass", &CreateMap::TransformTerrainGrass, &CreateMap::ColorForest, Kind::Terrain, EnumTerrain::Grass},
+    {"Tree", &CreateMap::TransformTerrainTree, &CreateMap::ColorForest, Kind::Terrain, EnumTerrain::Tree},
+    {"TreeDead", &CreateMap::TransformTerrainTreeDead, &CreateMap::ColorLand, Kind::Terrain,
+     EnumTerrain::TreeDead},
+    {"Oasis", &CreateMap::TransformTerrainOasis, &CreateMap::ColorDesert, Kind::Terrain, EnumTerrain::Oasis},
+    {"ClayLayer", &CreateMap::TransformTerrainClayLayer, &CreateMap::ColorSoil, Kind::Terrain,
+     EnumTerrain::ClayLayer},
+    {"Wheat", &CreateMap::TransformTerrainWheat, &CreateMap::ColorSoil, Kind::Terrain, EnumTerrain::Wheat},
+    {"Forest", &CreateMap::TransformTerrainForest, &CreateMap::ColorForestSnow, Kind::Terrain,
+     EnumTerrain::Forest},
+    {"Log", &CreateMap::TransformTerrainLog, &CreateMap::ColorForestSnow, Kind::Terrain, EnumTerrain::Log},
+    {"Desert", &CreateMap::TransformTerrainDesert, &CreateMap::ColorDesert, Kind::Terrain,
+     EnumTerrain::Desert},
+    {"Cold", &CreateMap::TransformTerrainCold, &CreateMap::ColorCold, Kind::Terrain, EnumTerrain::Cold},
+    {"Village", &CreateMap::TransformVillage, &CreateMap::ColorVillage, Kind::Terrain, EnumTerrain::Village},
+    {"Animal", &CreateMap::TransformAnimal, nullptr, Kind::Animal, EnumTerrain::Nothing},
+    {"Weather", &CreateMap::TransformWeatherCloud, nullptr, Kind::Weather, EnumTerrain::Nothing},
+    {"People", &CreateMap::TransformPeople, nullptr, Kind::People, EnumTerrain::Nothing},
+};
+
+const KindRow* findKind(std::string_view name) {
+    for (const KindRow& row : kKinds)
+        if (row.name == name) return &row;
+    return nullptr;
+}
+
+constexpr float kUnitSideOffset = 1.5f;
+constexpr float kGrowDelay = 2.0f;
+constexpr float kGrowSeconds = 0.5f;
+constexpr float kEffectDelay = 2.0f;
+
+} // namespace
+
+ColliderCheck* CreateMap::PutObject(::Tile& TILE, std::string_view STRINGENUM) {
+    const KindRow* row = findKind(STRINGENUM);
+    if (!row) return nullptr;
+
+    if (row->color) AroundChangeColorVertices(TILE, this->*(row->color));
+
+    pf::Node& root = pf::Engine::Current().Instantiate(*(this->*(row->templateField)), nullptr);
+    root.SetName(std::string(STRINGENUM));
+    ColliderCheck& C = *root.Find("ColliderCheck")->Get<ColliderCheck>();
+    pf::Node& tileNode = TILE.node();
+
+    if (row->kind == Kind::People) {
+        root.SetParent(TransformWorld.get());
+        ListListPeopleContinent[TILE.NoContinent].push_back(C.ThisUnitPeople);
+    } else {
+        C.ThisTile = TILE;
+        root.SetParent(&tileNode);
+    }
+
+    switch (row->kind) {
+    case Kind::Animal:
+        TILE.SlotObjectAnimal = C;
+        C.ThisEnumUnit = EnumUnit::Animal;
+        C.ThisUnitAnimal->floatTimeCheck = pf::Random::Range(3.0f, 5.0f);
+        root.SetPosition(tileNode.position());
+        break;
+    case Kind::Weather:
+        TILE.SlotObjectWeather = C;
+        C.ThisUnitWeather->floatTimeCheck = pf::Random::Range(3.0f, 5.0f);
+        root.SetPosition(tileNode.position() + glm::vec3(kUnitSideOffset, 0.0f, 0.0f));
+        break;
+    case Kind::Terrain:
+        TILE.SlotObjectTerrain = C;
+        C.ThisEnumTerrain = row->terrain;
+        if (row->terrain == EnumTerrain::Village)
+            Manager->Data->ArrayVillage[TILE.NoContinent] = C.ThisControlVillage;
+        root.SetLocalPosition(glm::vec3(0.0f));
+        break;
+    case Kind::People:
+        root.SetPosition(tileNode.position() + glm::vec3(-kUnitSideOffset, 0.0f, 0.0f));
+        break;
+    }
+
+    if (!Manager->boolStartGame) return &C;
+
+    if (row->kind != Kind::People) {
+        pf::Node& object = *C.ThisTransform;
+        object.SetLocalScale(glm::vec3(0.0f));
+        pf::Tweens::Scale(object, glm::vec3(1.0f), kGrowSeconds).SetDelay(kGrowDelay);
+    }
+    ::Effect& effect = *Manager->Effect;
+    effect.SetEffect(root.position(), effect.TransformEffectSetTrrain, kEffectDelay);
+    return &C;
+}
+
+void CreateMap::PutDemo() {
+    const ::Data& data = *Manager->Data;
+    for (int k = 1; k < int大陸数; ++k) {
+        const std::vector<pf::Ref<::Tile>> L = ListListTileContinent[k];
+        const int size = static_cast<int>(L.size());
+
+        ::Tile& villageTile = *L[pf::Random::Range(0, size)];
+        ControlVillage& village = *PutObject(villageTile, "Village")->ThisControlVillage;
+        village.float成長値 = 2.0f;
+        switch (villageTile.SlotEnumClimate) {
+        case EnumClimate::Prairie:
+            village.SetType(EnumVillage::Bonfire);
+            break;
+        case EnumClimate::Cold:
+            village.SetType(EnumVillage::LogHouse);
+            break;
+        case EnumClimate::Desert:
+            village.SetType(EnumVillage::ClayHouse);
+            break;
+        default:
+            break;
+        }
+
+        for (int p = 0; p < 3; ++p) {
+            ::Tile& tile = *L[pf::Random::Range(0, size)];
+            UnitPeople& people = *PutObject(tile, "People")->ThisUnitPeople;
+            const int role = pf::Random::Range(1, pf::EnumCount<EnumRole>() - 1);
+            people.SlotTileEnter = tile;
+            people.ThisEnumRole = static_cast<EnumRole>(role);
+        }
+
+        for (const pf::Ref<::Tile>& ref : L) {
+            ::Tile& tile = *ref;
+            if (!tile.SlotObjectWeather && pf::Random::Range(0, 4) == 0) {
+                ColliderCheck& weather = *PutObject(tile, "Weather");
+                EnumWeather kind = EnumWeather::ThunderStorm;
+                if (pf::Random::Range(0, 3) == 0)
+                    kind = EnumWeather::Wind;
+                else if (pf::Random::Range(0, 3) == 0)
+                    kind = EnumWeather::Rain;
+                weather.ThisUnitWeather->SetType(kind);
+            }
+
+            if (!tile.SlotObjectTerrain && pf::Random::Range(0, 2) == 0) {
+                std::vector<EnumTerrain> fitting;
+                for (size_t i = 0; i < data.ArrayTerrainEnum.size(); ++i) {
+                    if (data.ArrayTerrainClimate条件[i] == tile.SlotEnumClimate &&
+                        data.ArrayTerrainAltitude下限[i] <= tile.intAltitude &&
+                        tile.intAltitude <= data.ArrayTerrainAltitude上限[i])
+                        fitting.push_back(data.ArrayTerrainEnum[i]);
+                }
+                if (!fitting.empty()) {
+                    const EnumTerrain kind = fitting[pf::Random::Range(0, static_cast<int>(fitting.size()))];
+                    PutObject(tile, pf::EnumName(kind));
+                }
+            }
+
+            if (!tile.SlotObjectAnimal && tile.SlotObjectTerrain && pf::Random::Range(0, 3) == 0 &&
+                tile.CheckPutAnimal()) {
+                ColliderCheck& animal = *PutObject(tile, "Animal");
+                const EnumTerrain terrain = tile.SlotObjectTerrain->ThisEnumTerrain;
+                EnumAnimal kind = EnumAnimal::Nothing;
+                for (size_t i = 0; i < data.ArrayAnimalTerrain出現.size(); ++i) {
+                    if (data.ArrayAnimalTerrain出現[i] == terrain) {
+                        kind = static_cast<EnumAnimal>(i);
+                        break;
+                    }
+                }
+                animal.ThisUnitAnimal->SetType(kind);
+            }
+        }
+    }
+}

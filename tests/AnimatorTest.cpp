@@ -1,0 +1,74 @@
+#include "platform/Animator.h"
+#include "platform/Engine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Writes goals from the animation pass, as a figure's IK driver does.
+struct HandReacher : pf::Component {
+    bool reach = true;
+    pf::Animator* animator = nullptr;
+    void OnAnimatorIK() {
+        if (!reach) return;
+        animator->SetIKPositionWeight(pf::IKGoal::RightHand, 1.0f);
+        animator->SetIKRotationWeight(pf::IKGoal::RightHand, 1.0f);
+        animator->SetIKPosition(pf::IKGoal::RightHand, {1.0f, 2.0f, 3.0f});
+        animator->SetLookAtWeight(1.0f, 0.25f, 0.75f, 0.0f, 0.5f);
+        animator->SetLookAtPosition({0.0f, 5.0f, 0.0f});
+    }
+};
+
+class AnimatorTest : public ::testing::Test {
+  protected:
+    pf::Engine engine;
+    pf::Node& node = engine.CreateNode("People");
+    pf::Animator& animator = node.Add<pf::Animator>();
+};
+
+TEST_F(AnimatorTest, BoolsAreFalseUntilSetAndAfterAReset) {
+    EXPECT_FALSE(animator.GetBool("移動中"));
+    animator.SetBool("移動中", true);
+    animator.SetBool("Action", true);
+    animator.SetBool("Action", false);
+    EXPECT_TRUE(animator.GetBool("移動中"));
+    EXPECT_FALSE(animator.GetBool("Action"));
+    EXPECT_FALSE(animator.GetBool("action")); // names are exact
+    animator.ResetParameters();
+    EXPECT_FALSE(animator.GetBool("移動中"));
+}
+
+TEST_F(AnimatorTest, GoalsSetInTheAnimationPassHoldForThatFrameOnly) {
+    HandReacher& reacher = node.Add<HandReacher>();
+    reacher.animator = &animator;
+    engine.Frame(0.1f);
+    const pf::IKTarget& hand = animator.ik(pf::IKGoal::RightHand);
+    EXPECT_FLOAT_EQ(hand.positionWeight, 1.0f);
+    EXPECT_FLOAT_EQ(hand.rotationWeight, 1.0f);
+    EXPECT_EQ(hand.position, glm::vec3(1.0f, 2.0f, 3.0f));
+    EXPECT_FLOAT_EQ(animator.ik(pf::IKGoal::LeftHand).positionWeight, 0.0f);
+    EXPECT_FLOAT_EQ(animator.lookAt().weight, 1.0f);
+    EXPECT_FLOAT_EQ(animator.lookAt().bodyWeight, 0.25f);
+    EXPECT_FLOAT_EQ(animator.lookAt().headWeight, 0.75f);
+    EXPECT_FLOAT_EQ(animator.lookAt().clampWeight, 0.5f);
+
+    // The item is put down: the driver stops writing, and the figure drops back to its plain animation.
+    reacher.reach = false;
+    engine.Frame(0.1f);
+    EXPECT_FLOAT_EQ(animator.ik(pf::IKGoal::RightHand).positionWeight, 0.0f);
+    EXPECT_FLOAT_EQ(animator.ik(pf::IKGoal::RightHand).rotationWeight, 0.0f);
+    EXPECT_FLOAT_EQ(animator.lookAt().weight, 0.0f);
+}
+
+TEST_F(AnimatorTest, WeightsAreHeldToZeroToOne) {
+    animator.SetIKPositionWeight(pf::IKGoal::LeftHand, 3.0f);
+    animator.SetIKRotationWeight(pf::IKGoal::LeftHand, -1.0f);
+    animator.SetLookAtWeight(2.0f);
+    EXPECT_FLOAT_EQ(animator.ik(pf::IKGoal::LeftHand).positionWeight, 1.0f);
+    EXPECT_FLOAT_EQ(animator.ik(pf::IKGoal::LeftHand).rotationWeight, 0.0f);
+    EXPECT_FLOAT_EQ(animator.lookAt().weight, 1.0f);
+    EXPECT_FLOAT_EQ(animator.lookAt().headWeight, 1.0f); // the defaults of the other weights
+    EXPECT_FLOAT_EQ(animator.lookAt().clampWeight, 0.5f);
+}
+
+} // namespace

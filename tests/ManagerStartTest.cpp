@@ -1,0 +1,150 @@
+#include "core/Data.h"
+#include "core/Manager.h"
+#include "interaction/SystemText.h"
+#include "platform/Engine.h"
+#include "platform/Image.h"
+#include "platform/Label.h"
+#include "platform/Log.h"
+#include "platform/Resources.h"
+#include "platform/SettingsStore.h"
+#include "platform/UiGroup.h"
+#include "scene/SampleScene.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kData = fs::path(FIRSTFOLK_TEST_DIR) / ".." / "data";
+
+class ManagerStartTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() /
+                 ("ff-start-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(folder);
+        ASSERT_TRUE(pf::Prefs().Open(folder));
+        pf::Resources::SetRoot(kData);
+        pf::Log::SetSink([this](pf::Log::Level level, std::string_view line) {
+            if (level == pf::Log::Level::Error) errors.emplace_back(line);
+        });
+    }
+    void TearDown() override {
+        pf::Log::SetSink(nullptr);
+        pf::Log::SetFile({});
+        pf::Resources::SetRoot(kData);
+        fs::remove_all(folder);
+    }
+
+    Manager& start() {
+        RegisterSampleScene(engine);
+        EXPECT_TRUE(engine.LoadSceneNow(kSampleScene));
+        Manager* m = FindManager(engine);
+        title = m->CanvasGroupTitle->node();
+        engine.Frame(1.0f / 60);
+        return *m;
+    }
+
+    fs::path folder;
+    std::vector<std::string> errors;
+    pf::Engine engine;
+    pf::Ref<pf::Node> title;
+};
+
+TEST_F(ManagerStartTest, FirstLaunchTopsUpTheCurrencyAndDropsTheTitleAtOnce) {
+    Manager& m = start();
+    EXPECT_TRUE(m.boolStartGame);
+    EXPECT_EQ(m.intCost, 5);
+    EXPECT_EQ(m.intReward, 0);
+    EXPECT_FLOAT_EQ(m.floatWait, 5.0f);
+    EXPECT_FALSE(title);
+    // The top-up is not written back by start-up itself.
+    EXPECT_FALSE(pf::Prefs().HasKey("intCost"));
+    EXPECT_TRUE(errors.empty());
+}
+
+struct CostCase {
+    int stored;
+    int expected;
+};
+
+class NewWorldCostTest : public ManagerStartTest, public ::testing::WithParamInterface<CostCase> {};
+
+TEST_P(NewWorldCostTest, ANewWorldRaisesOnlyASmallPurse) {
+    pf::Prefs().SetInt("intCost", GetParam().stored);
+    pf::Prefs().SetInt("intReward", 2);
+    Manager& m = start();
+    EXPECT_EQ(m.intCost, GetParam().expected);
+    EXPECT_EQ(m.intReward, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NewWorldCostTest,
+                         ::testing::Values(CostCase{0, 5}, CostCase{3, 5}, CostCase{4, 5}, CostCase{5, 5},
+                                           CostCase{7, 7}));
+
+TEST_F(ManagerStartTest, SavedWorldKeepsTheCurrencyAndFadesTheTitleOverFourSeconds) {
+    pf::Prefs().SetInt("IINTCOUNTTILE", 1024);
+    Manager& m = start();
+    EXPECT_EQ(m.intCost, 0);
+    EXPECT_TRUE(m.boolStartGame);
+    ASSERT_TRUE(title);
+    EXPECT_TRUE(title->activeSelf());
+    // The title runs on unscaled time: a menu that stops the world does not hold it.
+    engine.time().timeScale = 0.0f;
+    engine.RunFor(2.0f, 0.1f);
+    ASSERT_TRUE(title);
+    const pf::UiGroup& group = *m.CanvasGroupTitle;
+    EXPECT_GT(group.alpha, 0.0f);
+    EXPECT_LT(group.alpha, 1.0f);
+    EXPECT_GT(title->localScale().x, 1.0f);
+    EXPECT_LT(title->localScale().x, 1.5f);
+    engine.RunFor(2.1f, 0.1f);
+    EXPECT_FALSE(title);
+}
+
+TEST_F(ManagerStartTest, StartUpHidesTheScreenElementsThatAppearLater) {
+    Manager& m = start();
+    const SystemText& text = *m.SystemText;
+    EXPECT_FALSE(m.FolderOriginal->activeSelf());
+    EXPECT_FALSE(text.TextNameContinent->node().parent()->activeSelf());
+    EXPECT_FALSE(text.TextCelebrate->node().parent()->activeSelf());
+    EXPECT_FALSE(text.NumCost->node().parent()->activeSelf());
+    EXPECT_FALSE(text.NumCost消費->node().activeSelf());
+    EXPECT_FALSE(text.DisCommon->node().parent()->activeSelf());
+    EXPECT_FALSE(text.IconClear->node().activeSelf());
+}
+
+TEST_F(ManagerStartTest, ABrokenTableStopsStartUpWithOneErrorLine) {
+    const fs::path broken = folder / "tables";
+    fs::create_directories(broken / "Csv");
+    for (const auto& entry : fs::directory_iterator(kData / "Csv"))
+        fs::copy_file(entry.path(), broken / "Csv" / entry.path().filename());
+    {
+        // A misspelt member name in the first column of one row.
+        const fs::path items = broken / "Csv" / "N_Item - jp.csv";
+        std::ifstream in(items);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t at = text.find("\nSpear,");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at + 1, 5, "Spaer");
+        std::ofstream(items, std::ios::trunc) << text;
+    }
+    pf::Resources::SetRoot(broken);
+    Manager& m = start();
+    EXPECT_FALSE(m.boolStartGame);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("N_Item - jp"), std::string::npos);
+    EXPECT_NE(errors[0].find("Spaer"), std::string::npos);
+    // The tables before the broken one loaded; the ones after it were never read.
+    EXPECT_EQ(m.Data->ArrayTerrainEnum.size(), 13u);
+    EXPECT_TRUE(m.Data->ArrayAnimalEnum.empty());
+}
+
+} // namespace

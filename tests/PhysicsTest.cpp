@@ -1,0 +1,537 @@
+#include "platform/Collider.h"
+#include "platform/Engine.h"
+#include "platform/Mesh.h"
+#include "platform/PhysicsTweens.h"
+#include "platform/PhysicsWorld.h"
+#include "platform/Rigidbody.h"
+#include "platform/Tween.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using pf::Collider;
+using pf::Node;
+using pf::Rigidbody;
+
+namespace {
+
+using Log = std::vector<std::string>;
+
+// Writes "<own node>:<what>:<other collider's node>" into a log shared by the test,
+// so entries survive the node; a hook may act on the contact.
+struct Recorder : pf::Component {
+    std::shared_ptr<Log> log;
+    std::function<void(Collider&)> onEnter, onHit;
+
+    void note(const char* what, Collider& other) {
+        log->push_back(node().name() + ":" + what + ":" + other.node().name());
+    }
+    void OnTriggerEnter(Collider& other) {
+        note("enter", other);
+        if (onEnter) onEnter(other);
+    }
+    void OnTriggerExit(Collider& other) { note("exit", other); }
+    void OnCollisionEnter(Collider& other) {
+        note("hit", other);
+        if (onHit) onHit(other);
+    }
+};
+
+// Moves its body along +X by `step` units at every physics step, as people walk.
+struct Walker : pf::Component {
+    float step = 0.0f;
+    void FixedUpdate() {
+        Rigidbody& body = *node().Get<Rigidbody>();
+        body.MovePosition(body.position() + glm::vec3(step, 0.0f, 0.0f));
+    }
+};
+
+class PhysicsTest : public ::testing::Test {
+  protected:
+    pf::Engine engine;
+    pf::PhysicsWorld physics{engine};
+    std::shared_ptr<Log> log = std::make_shared<Log>();
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i)
+            engine.Frame(0.02f);
+    }
+
+    Recorder& record(Node& n) {
+        Recorder& r = n.Add<Recorder>();
+        r.log = log;
+        return r;
+    }
+
+    Collider& box(Node& n, glm::vec3 size, bool trigger) {
+        Collider& c = n.Add<Collider>();
+        c.shape = Collider::Shape::Box;
+        c.size = size;
+        c.isTrigger = trigger;
+        return c;
+    }
+
+    Collider& sphere(Node& n, float radius, bool trigger) {
+        Collider& c = n.Add<Collider>();
+        c.shape = Collider::Shape::Sphere;
+        c.radius = radius;
+        c.isTrigger = trigger;
+        return c;
+    }
+
+    // A tile's trigger volume, as the tile template has it.
+    Node& tile(const std::string& name, glm::vec3 at) {
+        Node& n = engine.CreateNode(name);
+        n.SetPosition(at);
+        box(n, {5.0f, 4.0f, 5.0f}, true);
+        record(n);
+        return n;
+    }
+
+    // A unit: a kinematic body with a small trigger on its root node.
+    Rigidbody& unit(const std::string& name, glm::vec3 at, bool kinematic = true) {
+        Node& n = engine.CreateNode(name);
+        n.SetPosition(at);
+        Rigidbody& b = n.Add<Rigidbody>();
+        b.isKinematic = kinematic;
+        sphere(n, 0.5f, true);
+        record(n);
+        return b;
+    }
+
+    // Two triangles over [0, 10] x [0, 10] with corner heights 0, 2, 4 and 1:
+    // the heights are not coplanar, so each triangle has its own plane.
+    Node& slope(glm::vec3 at = glm::vec3(0.0f)) {
+        auto mesh = std::make_shared<pf::Mesh>();
+        mesh->SetVertices({{0, 0, 0}, {10, 2, 0}, {0, 4, 10}, {10, 1, 10}});
+        mesh->SetTriangles({0, 2, 1, 1, 2, 3});
+        Node& n = engine.CreateNode("World");
+        n.SetPosition(at);
+        Collider& c = n.Add<Collider>();
+        c.shape = Collider::Shape::Mesh;
+        c.SetMesh(mesh);
+        return n;
+    }
+};
+
+TEST_F(PhysicsTest, BodyCrossingABoxTriggerEntersOnceAndLeavesOnce) {
+    tile("Tile", {0, 0, 0});
+    Rigidbody& body = unit("UnitPlayer", {-6, 0, 0});
+    std::vector<int> changedAt;
+    for (int k = 1; k <= 30; ++k) {
+        const size_t before = log->size();
+        body.MovePosition({-6.0f + 0.5f * static_cast<float>(k), 0.0f, 0.0f});
+        frames(1);
+        if (log->size() != before) changedAt.push_back(k);
+    }
+    // The ball of radius 0.5 first overlaps the box's face at x = -2.5 at step 7 (x = -2.5)
+    // and stops overlapping at step 18 (x = 3); touching alone is no overlap.
+    EXPECT_EQ(*log, (Log{"Tile:enter:UnitPlayer", "UnitPlayer:enter:Tile", "Tile:exit:UnitPlayer",
+                         "UnitPlayer:exit:Tile"}));
+    EXPECT_EQ(changedAt, (std::vector<int>{7, 18}));
+}
+
+TEST_F(PhysicsTest, TouchRangesMeetWhenABodyIsOnAnAncestor) {
+    // A stone's touch range, with no body anywhere on the stone.
+    Node& stone = engine.CreateNode("Stone");
+    Node& stoneRange = engine.CreateNode("ColliderCheck", &stone);
+    sphere(stoneRange, 1.0f, true);
+    record(stoneRange);
+    // The avatar: a body on its root, its touch range on a child.
+    Node& avatar = engine.CreateNode("UnitPlayer");
+    avatar.SetPosition({10, 0, 0});
+    Rigidbody& body = avatar.Add<Rigidbody>();
+    body.isKinematic = true;
+    Node& avatarRange = engine.CreateNode("ColliderCheck", &avatar);
+    sphere(avatarRange, 1.0f, true);
+    Recorder& avatarSide = record(avatarRange);
+    std::string parentSeen;
+    avatarSide.onEnter = [&](Collider& other) { parentSeen += other.node().parent()->name() + ";"; };
+    stoneRange.Get<Recorder>()->onEnter = [&](Collider& other) {
+        parentSeen += other.node().parent()->name() + ";";
+    };
+
+    frames(2);
+    EXPECT_TRUE(log->empty());
+    body.MovePosition({1.5f, 0, 0});
+    frames(1);
+    EXPECT_EQ(*log, (Log{"ColliderCheck:enter:ColliderCheck", "ColliderCheck:enter:ColliderCheck"}));
+    // The stone joined first, so it hears first; each side sees the other's parent.
+    EXPECT_EQ(parentSeen, "UnitPlayer;Stone;");
+    EXPECT_EQ(body.node().Find("ColliderCheck")->Get<Collider>()->attachedRigidbody(), &body);
+}
+
+TEST_F(PhysicsTest, NothingIsReportedWithoutABodyOrWithinOneBody) {
+    // Two static triggers brought together by moving a node.
+    Node& a = tile("A", {0, 0, 0});
+    tile("B", {20, 0, 0});
+    // A static solid box and a static trigger, overlapping from the start.
+    Node& wall = engine.CreateNode("Wall");
+    wall.SetPosition({40, 0, 0});
+    box(wall, {2, 2, 2}, false);
+    record(wall);
+    tile("C", {40, 0, 0});
+    // The two triggers of one body: its root volume and its child touch range.
+    Rigidbody& body = unit("UnitPlayer", {60, 0, 0});
+    Node& range = engine.CreateNode("Range", &body.node());
+    sphere(range, 1.0f, true);
+    record(range);
+    // Its solid part against its own trigger.
+    box(body.node(), {1, 1, 1}, false);
+
+    frames(2);
+    a.SetPosition({19, 0, 0});
+    body.MovePosition({61, 0, 0});
+    frames(3);
+    EXPECT_TRUE(log->empty()) << log->front();
+}
+
+TEST_F(PhysicsTest, TheWorldsCollidersAreSeenWhenTheyMoveArriveOrLeave) {
+    for (int x = 0; x < 4; ++x)
+        tile("Tile" + std::to_string(x), {5.0f * x, 0.0f, 0.0f});
+    Rigidbody& body = unit("People", {0, 0, 20});
+    frames(2);
+    ASSERT_TRUE(log->empty());
+    // A tile moved under a unit that stands still (a tile changing altitude moves its node).
+    engine.Find("Tile2")->SetPosition({0, 0, 20});
+    frames(1);
+    EXPECT_EQ(*log, (Log{"Tile2:enter:People", "People:enter:Tile2"}));
+    // An object placed onto it, then removed.
+    log->clear();
+    Node& stone = tile("Stone", {0, 0, 20});
+    frames(1);
+    EXPECT_EQ(*log, (Log{"People:enter:Stone", "Stone:enter:People"}));
+    log->clear();
+    engine.Destroy(stone); // leaves silently
+    engine.Find("Tile2")->SetPosition({10, 0, 0});
+    frames(1);
+    EXPECT_EQ(*log, (Log{"Tile2:exit:People", "People:exit:Tile2"}));
+    EXPECT_EQ(body.position(), glm::vec3(0, 0, 20));
+}
+
+TEST_F(PhysicsTest, MovePositionLandsAtTheStepAndAStepMoveEntersAtOnce) {
+    Rigidbody& body = unit("UnitPlayer", {0, 0, 0});
+    body.MovePosition({2, 0, 0});
+    body.MovePosition({3, 0, 0}); // the later call wins
+    EXPECT_EQ(body.position(), glm::vec3(0, 0, 0));
+    frames(1);
+    EXPECT_EQ(body.position(), glm::vec3(3, 0, 0));
+
+    // A move made in FixedUpdate lands in the same step and its trigger reports in that step.
+    tile("Tile", {8, 0, 0});
+    body.node().Add<Walker>().step = 1.0f;
+    frames(2); // at 5 the ball only touches the tile's face at 5.5
+    EXPECT_EQ(body.position(), glm::vec3(5, 0, 0));
+    EXPECT_TRUE(log->empty());
+    frames(1);
+    EXPECT_EQ(body.position(), glm::vec3(6, 0, 0));
+    // The unit joined the world before the tile, so it hears first.
+    EXPECT_EQ(*log, (Log{"UnitPlayer:enter:Tile", "Tile:enter:UnitPlayer"}));
+}
+
+TEST_F(PhysicsTest, TimeScaleZeroRunsNoStepsAndReportsNothing) {
+    tile("Tile", {0, 0, 0});
+    Rigidbody& body = unit("UnitPlayer", {0, 0, 0});
+    body.MovePosition({1, 0, 0});
+    pf::Time::SetTimeScale(0.0f);
+    frames(20);
+    EXPECT_TRUE(log->empty());
+    EXPECT_EQ(body.position(), glm::vec3(0, 0, 0));
+    pf::Time::SetTimeScale(1.0f);
+    frames(1);
+    EXPECT_EQ(body.position(), glm::vec3(1, 0, 0));
+    EXPECT_EQ(*log, (Log{"Tile:enter:UnitPlayer", "UnitPlayer:enter:Tile"}));
+}
+
+struct BodyCase {
+    const char* name;
+    bool kinematic;
+    bool gravity;
+    pf::RigidbodyConstraints constraints;
+    glm::vec3 velocity;
+    glm::vec3 after; // where it is after one second from the origin
+};
+
+class PhysicsBodyMotionTest : public PhysicsTest, public ::testing::WithParamInterface<BodyCase> {};
+
+// 50 steps of 0.02 s: v_k = -9.81 * 0.02 k, so y = -9.81 * 0.02^2 * (1 + ... + 50).
+constexpr float kFallOneSecond = -9.81f * 0.0004f * 1275.0f;
+
+TEST_P(PhysicsBodyMotionTest, MovesByVelocityAndGravityAsConfigured) {
+    const BodyCase& c = GetParam();
+    Node& n = engine.CreateNode("Body");
+    Rigidbody& b = n.Add<Rigidbody>();
+    b.isKinematic = c.kinematic;
+    b.useGravity = c.gravity;
+    b.constraints = c.constraints;
+    b.velocity = c.velocity;
+    frames(50);
+    EXPECT_NEAR(n.position().x, c.after.x, 1e-3);
+    EXPECT_NEAR(n.position().y, c.after.y, 1e-3);
+    EXPECT_NEAR(n.position().z, c.after.z, 1e-3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PhysicsBodyMotionTest,
+    ::testing::Values(
+        BodyCase{"Falls", false, true, pf::RigidbodyConstraints::None, {0, 0, 0}, {0, kFallOneSecond, 0}},
+        BodyCase{"KinematicIgnoresGravityAndVelocity",
+                 true,
+                 true,
+                 pf::RigidbodyConstraints::None,
+                 {1, 0, 0},
+                 {0, 0, 0}},
+        BodyCase{"WithoutGravityKeepsItsVelocity",
+                 false,
+                 false,
+                 pf::RigidbodyConstraints::None,
+                 {1, 0, 2},
+                 {1, 0, 2}},
+        BodyCase{"FrozenYStaysUp",
+                 false,
+                 true,
+                 pf::RigidbodyConstraints::FreezePositionY | pf::RigidbodyConstraints::FreezeRotation,
+                 {1, 0, 0},
+                 {1, 0, 0}},
+        BodyCase{"FrozenXFallsStraight",
+                 false,
+                 true,
+                 pf::RigidbodyConstraints::FreezePositionX,
+                 {3, 0, 0},
+                 {0, kFallOneSecond, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct GroundCase {
+    const char* name;
+    glm::vec3 meshAt;
+    glm::vec2 drop; // world X, Z
+    float height;   // world height of the triangle under it
+};
+
+class PhysicsGroundTest : public PhysicsTest, public ::testing::WithParamInterface<GroundCase> {};
+
+TEST_P(PhysicsGroundTest, AFallingBodyRestsOnTheTriangleUnderIt) {
+    const GroundCase& c = GetParam();
+    slope(c.meshAt);
+    Rigidbody& b = engine.CreateNode("Body").Add<Rigidbody>();
+    b.node().SetPosition({c.drop.x, 12.0f, c.drop.y});
+    frames(150);
+    EXPECT_NEAR(b.position().y, c.height, 1e-4);
+    EXPECT_EQ(b.velocity.y, 0.0f);
+    EXPECT_NEAR(b.position().x, c.drop.x, 1e-6);
+}
+
+// Triangle (0,0,0) (0,4,10) (10,2,0) is the plane h = 0.2x + 0.4z; triangle
+// (10,2,0) (0,4,10) (10,1,10) is h = 5 - 0.3x - 0.1z; they agree on the diagonal.
+INSTANTIATE_TEST_SUITE_P(Cases, PhysicsGroundTest,
+                         ::testing::Values(GroundCase{"FirstTriangle", {0, 0, 0}, {2, 3}, 1.6f},
+                                           GroundCase{"SecondTriangle", {0, 0, 0}, {8, 7}, 1.9f},
+                                           GroundCase{"OnTheSharedEdge", {0, 0, 0}, {5, 5}, 3.0f},
+                                           GroundCase{"AtACorner", {0, 0, 0}, {10, 10}, 1.0f},
+                                           GroundCase{"MeshNodeMoved", {100, 1, 0}, {102, 3}, 2.6f}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, ChangingTheMeshLiftsTheBodiesOnIt) {
+    Node& world = slope();
+    Rigidbody& b = engine.CreateNode("Body").Add<Rigidbody>();
+    b.node().SetPosition({2, 1.6f, 3});
+    frames(5);
+    ASSERT_NEAR(b.position().y, 1.6f, 1e-4);
+
+    // Raise everything by one altitude step and hand the mesh over again.
+    auto raised = std::make_shared<pf::Mesh>(*world.Get<Collider>()->mesh());
+    std::vector<glm::vec3> v = raised->vertices();
+    for (glm::vec3& p : v)
+        p.y += 1.6666666f;
+    raised->SetVertices(v);
+    world.Get<Collider>()->SetMesh(raised);
+    frames(1);
+    EXPECT_NEAR(b.position().y, 1.6f + 1.6666666f, 1e-4);
+}
+
+TEST_F(PhysicsTest, OffTheMeshABodyFallsAndHitsTheCatcherOnce) {
+    slope();
+    Node& floor = engine.CreateNode("Catcher");
+    floor.SetPosition({0, -30, 0});
+    box(floor, {1000, 2, 1000}, false);
+    record(floor);
+    Rigidbody& falling = engine.CreateNode("Animal").Add<Rigidbody>();
+    falling.node().SetPosition({20, 1, 5});
+    box(falling.node(), {1, 1, 1}, false);
+    record(falling.node());
+    Rigidbody& standing = engine.CreateNode("People").Add<Rigidbody>();
+    standing.node().SetPosition({2, 3, 3});
+    box(standing.node(), {1, 1, 1}, false);
+    record(standing.node());
+
+    frames(200); // 4 s: far enough to fall through and past the catcher
+    EXPECT_EQ(*log, (Log{"Catcher:hit:Animal", "Animal:hit:Catcher"}));
+    EXPECT_LT(falling.position().y, -40.0f); // contacts are reported, not resolved
+    EXPECT_NEAR(standing.position().y, 1.6f, 1e-4);
+}
+
+TEST_F(PhysicsTest, ACatcherHandlerPutsTheBodyBackOnTheGround) {
+    slope();
+    Node& floor = engine.CreateNode("Catcher");
+    floor.SetPosition({0, -30, 0});
+    box(floor, {1000, 2, 1000}, false);
+    record(floor).onHit = [](Collider& other) { other.attachedRigidbody()->node().SetPosition({8, 5, 7}); };
+    Rigidbody& falling = engine.CreateNode("Animal").Add<Rigidbody>();
+    falling.node().SetPosition({-5, 0, 5});
+    box(falling.node(), {1, 1, 1}, false);
+
+    frames(200);
+    EXPECT_EQ(*log, (Log{"Catcher:hit:Animal"}));
+    EXPECT_NEAR(falling.position().y, 1.9f, 1e-4);
+}
+
+TEST_F(PhysicsTest, AHandlerThatPushesTheBodyBackGivesOneEntryAndOneLeave) {
+    Node& t = tile("Tile", {0, 0, 0});
+    t.Get<Recorder>()->onEnter = [](Collider& other) {
+        other.attachedRigidbody()->MovePosition({-10, 0, 0});
+    };
+    Rigidbody& body = unit("People", {-10, 0, 0});
+    body.MovePosition({0, 0, 0});
+    frames(5);
+    EXPECT_EQ(body.position(), glm::vec3(-10, 0, 0));
+    EXPECT_EQ(*log, (Log{"Tile:enter:People", "People:enter:Tile", "Tile:exit:People", "People:exit:Tile"}));
+}
+
+class PhysicsDestroyInHandlerTest : public PhysicsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(PhysicsDestroyInHandlerTest, DestroyingTheEnteringUnitsIsSafe) {
+    const bool immediate = GetParam();
+    Node& t = tile("Tile", {0, 0, 0});
+    t.Get<Recorder>()->onEnter = [&](Collider& other) {
+        Node& unitNode = other.attachedRigidbody()->node();
+        if (immediate) {
+            engine.DestroyImmediate(unitNode);
+        } else {
+            engine.Destroy(unitNode);
+        }
+    };
+    // Two units enter in the same step; the first one's end must not disturb the second's entry.
+    Rigidbody& a = unit("A", {-10, 0, 0});
+    Rigidbody& b = unit("B", {10, 0, 0});
+    a.MovePosition({-1, 0, 0});
+    b.MovePosition({1, 0, 0});
+    frames(1);
+    // The units never hear of it: they are gone, or on their way out, when their turn comes.
+    EXPECT_EQ(*log, (Log{"Tile:enter:A", "Tile:enter:B"}));
+    frames(3);
+    EXPECT_EQ(log->size(), 2u);
+    EXPECT_EQ(engine.Find("A"), nullptr);
+    EXPECT_EQ(engine.Find("B"), nullptr);
+    EXPECT_EQ(physics.contactCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PhysicsDestroyInHandlerTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "DestroyImmediate" : "Destroy"; });
+
+struct EndCase {
+    const char* name;
+    std::function<void(pf::Engine&, Node&)> end;
+    Log after;
+};
+
+class PhysicsEndOfContactTest : public PhysicsTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(PhysicsEndOfContactTest, LeavesOnDeactivationButNotOnDestruction) {
+    tile("Tile", {0, 0, 0});
+    Rigidbody& body = unit("People", {0, 0, 0});
+    frames(2);
+    ASSERT_EQ(log->size(), 2u);
+    log->clear();
+    GetParam().end(engine, body.node());
+    frames(3);
+    EXPECT_EQ(*log, GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PhysicsEndOfContactTest,
+    ::testing::Values(
+        // The inactive side hears nothing; the tile still learns the unit left.
+        EndCase{"Deactivated", [](pf::Engine&, Node& n) { n.SetActive(false); }, Log{"Tile:exit:People"}},
+        EndCase{"ColliderDisabled", [](pf::Engine&, Node& n) { n.Get<Collider>()->enabled = false; },
+                Log{"Tile:exit:People", "People:exit:Tile"}},
+        EndCase{"DeactivatedAndBackAgain",
+                [](pf::Engine& e, Node& n) {
+                    n.SetActive(false);
+                    e.Frame(0.02f);
+                    n.SetActive(true);
+                },
+                Log{"Tile:exit:People", "Tile:enter:People", "People:enter:Tile"}},
+        EndCase{"Destroyed", [](pf::Engine& e, Node& n) { e.Destroy(n); }, Log{}},
+        EndCase{"DestroyedImmediately", [](pf::Engine& e, Node& n) { e.DestroyImmediate(n); }, Log{}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, AThousandTileTriggersReportEveryTileOnTheWay) {
+    for (int x = 0; x < 32; ++x)
+        for (int z = 0; z < 32; ++z)
+            tile(std::to_string(x) + "/" + std::to_string(z), {5.0f * x, 0.0f, 5.0f * z});
+    // Walk along row z = 3, from before the first tile to past the last.
+    Rigidbody& body = unit("UnitPlayer", {-5, 0, 15});
+    body.node().Get<Recorder>()->log = std::make_shared<Log>();
+    body.node().Add<Walker>().step = 0.25f;
+    frames(680);
+    ASSERT_GT(body.position().x, 160.0f);
+
+    // The ball overlaps two neighbours for one unit around each border, so
+    // each tile is entered before the previous one is left.
+    Log expected{"0/3:enter:UnitPlayer"};
+    for (int x = 1; x < 32; ++x) {
+        expected.push_back(std::to_string(x) + "/3:enter:UnitPlayer");
+        expected.push_back(std::to_string(x - 1) + "/3:exit:UnitPlayer");
+    }
+    expected.push_back("31/3:exit:UnitPlayer");
+    EXPECT_EQ(*log, expected);
+    EXPECT_EQ(physics.contactCount(), 0u);
+}
+
+TEST_F(PhysicsTest, MoveBodyTweenMovesThroughPhysicsAndEndsWithTheNode) {
+    tile("Tile", {10, 0, 0});
+    Rigidbody& body = unit("People", {0, 0, 0});
+    pf::TweenHandle move = pf::Tweens::MoveBody(body, {10, 0, 0}, 1.0f).SetEase(pf::Ease::Linear);
+    frames(26);
+    // Tweens run after the frame's step, so each value lands at the next frame's step.
+    EXPECT_NEAR(body.position().x, 5.0f, 1e-4);
+    frames(26);
+    EXPECT_FALSE(move.IsActive());
+    EXPECT_EQ(body.position(), glm::vec3(10, 0, 0));
+    EXPECT_EQ(*log, (Log{"Tile:enter:People", "People:enter:Tile"}));
+
+    Rigidbody& other = unit("Other", {0, 0, 20});
+    pf::TweenHandle second = pf::Tweens::MoveBody(other, {10, 0, 20}, 1.0f);
+    frames(5);
+    engine.Destroy(other.node());
+    frames(2);
+    EXPECT_FALSE(second.IsActive());
+}
+
+TEST(PhysicsWorldTest, TakesThePartsMadeBeforeIt) {
+    pf::Engine engine;
+    auto log = std::make_shared<Log>();
+    Node& t = engine.CreateNode("Tile");
+    Collider& trigger = t.Add<Collider>();
+    trigger.isTrigger = true;
+    trigger.size = {5, 4, 5};
+    t.Add<Recorder>().log = log;
+    Node& u = engine.CreateNode("UnitPlayer");
+    u.SetPosition({-10, 0, 0});
+    u.Add<Rigidbody>().isKinematic = true;
+    u.Add<Collider>().isTrigger = true;
+    engine.Frame(0.02f); // both have started before the world exists
+
+    pf::PhysicsWorld physics(engine);
+    EXPECT_EQ(physics.colliderCount(), 2u);
+    EXPECT_EQ(physics.bodyCount(), 1u);
+    u.Get<Rigidbody>()->MovePosition({0, 0, 0});
+    engine.Frame(0.02f);
+    EXPECT_EQ(*log, (Log{"Tile:enter:UnitPlayer"}));
+}
+
+} // namespace
