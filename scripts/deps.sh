@@ -25,5 +25,7 @@ ensure_packages() {
     fi
 }
 
-BUILD_PACKAGES=(cmake make g++ pkg-config libglm-dev)
-TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev)
+BUILD_PACKAGES=(cmake make g++ pkg-config libglm-dev libsdl2-dev libepoxy-dev libfreetype-dev libfontconfig-dev
+                libstb-dev fonts-ipaexfont-gothic fonts-font-awesome)
+TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth libgl1-mesa-dri
+               libglx-mesa0)

@@ -20,7 +20,7 @@ struct HandReacher : pf::Component {
 };
 
 class AnimatorTest : public ::testing::Test {
-  protected:
+protected:
     pf::Engine engine;
     pf::Node& node = engine.CreateNode("People");
     pf::Animator& animator = node.Add<pf::Animator>();

@@ -9,7 +9,7 @@
 namespace {
 
 class AudioTest : public ::testing::Test {
-  protected:
+protected:
     pf::Engine engine;
     pf::Node& node = engine.CreateNode("SystemAudio");
     pf::AudioSource& source = node.Add<pf::AudioSource>();

@@ -10,7 +10,7 @@
 namespace {
 
 class CameraTest : public ::testing::Test {
-  protected:
+protected:
     CameraTest() {
         // Looking down at the world from above and behind, turned a little, as the follow camera does.
         node.SetPosition({10.0f, 20.0f, -5.0f});

@@ -16,7 +16,7 @@ bool hasChildNamed(const pf::Node& node, std::string_view name) {
 } // namespace
 
 class ColliderCheckTest : public SmallWorld {
-  protected:
+protected:
     void SetUp() override {
         SmallWorld::SetUp();
         for (int x = 2; x <= 6; ++x)
@@ -211,7 +211,7 @@ struct ForcedMoveCase {
 };
 
 class ForcedMoveTest : public ColliderCheckTest, public ::testing::WithParamInterface<ForcedMoveCase> {
-  protected:
+protected:
     ColliderCheck& make(const std::string& kind, Tile& t) {
         if (kind == "UnitPlayer") return *avatarCheck;
         if (kind == "Animal") return animal(t);
@@ -328,7 +328,7 @@ TEST_F(ColliderCheckTest, HideObjectHidesTheModelBetweenTheTwoMomentsEvenWhilePa
 // --- CollisionFall
 
 class CollisionFallTest : public ColliderCheckTest {
-  protected:
+protected:
     void SetUp() override {
         ColliderCheckTest::SetUp();
         catcher = engine.CreateNode("Catcher").Add<CollisionFall>();

@@ -15,7 +15,7 @@ namespace {
 constexpr float kStep = 1.6666666f;
 
 class CreateMapTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         pf::Random::Seed(11);
         scene.map->CreateTileAll();

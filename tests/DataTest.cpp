@@ -51,7 +51,7 @@ std::vector<std::string> roleLines() {
 }
 
 class DataTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         oldRoot_ = pf::Resources::Root();
         std::string pattern = (fs::temp_directory_path() / "firstfolk-data-XXXXXX").string();

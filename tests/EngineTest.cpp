@@ -58,7 +58,7 @@ struct Destroyer : pf::Component {
 };
 
 class EngineTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { g_log = &log; }
     void TearDown() override { g_log = nullptr; }
     Engine engine;

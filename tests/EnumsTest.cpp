@@ -180,7 +180,7 @@ using AllEnums = ::testing::Types<EnumTerrain, EnumClimate, EnumAnimal, EnumWeat
                                   EnumVillage, EnumRole, EnumMove, EnumButton, EnumAction>;
 
 class EnumTypeNames {
-  public:
+public:
     template <class E> static std::string GetName(int) { return std::string(EnumTypeName<E>()); }
 };
 

@@ -92,7 +92,7 @@ std::set<EnumWeather> weathersOf(EnumClimate climate) {
 }
 
 class GameData : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         oldRoot_ = pf::Resources::Root();
         pf::Resources::SetRoot(std::string(FIRSTFOLK_TEST_DIR) + "/../data");

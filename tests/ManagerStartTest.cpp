@@ -25,7 +25,7 @@ namespace {
 const fs::path kData = fs::path(FIRSTFOLK_TEST_DIR) / ".." / "data";
 
 class ManagerStartTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         folder = fs::temp_directory_path() /
                  ("ff-start-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));

@@ -6,7 +6,7 @@
 #include <vector>
 
 class ManagerTest : public SmallWorld {
-  protected:
+protected:
     std::vector<std::pair<int, int>> around(int x, int z) {
         std::vector<std::pair<int, int>> out;
         for (const Tile* t : manager->ListTile隣接(at(x, z)))

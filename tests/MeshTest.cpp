@@ -12,7 +12,7 @@
 namespace {
 
 class MeshTest : public ::testing::Test {
-  protected:
+protected:
     MeshTest() {
         pf::Log::SetSink([this](pf::Log::Level, std::string_view line) { errors.emplace_back(line); });
         mesh.name = "World";

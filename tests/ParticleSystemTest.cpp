@@ -6,7 +6,7 @@
 namespace {
 
 class ParticleSystemTest : public ::testing::Test {
-  protected:
+protected:
     void run(float seconds) { engine.RunFor(seconds, 0.1f); }
     pf::ParticleSystem& make(pf::Node* parent = nullptr) {
         pf::ParticleSystem& ps = engine.CreateNode("TransformEffectSmoke", parent).Add<pf::ParticleSystem>();

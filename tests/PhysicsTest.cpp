@@ -51,7 +51,7 @@ struct Walker : pf::Component {
 };
 
 class PhysicsTest : public ::testing::Test {
-  protected:
+protected:
     pf::Engine engine;
     pf::PhysicsWorld physics{engine};
     std::shared_ptr<Log> log = std::make_shared<Log>();

@@ -16,7 +16,7 @@ namespace {
 // A hand-made world: three rectangular continents (prairie, cold, desert) on
 // a 32-wide grid, raised and coloured, with the village tables in place.
 class PutObjectTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         pf::Random::Seed(3);
         CreateMap& map = *scene.map;

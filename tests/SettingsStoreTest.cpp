@@ -39,7 +39,7 @@ void writeBytes(const fs::path& path, const std::string& bytes) {
 }
 
 class SettingsStoreTest : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         static int counter = 0;
         const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
@@ -314,7 +314,7 @@ TEST_F(SettingsStoreTest, FolderInPlaceOfTheFileIsMovedAside) {
 }
 
 class ResolveFolderTest : public testing::Test {
-  protected:
+protected:
     static constexpr const char* kNames[] = {"FIRSTFOLK_DATA_DIR", "XDG_DATA_HOME", "HOME"};
 
     void SetUp() override {

@@ -12,10 +12,13 @@
 #include "interaction/SystemButton.h"
 #include "interaction/SystemCamera.h"
 #include "interaction/SystemText.h"
+#include "interaction/UiFollow.h"
 #include "platform/Animator.h"
 #include "platform/AudioSource.h"
 #include "platform/Collider.h"
 #include "platform/Engine.h"
+#include "platform/Image.h"
+#include "platform/Joystick.h"
 #include "platform/Label.h"
 #include "platform/ParticleSystem.h"
 #include "platform/PhysicsWorld.h"
@@ -37,7 +40,7 @@
 #include <string>
 
 class SmallWorld : public ::testing::Test {
-  protected:
+protected:
     static constexpr int kSize = 10;
     static constexpr int kContinents = 3; // the sea and continents 1 and 2
 
@@ -125,7 +128,7 @@ class SmallWorld : public ::testing::Test {
     pf::Ref<SystemCamera> camera;
     pf::Ref<SystemText> text;
 
-  private:
+private:
     pf::Node& node(const std::string& name, pf::Node* parent) { return engine.CreateNode(name, parent); }
 
     pf::Node& particleTemplate(const std::string& name) {
@@ -151,22 +154,53 @@ class SmallWorld : public ::testing::Test {
         audio->ClipStep.name = "Step";
         audio->ClipVillageDamage.name = "VillageDamage";
         audio->ClipLookDirection.name = "LookDirection";
+        audio->ClipContinent.name = "Continent";
+        audio->ClipDrift.name = "Drift";
         audio->Manager = manager;
         manager->SystemAudio = audio;
 
         pf::Node& rig = node("SystemCamera", systems.get());
         camera = rig.Add<SystemCamera>();
         camera->TransformAxis = node("Axis", nullptr);
+        camera->TransformSnow = node("Snow", nullptr);
+        camera->TransformDust = node("Dust", nullptr);
         manager->SystemCamera = camera;
+        manager->TransformMarkerWorld = node("MarkerWorld", nullptr);
 
         text = node("SystemText", systems.get()).Add<SystemText>();
         text->DisCommon = node("DisCommon", &node("BoxDis", nullptr)).Add<pf::Label>();
+        text->TextNameObject = node("TextNameObject", &node("BoxNameObject", nullptr)).Add<pf::Label>();
+        text->TextNameContinent =
+            node("TextNameContinent", &node("BoxNameContinent", nullptr)).Add<pf::Label>();
+        text->NumContinent = node("NumContinent", nullptr).Add<pf::Label>();
+        text->TextVillageText = node("TextVillageText", &node("BoxVillageText", nullptr)).Add<pf::Label>();
+        text->Manager = manager;
         manager->SystemText = text;
 
-        manager->ButtonCheck = node("ButtonCheck", nullptr).Add<SystemButton>();
+        pf::Node& village = node("BoxVillage", nullptr);
+        manager->ImageGaugeVillage = node("GaugeVillage", &village).Add<pf::Image>();
+        manager->ImageGaugeVillageLv1 = node("GaugeVillageLv1", &village).Add<pf::Image>();
+
+        pf::Node& check = node("ButtonCheck", nullptr);
+        manager->ButtonCheck = check.Add<SystemButton>();
+        UiFollow& follow = check.Add<UiFollow>();
+        follow.ThisRectTransform = check;
+        follow.ThisIcon = node("Icon", &check).Add<pf::Image>();
+        manager->ButtonCheck->ThisUiFollow = follow;
+        manager->IconPeople = {"icon-people"};
+        manager->ButtonSpecial = toggle("ButtonSpecialOn", "GroupSpecial", manager->TransformBoxSpecialMenu);
+        manager->ButtonSystem = toggle("ButtonSystemOn", "GroupSystem", manager->TransformBoxSystemMenu);
         manager->Button干渉 = node("Nothing", &node("BoxInteraction", nullptr)).Add<SystemButton>();
-        manager->TransformBoxSpecialMenu = node("BoxSpecialMenu", &node("GroupSpecial", nullptr));
-        manager->TransformBoxSystemMenu = node("BoxSystemMenu", &node("GroupSystem", nullptr));
+    }
+
+    // A menu toggle with its icon and the menu box beside it in one group.
+    SystemButton& toggle(const std::string& name, const std::string& group, pf::Ref<pf::Node>& box) {
+        pf::Node& g = node(group, nullptr);
+        box = node(name == "ButtonSpecialOn" ? "BoxSpecialMenu" : "BoxSystemMenu", &g);
+        pf::Node& n = node(name, &g);
+        SystemButton& b = n.Add<SystemButton>();
+        b.ThisIcon = node("Icon", &n).Add<pf::Image>();
+        return b;
     }
 
     void makeAvatar() {
@@ -174,6 +208,7 @@ class SmallWorld : public ::testing::Test {
         avatar = root.Add<Player>();
         avatar->ThisTransform = root;
         avatar->ThisAnimator = node("Model", &root).Add<pf::Animator>();
+        avatar->Joystick = node("Joystick", nullptr).Add<pf::Joystick>();
         pf::Rigidbody& body = root.Add<pf::Rigidbody>();
         body.isKinematic = true;
         avatar->ThisRigidbody = body;

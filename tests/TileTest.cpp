@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- CheckPutWeather
 
 class PutWeatherTest : public TileTest {
-  protected:
+protected:
     // Continent 1 is the block (2..6, 2..6); (4, 4) is inland, (2, 4) on the coast.
     void SetUp() override {
         TileTest::SetUp();
@@ -278,7 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
 // --- CheckClimate
 
 class ClimateTest : public TileTest {
-  protected:
+protected:
     // Runs CheckClimate n times on a tile, clearing what it placed; returns how often it placed kind.
     int placed(Tile& t, EnumTerrain kind, int n = 200) {
         int count = 0;

@@ -13,7 +13,7 @@ namespace Tweens = pf::Tweens;
 namespace {
 
 class TweenTest : public ::testing::Test {
-  protected:
+protected:
     // 0.1 s frames make the arithmetic readable.
     void run(float seconds) { engine.RunFor(seconds, 0.1f); }
     pf::Engine engine;

@@ -24,7 +24,7 @@ namespace Ui = pf::Ui;
 namespace {
 
 class UiTest : public ::testing::Test {
-  protected:
+protected:
     ~UiTest() override { pf::Screen::SetSize(1280, 720); }
     void run(float seconds) { engine.RunFor(seconds, 0.1f); }
     pf::Engine engine;
@@ -252,6 +252,19 @@ TEST_F(UiTest, MatchWidthScalesByTheWidth) {
     Node& n = engine.CreateNode("N", &canvasNode);
     n.Add<pf::RectLayout>().sizeDelta = {200, 100};
     EXPECT_EQ(Ui::ScreenRect(n), (pf::Rect{270, 335, 100, 50}));
+}
+
+TEST_F(UiTest, ExpandKeepsTheWholeReferenceAreaOnScreen) {
+    canvas.referenceResolution = {1280.0f, 720.0f};
+    canvas.scaleMode = pf::CanvasScaleMode::Expand;
+    struct Case {
+        int width, height;
+        float scale;
+    } cases[] = {{1280, 720, 1.0f}, {2560, 1440, 2.0f}, {720, 1280, 720.0f / 1280.0f}, {1280, 1440, 1.0f}};
+    for (const Case& k : cases) {
+        pf::Screen::SetSize(k.width, k.height);
+        EXPECT_FLOAT_EQ(canvas.scaleFactor(), k.scale) << k.width << "x" << k.height;
+    }
 }
 
 TEST_F(UiTest, SetScreenPositionPutsThePivotOnThePoint) {

@@ -5,13 +5,16 @@
 #include "core/Data.h"
 #include "core/Manager.h"
 #include "interaction/Effect.h"
+#include "interaction/SystemCamera.h"
 #include "platform/Engine.h"
+#include "platform/Joystick.h"
 #include "platform/Mesh.h"
 #include "platform/Random.h"
 #include "platform/Resources.h"
 #include "platform/SettingsStore.h"
 #include "scene/WorldScene.h"
 #include "tiles/Tile.h"
+#include "units/Player.h"
 #include "world/CreateMap.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +22,7 @@
 #include <filesystem>
 
 class WorldTestScene {
-  public:
+public:
     explicit WorldTestScene(int size = 32) {
         pf::Resources::SetRoot(std::filesystem::path(FIRSTFOLK_TEST_DIR) / ".." / "data");
         pf::Prefs().DeleteKey("NoContinent");
@@ -36,6 +39,10 @@ class WorldTestScene {
         Effect& effect = engine.CreateNode("Effect").Add<Effect>();
         effect.TransformEffectSetTrrain = engine.CreateNode("EffectSetTrrain", folder);
         manager->Effect = effect;
+        // The avatar reads its stick and writes the camera's lean at every step.
+        manager->Player->Joystick = engine.CreateNode("Joystick").Add<pf::Joystick>();
+        pf::Node& rig = engine.CreateNode("SystemCamera", &managerNode);
+        manager->SystemCamera = rig.Add<SystemCamera>();
         folder->SetActive(false);
         map = manager->CreateMap.get();
         map->intWorldSize = size;

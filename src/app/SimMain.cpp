@@ -1,15 +1,20 @@
 // firstfolk-sim: the game's scene without a window, on the simulated clock.
 
+#include "app/WorldDump.h"
 #include "core/Data.h"
 #include "core/Manager.h"
 #include "platform/Engine.h"
+#include "platform/Joystick.h"
 #include "platform/Log.h"
-#include "app/WorldDump.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/Random.h"
 #include "platform/SettingsStore.h"
 #include "scene/SampleScene.h"
+#include "tiles/Tile.h"
+#include "units/Player.h"
 #include "world/CreateMap.h"
+
+#include <glm/glm.hpp>
 
 #include <algorithm>
 #include <charconv>
@@ -33,6 +38,7 @@ Runs Firstfolk without a window on a simulated clock and prints a summary.
   --size N        tiles per side of a new world, 6 to 1024 (default 32)
   --dump-world F  after start-up, write the world to F as JSON and stop
                   (see docs/world-dump.md)
+  --stick H,V     hold the joystick at these axes for the whole run
   --help          show this text
 )";
 
@@ -42,6 +48,7 @@ struct Options {
     std::string dataDir;
     std::optional<int> size;
     std::string dumpWorld;
+    std::optional<glm::vec2> stick;
 };
 
 constexpr int kMaxWorldSize = 1024;
@@ -79,6 +86,13 @@ int parse(int argc, char** argv, Options& options) {
         } else if (arg == "--dump-world") {
             options.dumpWorld = value;
             ok = !value.empty();
+        } else if (arg == "--stick") {
+            const size_t comma = value.find(',');
+            glm::vec2 axes{0.0f};
+            ok = comma != std::string_view::npos && parseNumber(value.substr(0, comma), axes.x) &&
+                 parseNumber(value.substr(comma + 1), axes.y) && std::fabs(axes.x) <= 1.0f &&
+                 std::fabs(axes.y) <= 1.0f;
+            options.stick = axes;
         } else if (arg == "--data-dir") {
             options.dataDir = value;
             ok = !value.empty();
@@ -99,7 +113,7 @@ bool writeFile(const std::string& path, const std::string& text) {
     file << text;
     file.close();
     if (!file) {
-        pf::Log::Error("firstfolk-sim: cannot write " + path);
+        pf::Log::Error("cannot write " + path);
         return false;
     }
     return true;
@@ -123,7 +137,7 @@ int main(int argc, char** argv) {
         const Manager* loaded = FindManager(engine);
         CreateMap* map = loaded ? loaded->CreateMap.get() : nullptr;
         if (!map) {
-            pf::Log::Error("firstfolk-sim: the scene has no world");
+            pf::Log::Error("the scene has no world");
             return 1;
         }
         if (options.size) {
@@ -162,8 +176,16 @@ int main(int argc, char** argv) {
         return store.Flush() ? 0 : 1;
     }
 
+    Player& avatar = *manager->Player;
+    if (options.stick) avatar.Joystick->SetInput(options.stick->x, options.stick->y);
     engine.RunFor(options.seconds, kFrame);
     std::printf("  simulated: %.1f s in %ld frames\n", engine.time().time, engine.time().frameCount);
+    const glm::vec3 at = avatar.node().position();
+    if (const Tile* tile = avatar.SlotTileEnter.get())
+        std::printf("  avatar: (%.2f, %.2f, %.2f) on tile (%d, %d) of continent %d\n", at.x, at.y, at.z,
+                    tile->int座標X, tile->int座標Z, tile->NoContinent);
+    else
+        std::printf("  avatar: (%.2f, %.2f, %.2f) on no tile yet\n", at.x, at.y, at.z);
 
     if (!store.Flush()) return 1;
     return 0;

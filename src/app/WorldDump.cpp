@@ -144,4 +144,3 @@ std::string DumpWorld(const CreateMap& map) {
     out += "\n]}\n";
     return out;
 }
-

@@ -119,7 +119,7 @@ template <class E> std::size_t indexOf(E value) {
 
 // Reads typed cells of one table; the first bad cell is reported and ends the reading.
 class Cells {
-  public:
+public:
     Cells(const CsvTable& table, std::string_view resource) : table_(table), resource_(resource) {}
 
     std::size_t rows() const { return table_.empty() ? 0 : table_[0].size(); }
@@ -148,7 +148,7 @@ class Cells {
         return true;
     }
 
-  private:
+private:
     const CsvTable& table_;
     std::string_view resource_;
 };

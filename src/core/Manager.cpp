@@ -12,13 +12,25 @@
 #include "platform/UiTweens.h"
 #include "tiles/Tile.h"
 #include "units/ColliderCheck.h"
+#include "units/ControlVillage.h"
 #include "units/Player.h"
+#include "units/UnitAnimal.h"
+#include "units/UnitPeople.h"
 #include "units/UnitWeather.h"
 #include "world/CreateMap.h"
+
+#include <glm/glm.hpp>
+
+#include <optional>
+#include <string>
 
 namespace {
 
 constexpr float kTitleSeconds = 4.0f;
+constexpr float kMarkerPulseSeconds = 1.0f;
+constexpr float kMarkerSmall = 0.75f;
+constexpr float kRoleDisDelay = 2.0f;
+constexpr float kVillageAdviceDelay = 4.0f;
 
 // Parts of the screen that later systems fill may not be in the scene yet.
 void deactivate(pf::Node* node) {
@@ -41,7 +53,8 @@ void Manager::Start() {
     intReward = store.GetInt("intReward");
     floatWait = 5.0f;
 
-    // FIXME: ResetVillageBox() and Player.ResetButtonSystem() go here once the context buttons exist.
+    ResetVillageBox();
+    Player->ResetButtonSystem();
 
     deactivate(Player ? Player->TransformEffectTarget.get() : nullptr);
     deactivate(nodeOf(ButtonCheck));
@@ -109,4 +122,81 @@ void Manager::WeatherContinentAll(int INT大陸, const std::string& CASE) {
         ColliderCheck* weather = tile ? tile->SlotObjectWeather.get() : nullptr;
         if (weather && weather->ThisUnitWeather) weather->ThisUnitWeather->ShiftWeather("UP");
     }
+}
+
+void Manager::SetButton干渉(EnumButton ENUM) {
+    SystemButton& button = *Button干渉;
+    button.node().SetName(std::string(pf::EnumName(ENUM)));
+    std::optional<std::string> name;
+    std::optional<std::string> description;
+    bool visible = false;
+    const ColliderCheck* target = Player->SlotColliderTarget.get();
+    const ::Data& data = *Data;
+    switch (ENUM) {
+    case EnumButton::PeopleRoleChange: {
+        if (button.ThisIcon) button.ThisIcon->sprite = IconRoleChange;
+        const size_t role = static_cast<size_t>(target->ThisUnitPeople->ThisEnumRole);
+        name = data.ArrayRoleName[role];
+        description = data.ArrayRoleDis[role];
+        visible = true;
+        break;
+    }
+    case EnumButton::AnimalChase:
+        if (button.ThisIcon) button.ThisIcon->sprite = IconAnimalChase;
+        name = data.ArrayAnimalName[static_cast<size_t>(target->ThisUnitAnimal->SlotEnumAnimal)];
+        visible = true;
+        break;
+    case EnumButton::WeatherRotation:
+        name = "天候";
+        break;
+    default:
+        break;
+    }
+    button.node().parent()->SetActive(true);
+    button.node().SetActive(visible);
+    ::SystemText& text = *SystemText;
+    if (name) text.SetTextName(name, *text.TextNameObject);
+    if (description)
+        text.SetDis(description, *text.DisCommon, kRoleDisDelay, EnumButton::Nothing);
+    else
+        text.DisCommon->node().parent()->SetActive(false);
+}
+
+void Manager::CheckShowVillageBox() {
+    ControlVillage* village =
+        Data->ArrayVillage[static_cast<size_t>(Player->SlotTileEnter->NoContinent)].get();
+    if (!village) {
+        ResetVillageBox();
+        return;
+    }
+    ImageGaugeVillage->node().parent()->SetActive(true);
+    // FIXME: village->SetGauge() and village->SetPopulation() here once villages show their state.
+    ::SystemText& text = *SystemText;
+    text.SetDis(text.CheckAdviceVillageText(*village), *text.TextVillageText, kVillageAdviceDelay,
+                EnumButton::Nothing);
+}
+
+void Manager::ResetVillageBox() {
+    ImageGaugeVillage->node().parent()->SetActive(false);
+    for (pf::Image* gauge : {ImageGaugeVillage.get(), ImageGaugeVillageLv1.get()}) {
+        gauge->fillAmount = 0.0f;
+        gauge->color = glm::vec4(1.0f);
+    }
+    SystemText->TextVillageText->node().parent()->SetActive(false);
+}
+
+void Manager::SetMarkerWorld(pf::Node& TRASN対象) {
+    pf::Node& marker = *TransformMarkerWorld;
+    marker.SetPosition(TRASN対象.position());
+    TweenMarkerWorld.Kill();
+    marker.SetLocalScale(glm::vec3(kMarkerSmall));
+    // Unscaled, so the marker keeps breathing while a menu holds time still.
+    TweenMarkerWorld =
+        pf::Tweens::Scale(marker, 1.0f, kMarkerPulseSeconds).SetLoops(-1, pf::LoopType::Yoyo).SetUpdate(true);
+    marker.SetActive(true);
+}
+
+void Manager::HideMarkerWorld() {
+    TweenMarkerWorld.Kill();
+    TransformMarkerWorld->SetActive(false);
 }

@@ -2,6 +2,7 @@
 // The hub: every component reaches every other system through the manager,
 // which also holds the currency, the cleared-world count and the start-up.
 
+#include "core/Enums.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/Sprite.h"
@@ -30,7 +31,7 @@ class Tile;
 class UiFollow;
 
 class Manager : public pf::Component {
-  public:
+public:
     int intCost = 0;
     int intReward = 0;
     bool boolStartGame = false;
@@ -84,6 +85,15 @@ class Manager : public pf::Component {
     // Every weather unit of the continent gains one step of strength.
     void WeatherContinentAll(int INT大陸, const std::string& CASE);
 
-  private:
+    // The interaction button takes the mode of the unit the avatar touches.
+    void SetButton干渉(EnumButton ENUM);
+    // Shows the village of the avatar's continent, or puts the box away when there is none.
+    void CheckShowVillageBox();
+    void ResetVillageBox();
+    // The pulsing world marker over a node, and its removal.
+    void SetMarkerWorld(pf::Node& TRASN対象);
+    void HideMarkerWorld();
+
+private:
     void showTitleFadingOut();
 };

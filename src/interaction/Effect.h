@@ -13,7 +13,7 @@ class ParticleSystem;
 } // namespace pf
 
 class Effect : public pf::Component {
-  public:
+public:
     pf::Ref<pf::Node> TransformEffectSwing;
     pf::Ref<pf::Node> TransformEffectHit;
     pf::Ref<pf::Node> TransformEffectWind;

@@ -12,7 +12,7 @@ class AudioSource;
 class Manager;
 
 class SystemAudio : public pf::Component {
-  public:
+public:
     pf::AudioClip ClipCelebrate;
     pf::AudioClip ClipFireworks;
     pf::AudioClip ClipButton;

@@ -13,7 +13,7 @@ class Manager;
 class UiFollow;
 
 class SystemButton : public pf::Component {
-  public:
+public:
     pf::Ref<pf::Image> ThisIcon;
     pf::Ref<pf::Image> ThisGauge;
     pf::Ref<UiFollow> ThisUiFollow;

@@ -2,18 +2,25 @@
 // Writes every on-screen text. Each label sits in a box, its parent node,
 // which is what gets shown, hidden and animated.
 
+#include "core/Enums.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
+
+#include <optional>
+#include <string>
 
 namespace pf {
 class Button;
 class Image;
 class Label;
+class Node;
 } // namespace pf
+class ControlVillage;
 class Manager;
+class Tile;
 
 class SystemText : public pf::Component {
-  public:
+public:
     pf::Ref<pf::Label> TextNameObject;
     pf::Ref<pf::Label> TextNameContinent;
     pf::Ref<pf::Label> NumContinent;
@@ -28,4 +35,24 @@ class SystemText : public pf::Component {
     pf::Ref<pf::Label> NumCost消費;
     pf::Ref<pf::Image> IconClear;
     pf::Ref<::Manager> Manager;
+
+    // Pops TRANS onto the screen from zero width, height or size over 0.5 s
+    // of unscaled time after FLOAT遅延 seconds; the node is active at once.
+    void DOScaleX(pf::Node& TRANS, float FLOAT遅延);
+    void DOScaleY(pf::Node& TRANS, float FLOAT遅延);
+    void DOScale(pf::Node& TRANS, float FLOAT遅延);
+    // Writes NAME (none: no text) and reveals it letter by letter.
+    void SetTextName(const std::optional<std::string>& NAME, pf::Label& TEXTMESH);
+    // The banner: shows TEXT for 6 s, then closes with a sound.
+    void SetCelebrate(const std::string& TEXT);
+    // Shows TEXT in the label's box, or hides the box when there is none. On
+    // the common box ENUM names what its confirm button does (Nothing: no button).
+    void SetDis(const std::optional<std::string>& TEXT, pf::Label& TEXTMESH, float FLOAT遅延,
+                EnumButton ENUM);
+    // The village box's advice, or none.
+    std::optional<std::string> CheckAdviceVillageText(const ControlVillage& VILLAGE);
+    // The name and number of the continent the avatar has just entered.
+    void SetTextContinent(const Tile& TILE対象);
+    // Adds INT変化量 to the currency, shows the change for 3 s and stores the amount.
+    void ChangeCost(int INT変化量);
 };

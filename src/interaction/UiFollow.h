@@ -12,7 +12,7 @@ class Node;
 class Manager;
 
 class UiFollow : public pf::Component {
-  public:
+public:
     pf::Ref<pf::Image> ThisImage;
     pf::Ref<pf::Image> ThisIcon;
     pf::Ref<pf::Image> ThisBadge;
@@ -21,4 +21,11 @@ class UiFollow : public pf::Component {
     pf::Ref<pf::Node> SlotRectTransformFollow;
     pf::Ref<pf::Node> ThisRectTransform;
     pf::Ref<::Manager> Manager;
+
+    // After every frame's updates, so it sits over where its target ended up.
+    void LateUpdate();
+    // Pins the marker to the screen edge on the side of its world node.
+    void Arrow画面外();
+    // Places the marker once over a point just above its world node.
+    void Set初期位置();
 };

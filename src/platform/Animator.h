@@ -40,7 +40,7 @@ struct LookAtTarget {
 };
 
 class Animator : public Component {
-  public:
+public:
     float speed = 1.0f;
 
     void SetBool(std::string_view name, bool value);
@@ -64,7 +64,7 @@ class Animator : public Component {
 
     void LateUpdate();
 
-  private:
+private:
     std::map<std::string, bool, std::less<>> bools_;
     std::array<IKTarget, 2> goals_{};
     LookAtTarget lookAt_;

@@ -20,7 +20,7 @@ struct PlayRequest {
 };
 
 class AudioSource : public Component {
-  public:
+public:
     float volume = 1.0f;
 
     // A source that is disabled or on an inactive node plays nothing.
@@ -32,7 +32,7 @@ class AudioSource : public Component {
     std::vector<PlayRequest> TakeQueued();
     long playCount() const { return playCount_; }
 
-  private:
+private:
     std::deque<PlayRequest> queue_;
     long playCount_ = 0;
 };

@@ -8,7 +8,7 @@ namespace pf {
 class Engine;
 
 class Backend {
-  public:
+public:
     virtual ~Backend() = default;
     // Reads devices into the platform models (joystick axes, taps).
     virtual void PollInput(Engine& engine) = 0;

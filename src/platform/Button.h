@@ -9,7 +9,7 @@
 namespace pf {
 
 class Button : public Component {
-  public:
+public:
     std::function<void()> onClick;
     bool interactable = true;
 };

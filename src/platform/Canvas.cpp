@@ -5,10 +5,19 @@
 namespace pf {
 
 float Canvas::scaleFactor() const {
-    if (scaleMode == CanvasScaleMode::MatchWidth)
-        return referenceResolution.x > 0.0f ? static_cast<float>(Screen::width()) / referenceResolution.x
-                                            : 1.0f;
-    return referenceResolution.y > 0.0f ? static_cast<float>(Screen::height()) / referenceResolution.y : 1.0f;
+    const float byWidth =
+        referenceResolution.x > 0.0f ? static_cast<float>(Screen::width()) / referenceResolution.x : 1.0f;
+    const float byHeight =
+        referenceResolution.y > 0.0f ? static_cast<float>(Screen::height()) / referenceResolution.y : 1.0f;
+    switch (scaleMode) {
+    case CanvasScaleMode::MatchWidth:
+        return byWidth;
+    case CanvasScaleMode::MatchHeight:
+        return byHeight;
+    case CanvasScaleMode::Expand:
+        break;
+    }
+    return byWidth < byHeight ? byWidth : byHeight;
 }
 
 } // namespace pf

@@ -9,10 +9,12 @@
 
 namespace pf {
 
-enum class CanvasScaleMode { MatchWidth, MatchHeight };
+// Expand keeps the whole reference area on screen: it takes the smaller of the
+// two ratios, so a portrait window shrinks the layout instead of cutting it.
+enum class CanvasScaleMode { MatchWidth, MatchHeight, Expand };
 
 class Canvas : public Component {
-  public:
+public:
     glm::vec2 referenceResolution{1280.0f, 720.0f};
     CanvasScaleMode scaleMode = CanvasScaleMode::MatchHeight;
 

@@ -20,7 +20,7 @@ namespace pf {
 class Rigidbody;
 
 class Collider : public Component {
-  public:
+public:
     enum class Shape { Box, Sphere, Mesh };
 
     Shape shape = Shape::Box;
@@ -40,7 +40,7 @@ class Collider : public Component {
     // Joins the engine's physics world.
     void Start();
 
-  private:
+private:
     friend class PhysicsWorld;
     struct GroundGrid;
 

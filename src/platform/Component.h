@@ -29,7 +29,7 @@ class ComponentBox;
 class RenderTarget;
 
 class Component {
-  public:
+public:
     Component() = default;
     // A copy is a new component: identity and node are never copied.
     Component(const Component& other) : enabled(other.enabled) {}
@@ -45,7 +45,7 @@ class Component {
 
     bool enabled = true;
 
-  private:
+private:
     friend class Node;
     friend class Engine;
     friend void registerComponent(Engine&, Node&, ComponentBox&);
@@ -100,7 +100,7 @@ template <class T> const ComponentType& componentType() {
 
 // Owns one component of any type; copying it is how templates are cloned.
 class ComponentBox {
-  public:
+public:
     virtual ~ComponentBox() = default;
     virtual void* object() = 0;
     virtual std::unique_ptr<ComponentBox> clone() const = 0;
@@ -109,7 +109,7 @@ class ComponentBox {
 };
 
 template <class T> class ComponentBoxOf final : public ComponentBox {
-  public:
+public:
     ComponentBoxOf() { type = &componentType<T>(); }
     explicit ComponentBoxOf(const T& from) : value(from) { type = &componentType<T>(); }
     void* object() override { return &value; }

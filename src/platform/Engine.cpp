@@ -99,17 +99,22 @@ Node& Engine::Instantiate(const Node& original, Node* parent) {
         const Node* from;
         int parent; // index into the list, -1 for the root
     };
-    std::vector<Item> order{{&original, -1}};
+    // Scratch lists kept between calls (the world clones a template per tile);
+    // nothing that runs inside a clone instantiates again.
+    static thread_local std::vector<Item> order;
+    static thread_local std::vector<Node*> copies;
+    static thread_local std::vector<ObjectId> componentIds;
+    static thread_local detail::RemapTable map;
+    order.assign(1, {&original, -1});
     size_t objects = 0;
     for (size_t i = 0; i < order.size(); ++i) {
         objects += 1 + order[i].from->components_.size();
-        for (const auto& c : order[i].from->children_) order.push_back({c.get(), static_cast<int>(i)});
+        for (const auto& c : order[i].from->children_)
+            order.push_back({c.get(), static_cast<int>(i)});
     }
-    detail::RemapTable map;
+    map.clear();
     map.reserve(objects);
-
-    std::vector<Node*> copies;
-    copies.reserve(order.size());
+    copies.clear();
     for (const Item& item : order) {
         const Node& n = *item.from;
         std::unique_ptr<Node> copy(new Node(*this, n.name_));
@@ -125,8 +130,7 @@ Node& Engine::Instantiate(const Node& original, Node* parent) {
         attach(std::move(copy), item.parent < 0 ? parent : copies[static_cast<size_t>(item.parent)]);
         copies.push_back(&c);
     }
-    std::vector<ObjectId> componentIds;
-    componentIds.reserve(objects - order.size());
+    componentIds.clear();
     for (const Item& item : order)
         for (const auto& box : item.from->components_) {
             componentIds.push_back(ObjectTable::Reserve());
@@ -144,7 +148,8 @@ Node& Engine::Instantiate(const Node& original, Node* parent) {
         }
     detail::activeRemap = previous;
     for (Node* c : copies)
-        for (auto& box : c->components_) registerComponent(*this, *c, *box);
+        for (auto& box : c->components_)
+            registerComponent(*this, *c, *box);
     return *copies.front();
 }
 

@@ -42,7 +42,7 @@ struct TimeState {
 };
 
 class Engine {
-  public:
+public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -100,7 +100,7 @@ class Engine {
     using StepHook = std::function<void(float)>;
     void SetPhysicsStep(StepHook hook) { physicsStep_ = std::move(hook); }
 
-  private:
+private:
     friend class Node;
     friend void registerComponent(Engine&, Node&, ComponentBox&);
     struct Entry {

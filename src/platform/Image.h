@@ -13,7 +13,7 @@ namespace pf {
 enum class FillMethod { Horizontal, Vertical };
 
 class Image : public Component {
-  public:
+public:
     Sprite sprite;
     glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
     float fillAmount = 1.0f;

@@ -8,13 +8,13 @@
 namespace pf {
 
 class Joystick : public Component {
-  public:
+public:
     float Horizontal() const { return horizontal_; }
     float Vertical() const { return vertical_; }
     // A push beyond the rim is pulled back onto it along the same direction.
     void SetInput(float horizontal, float vertical);
 
-  private:
+private:
     float horizontal_ = 0.0f;
     float vertical_ = 0.0f;
 };

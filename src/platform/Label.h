@@ -38,7 +38,7 @@ struct TextRun {
 };
 
 class Label : public Component {
-  public:
+public:
     std::string text; // UTF-8
     glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
     float fontSize = 36.0f;
@@ -51,7 +51,7 @@ class Label : public Component {
     void SetCharacterAlpha(int index, float alpha);
     const std::vector<TextRun>& VisibleRuns() const;
 
-  private:
+private:
     void refresh() const;
 
     // What the runs were built from, and the colour the character alphas were set under.

@@ -24,7 +24,7 @@ struct Bounds {
 };
 
 class Mesh {
-  public:
+public:
     std::string name;
 
     const std::vector<glm::vec3>& vertices() const { return vertices_; }
@@ -41,7 +41,7 @@ class Mesh {
     void SetTriangles(std::vector<int> triangles);
     void RecalculateBounds();
 
-  private:
+private:
     std::vector<glm::vec3> vertices_;
     std::vector<int> triangles_;
     std::vector<glm::vec4> colors_;

@@ -12,7 +12,7 @@
 namespace pf {
 
 class MeshFilter : public Component {
-  public:
+public:
     std::shared_ptr<Mesh> mesh;
     glm::vec4 color{1.0f, 1.0f, 1.0f, 1.0f};
 };

@@ -28,7 +28,7 @@ std::string_view Name(int layer);
 } // namespace Layer
 
 class Node {
-  public:
+public:
     Node(const Node&) = delete;
     Node& operator=(const Node&) = delete;
     ~Node();
@@ -86,7 +86,7 @@ class Node {
 
     bool pendingDestroy() const { return pendingDestroy_; }
 
-  private:
+private:
     friend class Engine;
     Node(Engine& engine, std::string name);
     void markDirty();

@@ -25,17 +25,36 @@ template <class T> constexpr TypeKey typeKey() {
     return &TypeKeyOf<T>::key;
 }
 
+struct ObjectSlot {
+    void* object = nullptr;
+    TypeKey type = nullptr;
+    uint32_t generation = 1;
+    bool used = false;
+};
+
 class ObjectTable {
-  public:
+public:
+
     static ObjectId Allocate(void* object, TypeKey type);
     // A slot that resolves to nothing until Bind; cloning reserves ids before copying.
     static ObjectId Reserve();
     static void Bind(ObjectId id, void* object, TypeKey type);
     static void Free(ObjectId id);
     // The object when the id is alive and holds that type, else null.
-    static void* Resolve(ObjectId id, TypeKey type);
+    // Inline: every use of a reference comes through here.
+    static void* Resolve(ObjectId id, TypeKey type) {
+        if (id.index >= slots_.size()) return nullptr;
+        const ObjectSlot& s = slots_[id.index];
+        return s.used && s.generation == id.generation && s.type == type ? s.object : nullptr;
+    }
     static bool Alive(ObjectId id);
     static size_t LiveCount();
+
+private:
+    // Slot 0 stays unused: index 0 means none.
+    static inline std::vector<ObjectSlot> slots_ = std::vector<ObjectSlot>(1);
+    static inline std::vector<uint32_t> free_;
+    static inline size_t live_ = 0;
 };
 
 namespace detail {
@@ -52,6 +71,7 @@ public:
         return nullptr;
     }
     void reserve(size_t n) { entries_.reserve(n); }
+    void clear() { entries_.clear(); }
 
 private:
     std::vector<std::pair<ObjectId, ObjectId>> entries_;

@@ -31,7 +31,7 @@ struct Particle {
 };
 
 class ParticleSystem : public Component {
-  public:
+public:
     float duration = 5.0f;
     bool looping = true;
     bool playOnAwake = true;
@@ -60,7 +60,7 @@ class ParticleSystem : public Component {
     int particleCount() const { return static_cast<int>(particles_.size()); }
     const std::vector<Particle>& particles() const { return particles_; }
 
-  private:
+private:
     float random01();
 
     std::vector<Particle> particles_;

@@ -28,7 +28,7 @@
 namespace pf {
 
 class PhysicsWorld {
-  public:
+public:
     explicit PhysicsWorld(Engine& engine);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
@@ -51,7 +51,7 @@ class PhysicsWorld {
     // Pairs overlapping after the last step.
     size_t contactCount() const { return pairs_.size(); }
 
-  private:
+private:
     // A collider as placed for this step.
     struct Item {
         Collider* collider;

@@ -10,7 +10,7 @@
 namespace pf {
 
 template <class T> class Ref {
-  public:
+public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* target) : id_(target ? target->objectId() : ObjectId{}) {}
@@ -42,7 +42,7 @@ template <class T> class Ref {
     friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
     friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
 
-  private:
+private:
     T& deref() const {
         T* p = get();
         if (!p) detail::emptyReference("a destroyed or unset object");

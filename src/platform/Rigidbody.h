@@ -30,7 +30,7 @@ constexpr bool HasConstraint(RigidbodyConstraints set, RigidbodyConstraints flag
 }
 
 class Rigidbody : public Component {
-  public:
+public:
     glm::vec3 velocity{0.0f};
     bool useGravity = true;
     // Kinematic bodies go only where MovePosition puts them: no velocity, gravity or ground.
@@ -45,7 +45,7 @@ class Rigidbody : public Component {
     // Joins the engine's physics world.
     void Start();
 
-  private:
+private:
     friend class PhysicsWorld;
     bool hasTarget_ = false;
     glm::vec3 target_{0.0f};

@@ -5,7 +5,7 @@
 namespace pf {
 
 class Screen {
-  public:
+public:
     static int width();
     static int height();
     // Sizes below 1 pixel are held at 1, so a minimised window never divides by zero.

@@ -15,7 +15,7 @@
 namespace pf {
 
 class SettingsStore {
-  public:
+public:
     using Clock = std::function<std::chrono::system_clock::time_point()>;
 
     // The clock only names the copies of damaged files; tests pass their own.
@@ -44,7 +44,7 @@ class SettingsStore {
     // else ~/.local/share/firstfolk.
     static std::filesystem::path ResolveFolder(std::string_view cliOverride);
 
-  private:
+private:
     using Value = std::variant<int, std::string>;
 
     void readFile();

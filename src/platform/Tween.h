@@ -63,7 +63,7 @@ struct Tween {
 
 // A running tween, or empty. Setters return the handle so they chain; on an empty one they do nothing.
 class TweenHandle {
-  public:
+public:
     TweenHandle() = default;
     TweenHandle(std::nullptr_t) {}
     explicit TweenHandle(Ref<Tween> ref) : ref_(ref) {}
@@ -84,20 +84,20 @@ class TweenHandle {
     explicit operator bool() const { return IsActive(); }
     friend bool operator==(const TweenHandle& a, const TweenHandle& b) { return a.ref_ == b.ref_; }
 
-  private:
+private:
     Tween* get() const { return ref_.get(); }
     Ref<Tween> ref_;
 };
 
 class TweenService {
-  public:
+public:
     ~TweenService();
     TweenHandle Add(std::unique_ptr<Tween> tween);
     void Update(float scaledDelta, float unscaledDelta);
     size_t activeCount() const;
     void KillAll();
 
-  private:
+private:
     friend class TweenHandle;
     void step(Tween& t, float dt);
     void finish(Tween& t, bool runCompletion);

@@ -8,7 +8,7 @@
 namespace pf {
 
 class UiGroup : public Component {
-  public:
+public:
     float alpha = 1.0f;
     bool interactable = true;
     bool blocksRaycasts = true; // false: taps pass through everything below

@@ -6,6 +6,7 @@
 #include "platform/Engine.h"
 #include "platform/MeshFilter.h"
 #include "platform/Rigidbody.h"
+#include "scene/Models.h"
 #include "tiles/Tile.h"
 #include "units/ColliderCheck.h"
 #include "units/CollisionFall.h"
@@ -285,4 +286,6 @@ void BuildWorldScene(pf::Engine& engine, Manager& manager, pf::Node& folderOrigi
     pf::Node& catcher = child(engine, "CollisionFall", world, {640.0f, -40.0f, 640.0f});
     addBox(catcher, glm::vec3(0.0f), {12000.0f, 4.0f, 12000.0f}, false);
     catcher.Add<CollisionFall>().Manager = manager;
+
+    AttachModels(engine, map);
 }

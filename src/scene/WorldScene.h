@@ -1,8 +1,8 @@
 #pragma once
 // The world's part of the scene: the world generator with its colours, the
 // ground mesh and collider, the tile template, every placed-object template
-// and model, the avatar and the catcher below the world. Models are empty
-// placeholder nodes named for what they show.
+// and model, the avatar and the catcher below the world. The models' meshes
+// are built in code (see Models.h).
 
 namespace pf {
 class Engine;

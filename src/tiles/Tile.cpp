@@ -6,8 +6,11 @@
 #include "interaction/SystemAudio.h"
 #include "interaction/SystemButton.h"
 #include "interaction/SystemCamera.h"
+#include "interaction/UiFollow.h"
 #include "platform/Animator.h"
+#include "platform/Collider.h"
 #include "platform/Engine.h"
+#include "platform/Image.h"
 #include "platform/Random.h"
 #include "platform/Rotation.h"
 #include "platform/Tween.h"
@@ -45,9 +48,7 @@ void Tile::RemoveTerrain() {
         // A settled continent that loses its village is no longer settled, but remembers it was.
         if (flag == 1) flag = 2;
         const ::Player& player = *manager.Player;
-        if (player.SlotTileEnter && player.SlotTileEnter->NoContinent == NoContinent) {
-            // FIXME: Manager.CheckShowVillageBox() here once the village box exists.
-        }
+        if (player.SlotTileEnter && player.SlotTileEnter->NoContinent == NoContinent) manager.CheckShowVillageBox();
     }
     if (terrain->ThisTransform) pf::Destroy(*terrain->ThisTransform);
     SlotObjectTerrain = nullptr;
@@ -144,7 +145,7 @@ ColliderCheck* Tile::PutObjectInTile(const std::string& NAME, ColliderCheck& OBJ
         pf::Tweens::LocalRotate(*actor, pf::LookRotation(ThisTransform->position() - actor->position()),
                                 kTurnSeconds);
     }
-    // FIXME: Manager.HideMarkerWorld() here once the world marker exists.
+    manager.HideMarkerWorld();
     if (manager.ButtonCheck) manager.ButtonCheck->node().SetActive(false);
     return obj;
 }
@@ -231,4 +232,61 @@ void Tile::ChangeAltitude() {
         pf::Tweens::Scale(*manager.SystemCamera->TransformAxis, 0.7f, 0.05f).SetLoops(2, pf::LoopType::Yoyo);
     if (player.SlotTileEnter.get() == this && player.ThisTransform && ThisTransform)
         player.ThisTransform->SetPosition(ThisTransform->position());
+}
+
+void Tile::OnTriggerEnter(pf::Collider& other) {
+    const std::string& name = other.node().name();
+    if (name == "UnitPlayer") enterAvatar();
+    // FIXME: people ("People") are held on their continent, migrants cross the sea and settle, and
+    // a person reaching its target tile founds a village, raises an animal or a wind, here.
+    // FIXME: a weather unit ("Weather") entering desert terrain weakens by one step here.
+}
+
+void Tile::enterAvatar() {
+    ::Manager& manager = *Manager;
+    ::Player& player = *manager.Player;
+    ColliderCheck& avatar = *player.ThisColliderCheck;
+    // Tiles crossed while the avatar is being carried do not count.
+    if (avatar.Tween強制移動) return;
+    SystemButton& confirm = *manager.ButtonCheck;
+
+    if (SlotEnumClimate == EnumClimate::Ocean) {
+        // The sea is not walked: the avatar drifts to the far shore, or back when there is none.
+        Tile* shore = player.SlotTileEnter ? player.SlotTileEnter->CheckTileOverOcean(*this) : nullptr;
+        if (shore) {
+            player.SetSlotTileEnter(*shore);
+            avatar.HideObject(0.0f, 0.75f);
+            manager.SystemAudio->PlaySE(manager.SystemAudio->ClipDrift, 0.0f);
+        }
+        avatar.Move強制移動(false);
+        manager.HideMarkerWorld();
+        confirm.node().SetActive(false);
+        return;
+    }
+    // While a unit is selected the avatar keeps its tile.
+    if (player.SlotColliderTarget) {
+        manager.HideMarkerWorld();
+        confirm.node().SetActive(false);
+        return;
+    }
+    player.SetSlotTileEnter(*this);
+    if (CheckPutPeple()) {
+        SetMarkerTile(EnumButton::PutPeple);
+        confirm.node().SetActive(true);
+    } else {
+        manager.HideMarkerWorld();
+        confirm.node().SetActive(false);
+    }
+}
+
+void Tile::SetMarkerTile(EnumButton ENUMBUTTON) {
+    ::Manager& manager = *Manager;
+    manager.SetMarkerWorld(*ThisTransform);
+    SystemButton& confirm = *manager.ButtonCheck;
+    // The button's name is its mode: a tap performs this action.
+    confirm.node().SetName(std::string(pf::EnumName(ENUMBUTTON)));
+    UiFollow& marker = *confirm.ThisUiFollow;
+    marker.ThisIcon->sprite = ENUMBUTTON == EnumButton::PutPeple ? manager.IconPeople : pf::Sprite{};
+    marker.SlotTransformFollow = Pos頭上;
+    confirm.node().SetActive(true);
 }

@@ -11,13 +11,14 @@
 #include <string>
 
 namespace pf {
+class Collider;
 class Node;
 } // namespace pf
 class ColliderCheck;
 class Manager;
 
 class Tile : public pf::Component {
-  public:
+public:
     int NoContinent = 0;
     EnumClimate SlotEnumClimate = EnumClimate::Ocean;
     int intAltitude = 0;
@@ -48,4 +49,12 @@ class Tile : public pf::Component {
     bool CheckTerrain出現条件基本(int INDEX);
     void CheckClimate();
     void ChangeAltitude();
+
+    // Something entered the tile's volume: the entering body's node name says what.
+    void OnTriggerEnter(pf::Collider& other);
+    // Offers the tile confirm button for ENUMBUTTON on this tile.
+    void SetMarkerTile(EnumButton ENUMBUTTON);
+
+private:
+    void enterAvatar();
 };

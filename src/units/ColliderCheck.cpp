@@ -65,22 +65,22 @@ void ColliderCheck::OnTriggerExit(pf::Collider& other) {
 void ColliderCheck::SelectThis() {
     ::Manager& manager = *Manager;
     ::Player& player = *manager.Player;
-    // FIXME: Manager.HideMarkerWorld() here once the world marker exists.
+    manager.HideMarkerWorld();
     bool選択中 = true;
     if (TransformObject) TransformObject->SetLayer(pf::Layer::Outline);
     player.SlotColliderTarget = this;
 
     if (ThisUnitAnimal) {
         if (player.ThisTransform) LookDirection(*player.ThisTransform);
-        // FIXME: Manager.SetButton干渉(EnumButton.AnimalChase) here once the context button exists.
+        manager.SetButton干渉(EnumButton::AnimalChase);
     } else if (UnitPeople* people = ThisUnitPeople.get()) {
         people->AnimatorInitialize();
         if (people->ThisAnimator) people->ThisAnimator->SetBool("威嚇中", true);
-        // FIXME: Manager.SetButton干渉(EnumButton.PeopleRoleChange) here once the context button exists.
+        manager.SetButton干渉(EnumButton::PeopleRoleChange);
     } else if (ThisUnitWeather) {
         // Turning away from the avatar is what steers the weather.
         if (player.ThisTransform) LookDirection(*player.ThisTransform);
-        // FIXME: Manager.SetButton干渉(EnumButton.WeatherRotation) here once the context button exists.
+        manager.SetButton干渉(EnumButton::WeatherRotation);
     }
 
     if (manager.TransformBoxSpecialMenu) setActive(manager.TransformBoxSpecialMenu->parent(), false);
@@ -95,7 +95,7 @@ void ColliderCheck::OutSelect() {
     if (manager.SystemText && manager.SystemText->DisCommon) manager.SystemText->DisCommon->text.clear();
     if (manager.ButtonCheck) manager.ButtonCheck->node().SetActive(false);
     if (manager.Button干渉) setActive(manager.Button干渉->node().parent(), false);
-    // FIXME: Player.ResetButtonSpecial() here once the special menu exists.
+    manager.Player->ResetButtonSpecial();
 
     if (UnitPeople* people = ThisUnitPeople.get()) {
         // Decides again at its next step.

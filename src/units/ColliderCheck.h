@@ -23,7 +23,7 @@ class UnitPeople;
 class UnitWeather;
 
 class ColliderCheck : public pf::Component {
-  public:
+public:
     pf::Ref<::Player> ThisPlayer;
     pf::Ref<::UnitAnimal> ThisUnitAnimal;
     pf::Ref<::UnitPeople> ThisUnitPeople;

@@ -11,7 +11,7 @@ class Collider;
 class Manager;
 
 class CollisionFall : public pf::Component {
-  public:
+public:
     pf::Ref<::Manager> Manager;
 
     void OnCollisionEnter(pf::Collider& other);

@@ -14,7 +14,7 @@ class Manager;
 class UnitPeople;
 
 class ControlItem : public pf::Component {
-  public:
+public:
     pf::Ref<pf::Node> SlotTransformItem;
     EnumItem SlotEnumItem = EnumItem::Nothing;
     pf::Ref<pf::Node> ThisTransformRightHand;

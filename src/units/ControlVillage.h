@@ -13,7 +13,7 @@ class ColliderCheck;
 class Manager;
 
 class ControlVillage : public pf::Component {
-  public:
+public:
     float float成長値 = 0.0f;
     pf::Ref<pf::Node> SlotTransformVillage;
     EnumVillage SlotEnumVillage = EnumVillage::Nothing;

@@ -17,7 +17,7 @@ class ColliderCheck;
 class Manager;
 
 class UnitAnimal : public pf::Component {
-  public:
+public:
     float floatTimeCount = 0.0f;
     float floatTimeCheck = 0.0f;
     glm::vec3 POS位置調整{-0.75f, 0.0f, -0.75f};

@@ -19,7 +19,7 @@ class Tile;
 class UiFollow;
 
 class UnitPeople : public pf::Component {
-  public:
+public:
     EnumRole ThisEnumRole = EnumRole::Nothing;
     pf::Ref<pf::Node> SlotTransform目標;
     pf::Ref<Tile> SlotTileEnter;

@@ -16,7 +16,7 @@ class ColliderCheck;
 class Manager;
 
 class UnitWeather : public pf::Component {
-  public:
+public:
     float floatTimeCount = 0.0f;
     float floatTimeCheck = 0.0f;
     pf::Ref<pf::Node> SlotTransformWeather;

@@ -41,7 +41,7 @@ class Tile;
 class UnitPeople;
 
 class CreateMap : public pf::Component {
-  public:
+public:
     int int大陸数 = 0;
     bool boolGameClear = false;
     pf::Ref<pf::Node> Tile;
@@ -149,7 +149,7 @@ class CreateMap : public pf::Component {
     // The world mesh (also held by MeshFilter once the grid exists).
     const std::shared_ptr<pf::Mesh>& meshWorld() const { return mesh_; }
 
-  private:
+private:
     void drawSectionLinesX();
     void drawSectionLinesZ();
     bool isSectionLine(int j, int& counter);

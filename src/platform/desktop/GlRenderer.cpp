@@ -1,0 +1,741 @@
+// GlRenderer: the desktop's 3D pass.
+//
+// [SECTION] Shaders
+// [SECTION] Set-up
+// [SECTION] Gathering what to draw (and the figures' poses)
+// [SECTION] Mesh upload
+// [SECTION] The frame
+// [SECTION] Passes: meshes, sea, particles
+// [SECTION] GraphicsDevice: targets, clears, replacement draws, full-screen passes
+
+#include "platform/desktop/GlRenderer.h"
+
+#include "platform/Animator.h"
+#include "platform/Camera.h"
+#include "platform/Engine.h"
+#include "platform/Log.h"
+#include "platform/Mesh.h"
+#include "platform/MeshFilter.h"
+#include "platform/Node.h"
+#include "platform/ParticleSystem.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace pf::desktop {
+namespace {
+
+// ---------------------------------------------------------------------------
+// [SECTION] Shaders
+
+// The world: per-vertex colour times the tint, flat shaded. The face normal
+// comes from the screen-space derivatives of the world position, turned
+// towards the eye, so shared vertices need no duplicating.
+constexpr const char* kWorldVs = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform vec4 uTint;
+out vec3 vWorld;
+out vec4 vColor;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vColor = aColor * uTint;
+    gl_Position = uViewProj * world;
+}
+)";
+
+constexpr const char* kWorldFs = R"(
+in vec3 vWorld;
+in vec4 vColor;
+uniform vec3 uLight;
+uniform vec3 uEye;
+uniform float uAmbient;
+uniform float uDiffuse;
+out vec4 fragColor;
+void main() {
+    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    if (dot(n, uEye - vWorld) < 0.0) n = -n;
+    float light = uAmbient + uDiffuse * max(dot(n, uLight), 0.0);
+    fragColor = vec4(vColor.rgb * light, vColor.a);
+}
+)";
+
+// The silhouette for the outline mask: every pixel of the object, flat.
+constexpr const char* kFlatFs = R"(
+in vec3 vWorld;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+constexpr const char* kSeaVs = R"(
+layout(location = 0) in vec2 aPosition;
+uniform mat4 uViewProj;
+uniform float uHeight;
+uniform vec2 uCentre;
+out vec3 vWorld;
+void main() {
+    vWorld = vec3(aPosition.x + uCentre.x, uHeight, aPosition.y + uCentre.y);
+    gl_Position = uViewProj * vec4(vWorld, 1.0);
+}
+)";
+
+// A slow shimmer keeps the sea from reading as a flat sheet.
+constexpr const char* kSeaFs = R"(
+in vec3 vWorld;
+uniform vec4 uColor;
+uniform float uTime;
+uniform float uAmbient;
+uniform float uDiffuse;
+uniform vec3 uLight;
+out vec4 fragColor;
+void main() {
+    float wave = sin(vWorld.x * 0.35 + uTime * 0.8) * sin(vWorld.z * 0.29 - uTime * 0.6);
+    float light = uAmbient + uDiffuse * max(uLight.y, 0.0) + wave * 0.04;
+    fragColor = vec4(uColor.rgb * light, uColor.a);
+}
+)";
+
+constexpr const char* kParticleVs = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aCorner;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vCorner;
+out vec4 vColor;
+void main() {
+    vCorner = aCorner;
+    vColor = aColor;
+    gl_Position = uViewProj * vec4(aPosition, 1.0);
+}
+)";
+
+// Soft round sprites: full in the middle, fading to nothing at the rim.
+constexpr const char* kParticleFs = R"(
+in vec2 vCorner;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    float r = length(vCorner);
+    float a = vColor.a * (1.0 - smoothstep(0.4, 1.0, r));
+    if (a <= 0.0) discard;
+    fragColor = vec4(vColor.rgb, a);
+}
+)";
+
+// One triangle that covers the screen, made from the vertex index alone.
+constexpr const char* kFullScreenVs = R"(
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kCopyFs = R"(
+in vec2 vUv;
+uniform sampler2D uSource;
+out vec4 fragColor;
+void main() { fragColor = texture(uSource, vUv); }
+)";
+
+// Pass 0 of the outline: a 9-tap blur along one direction. Red carries the
+// silhouette through unblurred, green and alpha the blur, so the composite
+// still knows where the object itself lies.
+constexpr const char* kBlurFs = R"(
+in vec2 vUv;
+uniform sampler2D uSource;
+uniform vec2 uStep;
+out vec4 fragColor;
+void main() {
+    const float w[5] = float[5](0.227027, 0.1945946, 0.1216216, 0.054054, 0.016216);
+    vec4 centre = texture(uSource, vUv);
+    float g = centre.g * w[0];
+    for (int i = 1; i < 5; ++i) {
+        g += texture(uSource, vUv + uStep * float(i)).g * w[i];
+        g += texture(uSource, vUv - uStep * float(i)).g * w[i];
+    }
+    fragColor = vec4(centre.r, g, 0.0, g);
+}
+)";
+
+// Pass 1: the outline colour where the blur reaches beyond the silhouette;
+// alpha 0 (the picture unchanged) wherever the mask is empty.
+constexpr const char* kCompositeFs = R"(
+in vec2 vUv;
+uniform sampler2D uSource;
+uniform vec4 uOutlineColor;
+out vec4 fragColor;
+void main() {
+    vec4 m = texture(uSource, vUv);
+    float a = clamp(m.g * 3.0, 0.0, 1.0) * (1.0 - m.r) * uOutlineColor.a;
+    fragColor = vec4(uOutlineColor.rgb, a);
+}
+)";
+
+constexpr float kSeaExtent = 1500.0f; // half the side of the sea plane, around the eye
+constexpr float kPoseRate = 10.0f;    // how fast a pose eases in and out, per second
+constexpr float kDeathRate = 3.0f;    // falling over takes about a third of a second
+constexpr size_t kParticleFloats = 9; // position 3, corner 2, colour 4
+constexpr float kBlurSpacing = 1.2f;  // pixels between blur taps
+constexpr int kBlurReach = 6;         // pixels one blur pass spreads the mask: 4 taps of 1.2, rounded up
+
+glm::mat4 rotation(float degrees, const glm::vec3& axis) {
+    return glm::rotate(glm::mat4(1.0f), glm::radians(degrees), axis);
+}
+
+uint64_t key(ObjectId id) {
+    return (static_cast<uint64_t>(id.generation) << 32) | id.index;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// [SECTION] Set-up
+
+GlRenderer::~GlRenderer() {
+    if (!initialised_) return;
+    if (Graphics::device() == this) Graphics::SetDevice(nullptr);
+    scene_.reset();
+    for (auto& [mesh, gpu] : meshes_) {
+        glDeleteVertexArrays(1, &gpu.vao);
+        glDeleteBuffers(1, &gpu.vbo);
+        glDeleteBuffers(1, &gpu.ebo);
+    }
+    for (auto& [handle, t] : targets_) {
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteTextures(1, &t.color);
+        glDeleteTextures(1, &t.depth);
+    }
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteVertexArrays(1, &seaVao_);
+    glDeleteBuffers(1, &seaVbo_);
+    glDeleteVertexArrays(1, &particleVao_);
+    glDeleteBuffers(1, &particleVbo_);
+}
+
+bool GlRenderer::Init() {
+    if (!world_.Build("world", kWorldVs, kWorldFs) || !flat_.Build("silhouette", kWorldVs, kFlatFs) ||
+        !sea_.Build("sea", kSeaVs, kSeaFs) || !particle_.Build("particle", kParticleVs, kParticleFs) ||
+        !copy_.Build("copy", kFullScreenVs, kCopyFs) || !blur_.Build("blur", kFullScreenVs, kBlurFs) ||
+        !composite_.Build("outline", kFullScreenVs, kCompositeFs))
+        return false;
+
+    glGenVertexArrays(1, &emptyVao_);
+
+    const float s = kSeaExtent;
+    const float sea[] = {-s, -s, -s, s, s, s, -s, -s, s, s, s, -s};
+    glGenVertexArrays(1, &seaVao_);
+    glGenBuffers(1, &seaVbo_);
+    glBindVertexArray(seaVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, seaVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof sea, sea, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+
+    glGenVertexArrays(1, &particleVao_);
+    glGenBuffers(1, &particleVbo_);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    const GLsizei stride = kParticleFloats * sizeof(float);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+    glBindVertexArray(0);
+
+    canInvalidate_ = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_invalidate_subdata");
+    initialised_ = true;
+    Graphics::SetDevice(this);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Gathering what to draw (and the figures' poses)
+
+void GlRenderer::gather(Engine& engine) {
+    draws_.clear();
+    particles_.clear();
+    const double time = engine.time().time;
+    const float dt = static_cast<float>(std::clamp(time - lastTime_, 0.0, 0.25));
+    lastTime_ = time;
+    for (auto& [k, pose] : poses_)
+        pose.seen = false;
+    for (const auto& root : engine.roots())
+        if (root->activeSelf()) gatherNode(*root, glm::mat4(1.0f), dt, time);
+    std::erase_if(poses_, [](const auto& entry) { return !entry.second.seen; });
+}
+
+// `correction` carries the poses of the animators above: what is drawn is
+// correction × the node's world matrix, the scene's own transforms untouched.
+void GlRenderer::gatherNode(const Node& node, const glm::mat4& correction, float dt, double time) {
+    glm::mat4 drawn = correction * node.localToWorld();
+    glm::mat4 below = correction;
+    if (const Animator* animator = node.Get<Animator>(); animator && animator->enabled) {
+        const glm::mat4 pose = poseOf(node, dt, time);
+        const glm::mat4 world = node.localToWorld();
+        // A figure scaled to nothing shows nothing, posed or not.
+        if (std::abs(glm::determinant(world)) > 1e-12f) {
+            drawn = drawn * pose;
+            below = drawn * glm::inverse(world);
+        }
+    }
+    if (const MeshFilter* filter = node.Get<MeshFilter>(); filter && filter->enabled && filter->mesh) {
+        if (GpuMesh* gpu = upload(filter->mesh); gpu && gpu->indexCount > 0)
+            draws_.push_back({gpu, drawn, filter->color, node.layer()});
+    }
+    if (const ParticleSystem* system = node.Get<ParticleSystem>();
+        system && system->enabled && system->particleCount() > 0)
+        particles_.push_back(system);
+    for (size_t i = 0; i < node.childCount(); ++i) {
+        const Node& c = node.child(i);
+        if (c.activeSelf()) gatherNode(c, below, dt, time);
+    }
+}
+
+// The figure's pose in its own space, its feet at the origin: each bool eases
+// a weight in and out, so poses blend instead of snapping.
+glm::mat4 GlRenderer::poseOf(const Node& node, float dt, double time) {
+    const Animator& animator = *node.Get<Animator>();
+    Pose& p = poses_[key(animator.objectId())];
+    p.seen = true;
+    const auto ease = [dt](float& weight, bool on, float rate) {
+        const float target = on ? 1.0f : 0.0f;
+        weight += (target - weight) * std::min(1.0f, rate * dt);
+        if (std::abs(target - weight) < 1e-3f) weight = target;
+    };
+    ease(p.move, animator.GetBool("移動中"), kPoseRate);
+    ease(p.dash, animator.GetBool("ダッシュ中"), kPoseRate);
+    ease(p.threat, animator.GetBool("威嚇中"), kPoseRate);
+    ease(p.action, animator.GetBool("Action"), kPoseRate);
+    ease(p.death, animator.GetBool("Death"), kDeathRate);
+
+    // Each figure keeps its own phase, so a herd does not bob in step.
+    const float t = static_cast<float>(time) * std::max(animator.speed, 0.0f) +
+                    static_cast<float>(animator.objectId().index % 97) * 0.37f;
+    const float stride = t * glm::two_pi<float>() * (1.8f + 0.9f * p.dash);
+    const float bob = p.move * std::abs(std::sin(stride)) * (0.12f + 0.08f * p.dash);
+    const float sway = p.move * std::sin(stride) * 4.0f;
+    const float lean = p.dash * 16.0f;
+    const float rear = p.threat * 22.0f;
+    const float shake = p.threat * std::sin(t * 28.0f) * 3.0f;
+    const float swing = p.action * (0.5f + 0.5f * std::sin(t * glm::two_pi<float>() * 2.5f)) * 28.0f;
+    const float fall = p.death * 90.0f;
+    const float lift = p.threat * 0.25f;
+
+    return glm::translate(glm::mat4(1.0f), {0.0f, bob + lift, 0.0f}) * rotation(fall + sway, {0, 0, 1}) *
+           rotation(lean + swing - rear, {1, 0, 0}) * rotation(shake, {0, 1, 0});
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Mesh upload
+
+// Taken again only when the mesh's version moves on.
+GlRenderer::GpuMesh* GlRenderer::upload(const std::shared_ptr<Mesh>& mesh) {
+    GpuMesh& gpu = meshes_[mesh.get()];
+    gpu.seen = true;
+    if (gpu.owner.lock() != mesh) {
+        // A new mesh at the address of a freed one: start over.
+        gpu.owner = mesh;
+        gpu.version = ~0ull;
+    }
+    if (gpu.version == mesh->version()) return &gpu;
+    if (!gpu.vao) {
+        glGenVertexArrays(1, &gpu.vao);
+        glGenBuffers(1, &gpu.vbo);
+        glGenBuffers(1, &gpu.ebo);
+    }
+    const auto& vertices = mesh->vertices();
+    const auto& colors = mesh->colors();
+    std::vector<float> data;
+    data.reserve(vertices.size() * 7);
+    for (size_t i = 0; i < vertices.size(); ++i) {
+        const glm::vec4 c = colors.empty() ? glm::vec4(1.0f) : colors[i];
+        data.insert(data.end(), {vertices[i].x, vertices[i].y, vertices[i].z, c.r, c.g, c.b, c.a});
+    }
+    glBindVertexArray(gpu.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
+                 GL_DYNAMIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float),
+                          reinterpret_cast<void*>(3 * sizeof(float)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
+    const auto& triangles = mesh->triangles();
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(int)),
+                 triangles.data(), GL_DYNAMIC_DRAW);
+    glBindVertexArray(0);
+    gpu.indexCount = static_cast<GLsizei>(triangles.size());
+    gpu.boundsMin = mesh->bounds().min;
+    gpu.boundsMax = mesh->bounds().max;
+    gpu.version = mesh->version();
+    return &gpu;
+}
+
+// Buffers of meshes no longer drawn (the world was rebuilt, a figure went) are freed.
+void GlRenderer::sweep() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (!it->second.seen || it->second.owner.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ebo);
+            it = meshes_.erase(it);
+        } else {
+            it->second.seen = false;
+            ++it;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] The frame
+
+void GlRenderer::RenderFrame(Engine& engine, int widthPx, int heightPx) {
+    screenWidth_ = std::max(widthPx, 1);
+    screenHeight_ = std::max(heightPx, 1);
+    const auto screen = RenderTarget::ForScreen(screenWidth_, screenHeight_);
+    Camera* camera = Camera::Main();
+    if (!camera) {
+        Clear(screen.get(), true, true, {0.0f, 0.0f, 0.0f, 1.0f});
+        return;
+    }
+    gather(engine);
+    sweep();
+
+    if (!scene_ || scene_->width() != screenWidth_ || scene_->height() != screenHeight_) {
+        scene_.reset();
+        scene_ = std::make_unique<RenderTarget>(screenWidth_, screenHeight_, 24);
+    }
+    Clear(scene_.get(), true, true, {glm::vec3(camera->clearColor), 1.0f});
+    bindTarget(scene_.get());
+
+    const glm::mat4 viewProj = camera->projection() * camera->view();
+    const glm::vec3 eye = camera->node().position();
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDepthMask(GL_TRUE);
+    // The world's faces wind clockwise seen from their front (the ground's
+    // top faces wind clockwise seen from above), as the left-handed view sees them.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    drawMeshes(viewProj, eye, camera->cullingMask, false);
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    if (camera->cullingMask & (1u << Layer::Default)) drawSea(viewProj, eye);
+    drawParticles(viewProj, *camera, camera->cullingMask);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+
+    if (!engine.RenderImage(camera->node(), *scene_, *screen)) Blit(*scene_, *screen, nullptr, 0);
+    bindTarget(screen.get());
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] Passes: meshes, sea, particles
+
+void GlRenderer::drawMeshes(const glm::mat4& viewProj, const glm::vec3& eye, uint32_t mask, bool silhouette) {
+    GlShader& shader = silhouette ? flat_ : world_;
+    shader.Use();
+    glUniformMatrix4fv(shader.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    if (!silhouette) {
+        const glm::vec3 light = glm::normalize(lightDirection);
+        glUniform3fv(shader.Uniform("uLight"), 1, glm::value_ptr(light));
+        glUniform3fv(shader.Uniform("uEye"), 1, glm::value_ptr(eye));
+        glUniform1f(shader.Uniform("uAmbient"), ambient);
+        glUniform1f(shader.Uniform("uDiffuse"), diffuse);
+    }
+    const GLint model = shader.Uniform("uModel");
+    const GLint tint = shader.Uniform("uTint");
+    for (const Draw& d : draws_) {
+        if (d.layer < 0 || d.layer > 31 || !(mask & (1u << d.layer))) continue;
+        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.model));
+        glUniform4fv(tint, 1, glm::value_ptr(d.tint));
+        glBindVertexArray(d.mesh->vao);
+        glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+    glBindVertexArray(0);
+}
+
+void GlRenderer::drawSea(const glm::mat4& viewProj, const glm::vec3& eye) {
+    sea_.Use();
+    glUniformMatrix4fv(sea_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glUniform1f(sea_.Uniform("uHeight"), seaHeight);
+    glUniform2f(sea_.Uniform("uCentre"), eye.x, eye.z);
+    glUniform4fv(sea_.Uniform("uColor"), 1, glm::value_ptr(seaColor));
+    glUniform1f(sea_.Uniform("uTime"), static_cast<float>(lastTime_));
+    glUniform1f(sea_.Uniform("uAmbient"), ambient);
+    glUniform1f(sea_.Uniform("uDiffuse"), diffuse);
+    const glm::vec3 light = glm::normalize(lightDirection);
+    glUniform3fv(sea_.Uniform("uLight"), 1, glm::value_ptr(light));
+    // Seen from below (a camera under the sea) it should still show.
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(seaVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    glBindVertexArray(0);
+    glEnable(GL_CULL_FACE);
+}
+
+void GlRenderer::drawParticles(const glm::mat4& viewProj, const Camera& camera, uint32_t mask) {
+    particleData_.clear();
+    const glm::vec3 right = camera.node().right();
+    const glm::vec3 up = camera.node().up();
+    static constexpr float kCorners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+    for (const ParticleSystem* system : particles_) {
+        const int layer = system->node().layer();
+        if (layer < 0 || layer > 31 || !(mask & (1u << layer))) continue;
+        for (const Particle& p : system->particles()) {
+            const float half = p.size * 0.5f;
+            for (const auto& c : kCorners) {
+                const glm::vec3 at = p.position + right * (c[0] * half) + up * (c[1] * half);
+                particleData_.insert(particleData_.end(), {at.x, at.y, at.z, c[0], c[1], p.color.r, p.color.g,
+                                                           p.color.b, p.color.a});
+            }
+        }
+    }
+    if (particleData_.empty()) return;
+    particle_.Use();
+    glUniformMatrix4fv(particle_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(particleVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)),
+                 particleData_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleData_.size() / kParticleFloats));
+    glBindVertexArray(0);
+    glEnable(GL_CULL_FACE);
+}
+
+// ---------------------------------------------------------------------------
+// [SECTION] GraphicsDevice: targets, clears, replacement draws, full-screen passes
+
+uint32_t GlRenderer::CreateTarget(int width, int height, int depthBits) {
+    Target t;
+    t.width = width;
+    t.height = height;
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glGenTextures(1, &t.color);
+    glBindTexture(GL_TEXTURE_2D, t.color);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    if (depthBits > 0) {
+        // A texture rather than a renderbuffer, so the scene's depth can be read by a later pass.
+        glGenTextures(1, &t.depth);
+        glBindTexture(GL_TEXTURE_2D, t.depth);
+        const bool deep = depthBits > 16;
+        glTexImage2D(GL_TEXTURE_2D, 0, deep ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16, width, height, 0,
+                     GL_DEPTH_COMPONENT, deep ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.depth, 0);
+    }
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Error("an off-screen image of " + std::to_string(width) + " x " + std::to_string(height) +
+                   " cannot be made");
+        glDeleteFramebuffers(1, &t.fbo);
+        glDeleteTextures(1, &t.color);
+        glDeleteTextures(1, &t.depth);
+        return 0;
+    }
+    const uint32_t handle = nextTarget_++;
+    targets_[handle] = t;
+    return handle;
+}
+
+void GlRenderer::ReleaseTarget(uint32_t handle) {
+    auto it = targets_.find(handle);
+    if (it == targets_.end()) return;
+    glDeleteFramebuffers(1, &it->second.fbo);
+    glDeleteTextures(1, &it->second.color);
+    glDeleteTextures(1, &it->second.depth);
+    targets_.erase(it);
+}
+
+// Binds the target and sets the viewport to it; the screen (or an image the
+// device could not make) is the window's picture.
+void GlRenderer::bindTarget(const RenderTarget* target) {
+    if (target && !target->isScreen()) {
+        if (auto it = targets_.find(target->handle()); it != targets_.end()) {
+            glBindFramebuffer(GL_FRAMEBUFFER, it->second.fbo);
+            glViewport(0, 0, it->second.width, it->second.height);
+            return;
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, screenWidth_, screenHeight_);
+}
+
+void GlRenderer::Clear(RenderTarget* target, bool depth, bool color, const glm::vec4& value) {
+    bindTarget(target);
+    glClearColor(value.r, value.g, value.b, value.a);
+    glDepthMask(GL_TRUE);
+    glClear((depth ? GL_DEPTH_BUFFER_BIT : 0) | (color ? GL_COLOR_BUFFER_BIT : 0));
+    if (!color || !target || target->isScreen()) return;
+    if (auto it = targets_.find(target->handle()); it != targets_.end()) {
+        Target& t = it->second;
+        t.ink = value == glm::vec4(0.0f) ? Ink{} : Ink{0, 0, t.width, t.height};
+    }
+}
+
+// The pixels the objects on the mask's layers can cover, from their bounds;
+// the whole target when one reaches behind the eye.
+GlRenderer::Ink GlRenderer::inkOf(const glm::mat4& viewProj, uint32_t mask, int width, int height) const {
+    Ink ink{width, height, 0, 0};
+    for (const Draw& d : draws_) {
+        if (d.layer < 0 || d.layer > 31 || !(mask & (1u << d.layer))) continue;
+        const glm::mat4 m = viewProj * d.model;
+        for (int corner = 0; corner < 8; ++corner) {
+            const glm::vec3 p{corner & 1 ? d.mesh->boundsMax.x : d.mesh->boundsMin.x,
+                              corner & 2 ? d.mesh->boundsMax.y : d.mesh->boundsMin.y,
+                              corner & 4 ? d.mesh->boundsMax.z : d.mesh->boundsMin.z};
+            const glm::vec4 clip = m * glm::vec4(p, 1.0f);
+            if (clip.w <= 1e-4f) return Ink{0, 0, width, height};
+            const float x = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(width);
+            const float y = (clip.y / clip.w * 0.5f + 0.5f) * static_cast<float>(height);
+            ink.x0 = std::min(ink.x0, static_cast<int>(std::floor(x)) - 1);
+            ink.y0 = std::min(ink.y0, static_cast<int>(std::floor(y)) - 1);
+            ink.x1 = std::max(ink.x1, static_cast<int>(std::ceil(x)) + 1);
+            ink.y1 = std::max(ink.y1, static_cast<int>(std::ceil(y)) + 1);
+        }
+    }
+    ink.x0 = std::max(ink.x0, 0);
+    ink.y0 = std::max(ink.y0, 0);
+    ink.x1 = std::min(ink.x1, width);
+    ink.y1 = std::min(ink.y1, height);
+    return ink;
+}
+
+// Every replacement shader draws flat silhouettes: that is all the scene asks of one.
+void GlRenderer::RenderWithShader(const Camera& camera, RenderTarget& target, const Shader&,
+                                  std::string_view) {
+    bindTarget(&target);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    if (target.depthBits() > 0) {
+        glEnable(GL_DEPTH_TEST);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
+    const glm::mat4 viewProj = camera.projection() * camera.view();
+    drawMeshes(viewProj, camera.node().position(), camera.cullingMask, true);
+    glDisable(GL_DEPTH_TEST);
+    if (auto it = targets_.find(target.handle()); it != targets_.end()) {
+        Target& t = it->second;
+        const Ink drawn = inkOf(viewProj, camera.cullingMask, t.width, t.height);
+        if (!drawn.empty())
+            t.ink = t.ink.empty() ? drawn
+                                  : Ink{std::min(t.ink.x0, drawn.x0), std::min(t.ink.y0, drawn.y0),
+                                        std::max(t.ink.x1, drawn.x1), std::max(t.ink.y1, drawn.y1)};
+    }
+}
+
+void GlRenderer::fullScreen() {
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+}
+
+void GlRenderer::Blit(RenderTarget& source, RenderTarget& destination, const Material* material, int pass) {
+    auto it = targets_.find(source.handle());
+    if (source.isScreen() || it == targets_.end()) return;
+    const Target& src = it->second;
+    Target* dst = nullptr;
+    if (auto d = targets_.find(destination.handle()); !destination.isScreen() && d != targets_.end())
+        dst = &d->second;
+    const bool blur = material && pass == 0;
+    const bool composite = material && pass == 1;
+    // An empty mask blurs to an empty mask and composites to no change at all.
+    if (composite && src.ink.empty()) return;
+    if (blur) {
+        Clear(&destination, false, true, glm::vec4(0.0f));
+        if (src.ink.empty()) return;
+    }
+
+    if (!material && src.width == destination.width() && src.height == destination.height()) {
+        // A plain copy of the same size needs no shader.
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, src.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst ? dst->fbo : 0);
+        glBlitFramebuffer(0, 0, src.width, src.height, 0, 0, src.width, src.height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (dst) dst->ink = Ink{0, 0, dst->width, dst->height};
+        return;
+    }
+    bindTarget(&destination);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, src.color);
+    GlShader* shader = &copy_;
+    Ink area{0, 0, destination.width(), destination.height()};
+    if (blur) {
+        shader = &blur_;
+        shader->Use();
+        const glm::vec4 dir = material->GetVector("_BlurDirection");
+        // The taps spread a little over one pixel each, so the outline is about four pixels wide.
+        glUniform2f(shader->Uniform("uStep"), dir.x * kBlurSpacing / static_cast<float>(src.width),
+                    dir.y * kBlurSpacing / static_cast<float>(src.height));
+        glDisable(GL_BLEND);
+        area = {src.ink.x0 - kBlurReach, src.ink.y0 - kBlurReach, src.ink.x1 + kBlurReach,
+                src.ink.y1 + kBlurReach};
+    } else if (composite) {
+        shader = &composite_;
+        shader->Use();
+        const glm::vec4 color = Graphics::GlobalColor("_OutlineColor");
+        glUniform4fv(shader->Uniform("uOutlineColor"), 1, glm::value_ptr(color));
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        area = src.ink;
+    } else {
+        shader->Use();
+        glDisable(GL_BLEND);
+    }
+    area.x0 = std::max(area.x0, 0);
+    area.y0 = std::max(area.y0, 0);
+    area.x1 = std::min(area.x1, destination.width());
+    area.y1 = std::min(area.y1, destination.height());
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+    glUniform1i(shader->Uniform("uSource"), 0);
+    fullScreen();
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    if (dst && !composite) dst->ink = blur ? area : Ink{0, 0, dst->width, dst->height};
+}
+
+void GlRenderer::Discard(RenderTarget& target) {
+    if (!canInvalidate_ || target.isScreen()) return;
+    auto it = targets_.find(target.handle());
+    if (it == targets_.end()) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, it->second.fbo);
+    const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
+    glInvalidateFramebuffer(GL_FRAMEBUFFER, it->second.depth ? 2 : 1, attachments);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+} // namespace pf::desktop

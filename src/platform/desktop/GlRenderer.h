@@ -1,0 +1,120 @@
+#pragma once
+// Draws the scene with OpenGL 3.3 core (inside what OpenGL ES 3.0 offers):
+// every active MeshFilter on the main camera's layers, lit flat by one
+// directional light with ambient, a sea surface, the particles as soft
+// billboards, and the figures' poses from their animators' bools. It is also
+// the GraphicsDevice the post effects use. It only reads the scene.
+
+#include "platform/Graphics.h"
+#include "platform/RenderTarget.h"
+#include "platform/desktop/GlShader.h"
+
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+namespace pf {
+class Engine;
+class Mesh;
+class Node;
+class ParticleSystem;
+} // namespace pf
+
+namespace pf::desktop {
+
+class GlRenderer : public GraphicsDevice {
+public:
+    GlRenderer() = default;
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Needs a current GL context; false with one error line.
+    bool Init();
+    // The 3D pass and the main camera's post effect, into the window's picture of that size.
+    void RenderFrame(Engine& engine, int widthPx, int heightPx);
+
+    // The sea surface: a gentle blue plane at this height, a little transparent.
+    float seaHeight = 0.6f;
+    glm::vec4 seaColor{0.30f, 0.58f, 0.86f, 0.55f};
+    // Towards the light, in world space.
+    glm::vec3 lightDirection{0.35f, 1.0f, 0.25f};
+    float ambient = 0.55f;
+    float diffuse = 0.5f;
+
+    // GraphicsDevice
+    uint32_t CreateTarget(int width, int height, int depthBits) override;
+    void ReleaseTarget(uint32_t handle) override;
+    void Clear(RenderTarget* target, bool depth, bool color, const glm::vec4& value) override;
+    void RenderWithShader(const Camera& camera, RenderTarget& target, const Shader& shader,
+                          std::string_view replacementTag) override;
+    void Blit(RenderTarget& source, RenderTarget& destination, const Material* material, int pass) override;
+    void Discard(RenderTarget& target) override;
+
+private:
+    struct GpuMesh {
+        std::weak_ptr<Mesh> owner;
+        uint64_t version = ~0ull;
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei indexCount = 0;
+        glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
+        bool seen = false;
+    };
+    struct Draw {
+        GpuMesh* mesh;
+        glm::mat4 model;
+        glm::vec4 tint;
+        int layer;
+    };
+    struct Pose {
+        float move = 0, dash = 0, threat = 0, action = 0, death = 0;
+        bool seen = false;
+    };
+    // Where a target may hold anything but transparent black, in pixels
+    // [x0, x1) × [y0, y1); empty when x0 >= x1. The outline passes work only
+    // there, which gives the same picture at a fraction of the cost.
+    struct Ink {
+        int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        bool empty() const { return x0 >= x1 || y0 >= y1; }
+    };
+    struct Target {
+        GLuint fbo = 0, color = 0, depth = 0;
+        int width = 0, height = 0;
+        Ink ink;
+    };
+
+    void gather(Engine& engine);
+    void gatherNode(const Node& node, const glm::mat4& correction, float dt, double time);
+    glm::mat4 poseOf(const Node& node, float dt, double time);
+    GpuMesh* upload(const std::shared_ptr<Mesh>& mesh);
+    void bindTarget(const RenderTarget* target);
+    void drawMeshes(const glm::mat4& viewProj, const glm::vec3& eye, uint32_t mask, bool silhouette);
+    void drawSea(const glm::mat4& viewProj, const glm::vec3& eye);
+    void drawParticles(const glm::mat4& viewProj, const Camera& camera, uint32_t mask);
+    void fullScreen();
+    Ink inkOf(const glm::mat4& viewProj, uint32_t mask, int width, int height) const;
+    void sweep();
+
+    GlShader world_, flat_, sea_, particle_, copy_, blur_, composite_;
+    GLuint emptyVao_ = 0;
+    GLuint seaVao_ = 0, seaVbo_ = 0;
+    GLuint particleVao_ = 0, particleVbo_ = 0;
+    std::vector<float> particleData_;
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<uint64_t, Pose> poses_;
+    std::unordered_map<uint32_t, Target> targets_;
+    uint32_t nextTarget_ = 1;
+    std::vector<Draw> draws_;
+    std::vector<const ParticleSystem*> particles_;
+    std::unique_ptr<RenderTarget> scene_; // the camera's picture before the post effect
+    bool canInvalidate_ = false;
+    int screenWidth_ = 1, screenHeight_ = 1;
+    double lastTime_ = 0.0;
+    bool initialised_ = false;
+};
+
+} // namespace pf::desktop

@@ -1,0 +1,34 @@
+#pragma once
+// One linked GL program from vertex and fragment sources, with its uniform
+// locations looked up once. Sources are written for GLSL 330 and stay inside
+// what GLSL ES 3.00 also accepts; Header() gives the version line.
+
+#include <epoxy/gl.h>
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+namespace pf::desktop {
+
+class GlShader {
+public:
+    GlShader() = default;
+    ~GlShader();
+    GlShader(const GlShader&) = delete;
+    GlShader& operator=(const GlShader&) = delete;
+
+    // False with one error line naming the program and the compiler's complaint.
+    bool Build(std::string_view name, std::string_view vertex, std::string_view fragment);
+    void Use() const { glUseProgram(program_); }
+    GLint Uniform(const char* name);
+    GLuint program() const { return program_; }
+
+    static const char* Header();
+
+private:
+    GLuint program_ = 0;
+    std::unordered_map<std::string, GLint> uniforms_;
+};
+
+} // namespace pf::desktop

@@ -1,0 +1,452 @@
+// Contents:
+//   [sprites]   the sprite names the renderer draws, and what each shows
+//   [shader]    one program: rounded boxes, rings and soft shadows by distance, glyphs from the atlas
+//   [frame]     Init, Draw, the pass over the draw list
+//   [images]    boxes, icons, shapes, fill amounts
+//   [joystick]  base and knob
+//   [labels]    laid-out runs with per-character alpha
+//   [quads]     clipping and the vertex batch
+#include "platform/desktop/UiRenderer.h"
+
+#include "platform/Engine.h"
+#include "platform/Image.h"
+#include "platform/Joystick.h"
+#include "platform/Label.h"
+#include "platform/Log.h"
+#include "platform/Screen.h"
+#include "platform/TextLayout.h"
+#include "platform/Ui.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace pf::desktop {
+namespace {
+
+// ---- [sprites]
+
+enum class Picture { Icon, Box, Circle, Ring, JoystickBase, JoystickKnob };
+
+struct SpriteEntry {
+    std::string_view name;
+    Picture picture;
+    char32_t icon; // FontAwesome 4 code point
+};
+
+constexpr SpriteEntry kSprites[] = {
+    {"icon-people", Picture::Icon, 0xF234},           // user-plus: place a person
+    {"icon-animal-chase", Picture::Icon, 0xF1B0},     // paw
+    {"icon-role-change", Picture::Icon, 0xF0EC},      // exchange
+    {"icon-weather", Picture::Icon, 0xF0C2},          // cloud
+    {"icon-weather-rotation", Picture::Icon, 0xF021}, // refresh: turn the weather's course
+    {"icon-special", Picture::Icon, 0xF0D0},          // magic wand
+    {"icon-close", Picture::Icon, 0xF00D},            // times
+    {"icon-lock", Picture::Icon, 0xF023},             // lock
+    {"icon-impossible", Picture::Icon, 0xF05E},       // ban
+    {"icon-collect-people", Picture::Icon, 0xF0C0},   // users
+    {"icon-altitude", Picture::Icon, 0xF1FE},         // area chart: a hill
+    {"icon-cost", Picture::Icon, 0xF094},             // lemon: the fruit
+    {"icon-system", Picture::Icon, 0xF013},           // cog
+    {"icon-save", Picture::Icon, 0xF0C7},             // floppy disk
+    {"icon-new-game", Picture::Icon, 0xF0AC},         // globe
+    {"icon-check", Picture::Icon, 0xF00C},            // check
+    {"icon-clear", Picture::Icon, 0xF024},            // flag
+    {"icon-advert", Picture::Icon, 0xF144},           // play circle
+    {"icon-village", Picture::Icon, 0xF015},          // home
+    {"icon-climate", Picture::Icon, 0xF06C},          // leaf: reset a continent's climate
+    {"box", Picture::Box, 0},
+    {"circle", Picture::Circle, 0},
+    {"ring", Picture::Ring, 0},
+    {"joystick-base", Picture::JoystickBase, 0},
+    {"joystick-knob", Picture::JoystickKnob, 0},
+};
+
+const SpriteEntry* findSprite(std::string_view name) {
+    for (const SpriteEntry& e : kSprites)
+        if (e.name == name) return &e;
+    return nullptr;
+}
+
+// ---- [shader]
+
+constexpr const char* kVertex = R"(
+layout(location = 0) in vec2 a_pos;
+layout(location = 1) in vec2 a_uv;
+layout(location = 2) in vec4 a_color;
+layout(location = 3) in vec2 a_local;
+layout(location = 4) in vec4 a_shape;
+layout(location = 5) in float a_param;
+uniform vec2 u_screen;
+out vec2 v_uv;
+out vec4 v_color;
+out vec2 v_local;
+out vec4 v_shape;
+out float v_param;
+void main() {
+    v_uv = a_uv;
+    v_color = a_color;
+    v_local = a_local;
+    v_shape = a_shape;
+    v_param = a_param;
+    gl_Position = vec4(a_pos / u_screen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kFragment = R"(
+in vec2 v_uv;
+in vec4 v_color;
+in vec2 v_local;
+in vec4 v_shape;
+in float v_param;
+uniform sampler2D u_atlas;
+out vec4 o_color;
+float roundedBox(vec2 p, vec2 h, float r) {
+    vec2 q = abs(p) - h + vec2(r);
+    return length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - r;
+}
+void main() {
+    float coverage;
+    if (v_shape.w > 0.5 && v_shape.w < 1.5) {
+        coverage = texture(u_atlas, v_uv).r;
+    } else {
+        float d = roundedBox(v_local, v_shape.xy, v_shape.z);
+        if (v_shape.w > 2.5) {
+            coverage = 1.0 - smoothstep(-v_param, v_param, d);
+        } else {
+            if (v_shape.w > 1.5) d = abs(d + v_param * 0.5) - v_param * 0.5;
+            coverage = clamp(0.5 - d, 0.0, 1.0);
+        }
+    }
+    o_color = vec4(v_color.rgb, v_color.a * coverage);
+}
+)";
+
+Rect intersect(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+Rect grow(const Rect& r, float by) {
+    return {r.x - by, r.y - by, r.width + 2 * by, r.height + 2 * by};
+}
+
+Rect square(const Rect& r, float fraction) {
+    const float side = std::min(r.width, r.height) * fraction;
+    const glm::vec2 c = r.center();
+    return {c.x - side * 0.5f, c.y - side * 0.5f, side, side};
+}
+
+// The part of the rectangle the fill amount shows: from the left, or from the bottom.
+Rect filled(const Rect& r, const Image& image) {
+    const float fill = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    if (image.fillMethod == FillMethod::Vertical) return {r.x, r.y, r.width, r.height * fill};
+    return {r.x, r.y, r.width * fill, r.height};
+}
+
+float uniformScale(const UiTransform& t) {
+    return std::min(std::fabs(t.scale.x), std::fabs(t.scale.y));
+}
+
+} // namespace
+
+bool UiRenderer::KnowsSprite(std::string_view name) {
+    return findSprite(name) != nullptr;
+}
+
+// ---- [frame]
+
+UiRenderer::~UiRenderer() {
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+}
+
+bool UiRenderer::Init() {
+    if (!atlas_.Init()) return false;
+    if (!shader_.Build("screen interface", kVertex, kFragment)) return false;
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    const GLsizei stride = sizeof(Vertex);
+    struct Attribute {
+        GLint size;
+        size_t offset;
+    } attributes[] = {{2, offsetof(Vertex, x)},  {2, offsetof(Vertex, u)},  {4, offsetof(Vertex, r)},
+                      {2, offsetof(Vertex, lx)}, {4, offsetof(Vertex, hw)}, {1, offsetof(Vertex, param)}};
+    for (GLuint i = 0; i < 6; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, attributes[i].size, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(attributes[i].offset));
+    }
+    glBindVertexArray(0);
+    ready_ = true;
+    return true;
+}
+
+void UiRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
+    if (!ready_) return;
+    // A glyph atlas refilled halfway would leave the earlier glyphs pointing at the wrong cells.
+    const int generation = atlas_.generation();
+    build(engine);
+    if (atlas_.generation() != generation) build(engine);
+    if (vertices_.empty()) return;
+
+    const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE),
+                    blend = glIsEnabled(GL_BLEND);
+    glViewport(0, 0, widthPx, heightPx);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    shader_.Use();
+    glUniform2f(shader_.Uniform("u_screen"), static_cast<float>(widthPx), static_cast<float>(heightPx));
+    glUniform1i(shader_.Uniform("u_atlas"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlas_.texture());
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    glBindVertexArray(0);
+    if (depth) glEnable(GL_DEPTH_TEST);
+    if (cull) glEnable(GL_CULL_FACE);
+    if (!blend) glDisable(GL_BLEND);
+}
+
+void UiRenderer::build(Engine& engine) {
+    vertices_.clear();
+    for (const UiItem& item : UiDrawList::Build(engine)) {
+        if (item.alpha <= 0.001f) continue;
+        if (const Image* image = item.node->Get<Image>(); image && image->enabled) drawImage(item, *image);
+        if (const Joystick* stick = item.node->Get<Joystick>(); stick && stick->enabled)
+            drawJoystick(item, *stick);
+        if (const Label* label = item.node->Get<Label>(); label && label->enabled) drawLabel(item, *label);
+    }
+}
+
+// ---- [images]
+
+void UiRenderer::drawImage(const UiItem& item, const Image& image) {
+    glm::vec4 colour = image.color;
+    colour.a *= item.alpha;
+    if (colour.a <= 0.001f || image.fillAmount <= 0.0f) return;
+    const Rect& r = item.rect;
+    const Rect clip = filled(r, image);
+    const float unit = Ui::ScaleFactor(*item.node);
+
+    const SpriteEntry* entry = image.sprite.empty() ? nullptr : findSprite(image.sprite.name);
+    if (!image.sprite.empty() && !entry) {
+        if (toldSprites_.insert(image.sprite.name).second)
+            Log::Info("no picture for the sprite \"" + image.sprite.name + "\"; it is drawn as a dot");
+        const Rect dot = square(r, 0.35f);
+        shape(item.transform, dot, clip, colour, dot.width * 0.5f, kBox);
+        return;
+    }
+    const Picture picture = entry ? entry->picture : Picture::Box;
+    switch (picture) {
+    case Picture::Box: {
+        // A panel from edge to edge of the screen (a title, a veil) keeps square corners and casts nothing.
+        if (r.width >= static_cast<float>(Screen::width()) - 1.0f ||
+            r.height >= static_cast<float>(Screen::height()) - 1.0f) {
+            shape(item.transform, r, clip, colour, 0.0f, kBox);
+            break;
+        }
+        const float radius = std::min(14.0f * unit, 0.5f * std::min(r.width, r.height));
+        // A soft shadow lifts the box off the world behind it.
+        const Rect below{r.x, r.y - 3.0f * unit, r.width, r.height};
+        shape(item.transform, below, grow(clip, 8.0f * unit), {0.0f, 0.0f, 0.0f, 0.22f * colour.a}, radius,
+              kShadow, 5.0f * unit);
+        shape(item.transform, r, clip, colour, radius, kBox);
+        break;
+    }
+    case Picture::Circle: {
+        const Rect c = square(r, 1.0f);
+        shape(item.transform, c, clip, colour, c.width * 0.5f, kBox);
+        break;
+    }
+    case Picture::Ring: {
+        const Rect c = square(r, 1.0f);
+        shape(item.transform, c, clip, colour, c.width * 0.5f, kRing, std::max(2.0f, c.width * 0.08f));
+        break;
+    }
+    case Picture::JoystickBase: {
+        const Rect c = square(r, 1.0f);
+        shape(item.transform, c, clip, colour * glm::vec4(1, 1, 1, 0.25f), c.width * 0.5f, kBox);
+        shape(item.transform, c, clip, colour * glm::vec4(1, 1, 1, 0.7f), c.width * 0.5f, kRing,
+              std::max(2.0f, c.width * 0.03f));
+        break;
+    }
+    case Picture::JoystickKnob: {
+        const Rect c = square(r, 1.0f);
+        shape(item.transform, {c.x, c.y - 2.0f * unit, c.width, c.height}, grow(clip, 6.0f * unit),
+              {0.0f, 0.0f, 0.0f, 0.25f * colour.a}, c.width * 0.5f, kShadow, 4.0f * unit);
+        shape(item.transform, c, clip, colour, c.width * 0.5f, kBox);
+        break;
+    }
+    case Picture::Icon:
+        drawIcon(item, clip, entry->icon, colour);
+        break;
+    }
+}
+
+void UiRenderer::drawIcon(const UiItem& item, const Rect& clip, char32_t codepoint, const glm::vec4& colour) {
+    const Rect& r = item.rect;
+    if (!atlas_.hasIcons()) {
+        // Without the icon font a plain mark still says "something to tap here".
+        const Rect dot = square(r, 0.35f);
+        shape(item.transform, dot, clip, colour, dot.width * 0.5f, kBox);
+        return;
+    }
+    const float target = 0.82f * std::min(r.width, r.height);
+    const int px = FontAtlas::PixelSizeFor(target);
+    const desktop::Glyph& g = atlas_.Get(FontFace::Icons, codepoint, px);
+    if (!g.found || g.width <= 0.0f) return;
+    // The bitmap's own box is centred, so every icon sits in the middle of its button.
+    const float k = std::min(target / static_cast<float>(px), target / std::max(g.width, g.height));
+    const glm::vec2 c = r.center();
+    const Rect quad{c.x - g.width * k * 0.5f, c.y - g.height * k * 0.5f, g.width * k, g.height * k};
+    glyph(item.transform, quad, g, clip, colour);
+}
+
+// ---- [joystick]
+
+void UiRenderer::drawJoystick(const UiItem& item, const Joystick& stick) {
+    const Rect base = square(item.rect, 1.0f);
+    const float radius = base.width * 0.5f;
+    const float unit = Ui::ScaleFactor(*item.node);
+    const float a = item.alpha;
+    const Rect all = grow(base, radius);
+    shape(item.transform, base, all, {1.0f, 1.0f, 1.0f, 0.16f * a}, radius, kBox);
+    shape(item.transform, base, all, {1.0f, 1.0f, 1.0f, 0.55f * a}, radius, kRing,
+          std::max(2.0f, 3.0f * unit));
+    const float knob = radius * 0.42f;
+    const glm::vec2 c =
+        base.center() + glm::vec2(stick.Horizontal(), stick.Vertical()) * (radius - knob * 0.6f);
+    const Rect k{c.x - knob, c.y - knob, knob * 2.0f, knob * 2.0f};
+    shape(item.transform, {k.x, k.y - 2.0f * unit, k.width, k.height}, all, {0.0f, 0.0f, 0.0f, 0.25f * a},
+          knob, kShadow, 4.0f * unit);
+    shape(item.transform, k, all, {1.0f, 1.0f, 1.0f, 0.9f * a}, knob, kBox);
+}
+
+// ---- [labels]
+
+void UiRenderer::drawLabel(const UiItem& item, const Label& label) {
+    const std::vector<TextRun>& runs = label.VisibleRuns();
+    if (runs.empty()) return;
+    const Rect& r = item.rect;
+    TextLayout::Metrics metrics;
+    metrics.advance = [this](char32_t c, float size) { return atlas_.Advance(FontFace::Text, c, size); };
+    metrics.ascender = atlas_.ascender();
+    metrics.descender = atlas_.descender();
+    metrics.lineGap = atlas_.lineGap();
+    const TextLayout::Result laid =
+        TextLayout::Layout(runs, metrics, Ui::ScaleFactor(*item.node), r.width, r.height, label.alignment);
+    // Unscaled text lands on whole pixels and stays crisp; moving text may blur.
+    const bool snap =
+        std::fabs(item.transform.scale.x - 1.0f) < 1e-4f && std::fabs(item.transform.scale.y - 1.0f) < 1e-4f;
+    const float top = r.y + r.height;
+    const Rect everywhere = grow(r, std::max(r.width, r.height) + 4096.0f);
+    for (const PlacedGlyph& p : laid.glyphs) {
+        if (p.codepoint == U' ' || p.codepoint == U'\u3000') continue;
+        const float alpha = label.characterAlpha(p.character) * item.alpha;
+        if (alpha <= 0.001f) continue;
+        const int px = FontAtlas::PixelSizeFor(p.size);
+        const desktop::Glyph& g = atlas_.Get(FontFace::Text, p.codepoint, px);
+        if (!g.found || g.width <= 0.0f) continue;
+        const float k = p.size / static_cast<float>(px);
+        float x = r.x + p.x + g.left * k;
+        float y = top - p.baseline + g.top * k; // the bitmap's top edge
+        if (snap) {
+            x = std::round(x);
+            y = std::round(y);
+        }
+        const Rect quad{x, y - g.height * k, g.width * k, g.height * k};
+        glyph(item.transform, quad, g, everywhere, {label.color.r, label.color.g, label.color.b, alpha});
+    }
+}
+
+// ---- [quads]
+
+void UiRenderer::shape(const UiTransform& t, const Rect& box, const Rect& clip, const glm::vec4& colour,
+                       float radius, Kind kind, float param) {
+    const Rect drawnBox = t.Apply(box);
+    const float s = uniformScale(t);
+    if (drawnBox.width <= 0.0f || drawnBox.height <= 0.0f || s <= 0.0f) return;
+    // One pixel beyond the edge for the smooth rim, a shadow's softness beyond that; never past the clip.
+    const float margin = 1.0f + (kind == kShadow ? param * s : 0.0f);
+    const Rect area = intersect(grow(drawnBox, margin), t.Apply(clip));
+    if (area.width <= 0.0f || area.height <= 0.0f) return;
+    const glm::vec2 c = drawnBox.center();
+    const float hw = drawnBox.width * 0.5f, hh = drawnBox.height * 0.5f;
+    const float rr = std::min(radius * s, std::min(hw, hh));
+    const Vertex lo{area.x,
+                    area.y,
+                    0,
+                    0,
+                    colour.r,
+                    colour.g,
+                    colour.b,
+                    colour.a,
+                    area.x - c.x,
+                    area.y - c.y,
+                    hw,
+                    hh,
+                    rr,
+                    static_cast<float>(kind),
+                    param * s};
+    Vertex hi = lo;
+    hi.x = area.x + area.width;
+    hi.y = area.y + area.height;
+    hi.lx = hi.x - c.x;
+    hi.ly = hi.y - c.y;
+    push(lo, hi);
+}
+
+void UiRenderer::glyph(const UiTransform& t, const Rect& quad, const desktop::Glyph& g, const Rect& clip,
+                       const glm::vec4& colour) {
+    const Rect part = intersect(quad, clip);
+    if (part.width <= 0.0f || part.height <= 0.0f) return;
+    // Texture coordinates follow the clip: v0 is the bitmap's top row.
+    const float fx0 = (part.x - quad.x) / quad.width, fx1 = (part.x + part.width - quad.x) / quad.width;
+    const float fy0 = (part.y - quad.y) / quad.height, fy1 = (part.y + part.height - quad.y) / quad.height;
+    const glm::vec2 a = t.Apply(part.min()), b = t.Apply(part.max());
+    if (a.x == b.x || a.y == b.y) return;
+    Vertex lo{a.x,
+              a.y,
+              g.u0 + (g.u1 - g.u0) * fx0,
+              g.v1 + (g.v0 - g.v1) * fy0,
+              colour.r,
+              colour.g,
+              colour.b,
+              colour.a,
+              0,
+              0,
+              0,
+              0,
+              0,
+              static_cast<float>(kGlyph),
+              0};
+    Vertex hi = lo;
+    hi.x = b.x;
+    hi.y = b.y;
+    hi.u = g.u0 + (g.u1 - g.u0) * fx1;
+    hi.v = g.v1 + (g.v0 - g.v1) * fy1;
+    push(lo, hi);
+}
+
+void UiRenderer::push(const Vertex& lo, const Vertex& hi) {
+    Vertex loHi = lo; // x, u, lx from lo; y, v, ly from hi
+    loHi.y = hi.y;
+    loHi.v = hi.v;
+    loHi.ly = hi.ly;
+    Vertex hiLo = hi;
+    hiLo.y = lo.y;
+    hiLo.v = lo.v;
+    hiLo.ly = lo.ly;
+    vertices_.insert(vertices_.end(), {lo, hiLo, hi, lo, hi, loHi});
+}
+
+} // namespace pf::desktop
