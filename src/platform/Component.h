@@ -13,11 +13,12 @@
 //                        once per rendered frame, on the main camera's node
 // A type that lacks one simply is not called for it.
 
+#include "platform/BlockPool.h"
 #include "platform/Object.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <new>
 #include <type_traits>
 
 namespace pf {
@@ -99,29 +100,49 @@ template <class T> const ComponentType& componentType() {
 }
 
 // Owns one component of any type; copying it is how templates are cloned.
+// Boxes live in the engine's block pool (see BlockPool.h) and are ended
+// through it, never with delete.
 class ComponentBox {
 public:
-    virtual ~ComponentBox() = default;
+    ComponentBox(const ComponentBox&) = delete;
+    ComponentBox& operator=(const ComponentBox&) = delete;
     virtual void* object() = 0;
-    virtual std::unique_ptr<ComponentBox> clone() const = 0;
+    virtual ComponentBox* cloneIn(BlockPool& pool) const = 0;
+    // Ends the component and gives its block back to the pool it came from.
+    virtual void destroyIn(BlockPool& pool) = 0;
     const ComponentType* type = nullptr;
     Component& component() { return *type->asComponent(object()); }
+
+protected:
+    ComponentBox() = default;
+    ~ComponentBox() = default;
 };
 
 template <class T> class ComponentBoxOf final : public ComponentBox {
 public:
-    ComponentBoxOf() { type = &componentType<T>(); }
-    explicit ComponentBoxOf(const T& from) : value(from) { type = &componentType<T>(); }
+    static ComponentBoxOf* Make(BlockPool& pool) {
+        return new (pool.allocate(sizeof(ComponentBoxOf))) ComponentBoxOf();
+    }
     void* object() override { return &value; }
-    std::unique_ptr<ComponentBox> clone() const override {
+    ComponentBox* cloneIn(BlockPool& pool) const override {
         if constexpr (std::is_copy_constructible_v<T>) {
-            return std::make_unique<ComponentBoxOf<T>>(value);
+            return new (pool.allocate(sizeof(ComponentBoxOf))) ComponentBoxOf(value);
         } else {
             std::fprintf(stderr, "firstfolk: error: a component in a template cannot be copied\n");
             std::abort();
         }
     }
+    void destroyIn(BlockPool& pool) override {
+        this->~ComponentBoxOf();
+        pool.deallocate(this, sizeof(ComponentBoxOf));
+    }
     T value;
+
+private:
+    static_assert(alignof(T) <= BlockPool::kGrain, "components are at most 16-byte aligned");
+    ComponentBoxOf() { type = &componentType<T>(); }
+    explicit ComponentBoxOf(const T& from) : value(from) { type = &componentType<T>(); }
+    ~ComponentBoxOf() = default;
 };
 
 } // namespace pf

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 namespace pf {
 namespace {
@@ -42,8 +43,13 @@ bool Engine::HasCurrent() {
     return g_current != nullptr;
 }
 
+NodePtr Engine::newNode(std::string name) {
+    static_assert(alignof(Node) <= BlockPool::kGrain);
+    return NodePtr(new (pool_.allocate(sizeof(Node))) Node(*this, std::move(name)));
+}
+
 Node& Engine::makeNode(std::string name, Node* parent) {
-    std::unique_ptr<Node> node(new Node(*this, std::move(name)));
+    NodePtr node = newNode(std::move(name));
     Node& ref = *node;
     ref.id_ = ObjectTable::Allocate(&ref, typeKey<Node>());
     attach(std::move(node), parent);
@@ -54,7 +60,7 @@ Node& Engine::CreateNode(std::string name, Node* parent) {
     return makeNode(std::move(name), parent);
 }
 
-void Engine::attach(std::unique_ptr<Node> node, Node* parent) {
+void Engine::attach(NodePtr node, Node* parent) {
     node->parent_ = parent;
     node->markDirty();
     if (parent) {
@@ -64,10 +70,10 @@ void Engine::attach(std::unique_ptr<Node> node, Node* parent) {
     }
 }
 
-std::unique_ptr<Node> Engine::detach(Node& node) {
+NodePtr Engine::detach(Node& node) {
     auto& list = node.parent_ ? node.parent_->children_ : roots_;
     auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &node; });
-    std::unique_ptr<Node> owned = std::move(*it);
+    NodePtr owned = std::move(*it);
     list.erase(it);
     node.parent_ = nullptr;
     return owned;
@@ -117,7 +123,7 @@ Node& Engine::Instantiate(const Node& original, Node* parent) {
     copies.clear();
     for (const Item& item : order) {
         const Node& n = *item.from;
-        std::unique_ptr<Node> copy(new Node(*this, n.name_));
+        NodePtr copy = newNode(n.name_);
         Node& c = *copy;
         c.id_ = ObjectTable::Allocate(&c, typeKey<Node>());
         map.add(n.id_, c.id_);
@@ -126,6 +132,8 @@ Node& Engine::Instantiate(const Node& original, Node* parent) {
         c.localPosition_ = n.localPosition_;
         c.localRotation_ = n.localRotation_;
         c.localScale_ = n.localScale_;
+        // The template says how many of each there will be: no regrowth later.
+        c.children_.reserve(n.children_.size());
         c.components_.reserve(n.components_.size());
         attach(std::move(copy), item.parent < 0 ? parent : copies[static_cast<size_t>(item.parent)]);
         copies.push_back(&c);
@@ -142,9 +150,9 @@ Node& Engine::Instantiate(const Node& original, Node* parent) {
     size_t k = 0;
     for (size_t i = 0; i < order.size(); ++i)
         for (const auto& box : order[i].from->components_) {
-            std::unique_ptr<ComponentBox> clone = box->clone();
+            ComponentBox* clone = box->cloneIn(pool_);
             clone->component().id_ = componentIds[k++];
-            copies[i]->components_.push_back(std::move(clone));
+            copies[i]->components_.push_back(clone);
         }
     detail::activeRemap = previous;
     for (Node* c : copies)
@@ -167,7 +175,7 @@ void Engine::Destroy(Node& node, float delaySeconds, bool ignoreTimeScale) {
 }
 
 void Engine::DestroyImmediate(Node& node) {
-    std::unique_ptr<Node> owned = detach(node);
+    NodePtr owned = detach(node);
     freeTree(*owned);
 }
 

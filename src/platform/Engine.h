@@ -63,7 +63,7 @@ public:
     // Ends it now. Never call it on the node whose component is running.
     void DestroyImmediate(Node& node);
 
-    const std::vector<std::unique_ptr<Node>>& roots() const { return roots_; }
+    const NodeList& roots() const { return roots_; }
     // A root node by name, or a path of names separated by '/'.
     Node* Find(std::string_view path) const;
 
@@ -102,7 +102,10 @@ public:
 
 private:
     friend class Node;
+    friend struct NodeDelete;
     friend void registerComponent(Engine&, Node&, ComponentBox&);
+    // First, so it outlives every node and box that lives in it.
+    BlockPool pool_;
     struct Entry {
         ObjectId id;
         const ComponentType* type;
@@ -110,8 +113,9 @@ private:
     using Hook = void (*)(void*);
 
     Node& makeNode(std::string name, Node* parent);
-    void attach(std::unique_ptr<Node> node, Node* parent);
-    std::unique_ptr<Node> detach(Node& node);
+    NodePtr newNode(std::string name);
+    void attach(NodePtr node, Node* parent);
+    NodePtr detach(Node& node);
     void freeTree(Node& node);
     void runStarts();
     void runHook(std::vector<Entry>& list, Hook ComponentType::*hook);
@@ -119,7 +123,7 @@ private:
     void compact(std::vector<Entry>& list);
     void destroyAll();
 
-    std::vector<std::unique_ptr<Node>> roots_;
+    NodeList roots_{PoolAllocator<NodePtr>(pool_)};
     std::vector<Entry> starts_, fixedUpdates_, updates_, lateUpdates_, animatorIKs_;
     std::vector<ObjectId> destroyQueue_;
     std::map<std::string, SceneBuilder> scenes_;

@@ -29,9 +29,25 @@ bool Component::isActiveAndEnabled() const {
     return enabled && node_ && node_->activeInHierarchy();
 }
 
-Node::Node(Engine& engine, std::string name) : engine_(&engine), name_(std::move(name)) {}
+Node::Node(Engine& engine, std::string name)
+    : engine_(&engine), name_(std::move(name)), children_(PoolAllocator<NodePtr>(engine.pool_)),
+      components_(PoolAllocator<ComponentBox*>(engine.pool_)) {}
 
-Node::~Node() = default;
+Node::~Node() {
+    BlockPool& blocks = pool();
+    for (ComponentBox* box : components_)
+        box->destroyIn(blocks);
+}
+
+BlockPool& Node::pool() const {
+    return engine_->pool_;
+}
+
+void NodeDelete::operator()(Node* node) const {
+    BlockPool& blocks = node->pool();
+    node->~Node();
+    blocks.deallocate(node, sizeof(Node));
+}
 
 bool Node::activeInHierarchy() const {
     for (const Node* n = this; n; n = n->parent_)
@@ -44,7 +60,7 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     const glm::vec3 p = position();
     const glm::quat r = rotation();
     const glm::vec3 s = lossyScale();
-    std::unique_ptr<Node> self = engine_->detach(*this);
+    NodePtr self = engine_->detach(*this);
     engine_->attach(std::move(self), parent);
     if (worldPositionStays) {
         SetPosition(p);

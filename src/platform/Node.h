@@ -17,6 +17,14 @@
 namespace pf {
 
 class Engine;
+class Node;
+
+// Nodes live in their engine's block pool; this ends one and returns its block.
+struct NodeDelete {
+    void operator()(Node* node) const;
+};
+using NodePtr = std::unique_ptr<Node, NodeDelete>;
+using NodeList = std::vector<NodePtr, PoolAllocator<NodePtr>>;
 
 // Layers by name, as cameras and the renderer select them.
 namespace Layer {
@@ -88,7 +96,9 @@ public:
 
 private:
     friend class Engine;
+    friend struct NodeDelete;
     Node(Engine& engine, std::string name);
+    BlockPool& pool() const;
     void markDirty();
     void* findComponent(TypeKey key) const;
 
@@ -99,8 +109,8 @@ private:
     bool pendingDestroy_ = false;
     int layer_ = Layer::Default;
     Node* parent_ = nullptr;
-    std::vector<std::unique_ptr<Node>> children_;
-    std::vector<std::unique_ptr<ComponentBox>> components_;
+    NodeList children_;
+    std::vector<ComponentBox*, PoolAllocator<ComponentBox*>> components_; // owned; ended by ~Node
 
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
@@ -112,12 +122,10 @@ private:
 void registerComponent(Engine& engine, Node& node, ComponentBox& box);
 
 template <class T> T& Node::Add() {
-    auto box = std::make_unique<ComponentBoxOf<T>>();
-    T& value = box->value;
-    ComponentBox& ref = *box;
-    components_.push_back(std::move(box));
-    registerComponent(*engine_, *this, ref);
-    return value;
+    ComponentBoxOf<T>* box = ComponentBoxOf<T>::Make(pool());
+    components_.push_back(box);
+    registerComponent(*engine_, *this, *box);
+    return box->value;
 }
 
 template <class T> T* Node::Get() const {

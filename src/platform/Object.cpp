@@ -1,19 +1,37 @@
 #include "platform/Object.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 namespace pf {
 
+uint32_t ObjectTable::takeLowestFree() {
+    size_t s = firstWord_;
+    while (freeWords_[s] == 0)
+        ++s;
+    firstWord_ = s;
+    const size_t w = s * 64 + static_cast<size_t>(std::countr_zero(freeWords_[s]));
+    uint64_t& bits = freeBits_[w];
+    const auto bit = static_cast<size_t>(std::countr_zero(bits));
+    bits &= bits - 1;
+    if (bits == 0) freeWords_[s] &= ~(uint64_t{1} << (w % 64));
+    --freeCount_;
+    return static_cast<uint32_t>(w * 64 + bit);
+}
+
 ObjectId ObjectTable::Reserve() {
     uint32_t index;
-    if (!free_.empty()) {
-        index = free_.back();
-        free_.pop_back();
+    if (freeCount_ > 0) {
+        index = takeLowestFree();
     } else {
         index = static_cast<uint32_t>(slots_.size());
         slots_.emplace_back();
+        const size_t w = index / 64;
+        if (w >= freeBits_.size()) freeBits_.push_back(0);
+        if (w / 64 >= freeWords_.size()) freeWords_.push_back(0);
     }
     ObjectSlot& s = slots_[index];
     s.used = true;
@@ -44,7 +62,11 @@ void ObjectTable::Free(ObjectId id) {
     s.type = nullptr;
     ++s.generation;
     --live_;
-    free_.push_back(id.index);
+    const size_t w = id.index / 64;
+    freeBits_[w] |= uint64_t{1} << (id.index % 64);
+    freeWords_[w / 64] |= uint64_t{1} << (w % 64);
+    firstWord_ = std::min(firstWord_, w / 64);
+    ++freeCount_;
 }
 
 bool ObjectTable::Alive(ObjectId id) {
@@ -53,7 +75,9 @@ bool ObjectTable::Alive(ObjectId id) {
     return s.used && s.generation == id.generation;
 }
 
-size_t ObjectTable::LiveCount() { return live_; }
+size_t ObjectTable::LiveCount() {
+    return live_;
+}
 
 namespace detail {
 

@@ -34,7 +34,6 @@ struct ObjectSlot {
 
 class ObjectTable {
 public:
-
     static ObjectId Allocate(void* object, TypeKey type);
     // A slot that resolves to nothing until Bind; cloning reserves ids before copying.
     static ObjectId Reserve();
@@ -51,9 +50,22 @@ public:
     static size_t LiveCount();
 
 private:
+    static uint32_t takeLowestFree();
+
     // Slot 0 stays unused: index 0 means none.
     static inline std::vector<ObjectSlot> slots_ = std::vector<ObjectSlot>(1);
-    static inline std::vector<uint32_t> free_;
+    // Free slots are handed out lowest index first, not last freed first: once
+    // a scene is torn down, the next one gets its slots in the order it makes
+    // its objects, so a pass over a grid of tiles walks the table in order.
+    // (Last freed first drifts further from that order with every scene, until
+    // each lookup lands on a cold line.) Bit i of freeBits_ is set while slot i
+    // is free; bit w of freeWords_ while freeBits_[w] has any bit set, so the
+    // lowest free slot is found by reading a few words. No word of freeWords_
+    // below firstWord_ has a bit set.
+    static inline std::vector<uint64_t> freeBits_ = std::vector<uint64_t>(1);
+    static inline std::vector<uint64_t> freeWords_ = std::vector<uint64_t>(1);
+    static inline size_t firstWord_ = 0;
+    static inline size_t freeCount_ = 0;
     static inline size_t live_ = 0;
 };
 

@@ -24,6 +24,7 @@
 #include "units/UnitWeather.h"
 
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <string>
 
@@ -37,6 +38,24 @@ constexpr const char* kLand = "LAND";
 constexpr float kHalfTile = CreateMap::FLOAT_SCALE_WORLD / 2.0f;
 constexpr float kAltitudeStep = 1.6666666f;
 constexpr int kAltitudeGroups = 9;
+
+void appendInt(std::string& out, int value) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    out.append(digits, end);
+}
+
+// "face(X/Z)", built in place (it fits the string's own buffer up to 256 a side).
+std::string tileName(int face, int X, int Z) {
+    std::string name;
+    appendInt(name, face);
+    name += '(';
+    appendInt(name, X);
+    name += '/';
+    appendInt(name, Z);
+    name += ')';
+    return name;
+}
 
 // Colours count as equal as the engine's colour comparison does.
 bool sameColor(const glm::vec4& a, const glm::vec4& b) {
@@ -90,7 +109,7 @@ void CreateMap::CreateTileAll() {
 
             node.SetLocalPosition(glm::vec3(toLocal * glm::vec4(x, 0.0f, z, 1.0f)));
             node.SetActive(true);
-            node.SetName(std::to_string(i) + "(" + std::to_string(X) + "/" + std::to_string(Z) + ")");
+            node.SetName(tileName(i, X, Z));
             ++i;
         }
     }
@@ -406,7 +425,14 @@ void CreateMap::SetAltitude(int INDEXX, int INDEXZ) {
     ::Tile& tile = *ArrayTileAll[X][Z];
     if (tile.SlotEnumClimate == EnumClimate::Ocean) {
         pf::Node& node = tile.node();
-        node.SetName(node.name() + "/" + std::to_string(tile.intAltitude) + kSea);
+        // Built in one string: a world has tens of thousands of ocean tiles.
+        std::string name;
+        name.reserve(node.name().size() + 16);
+        name += node.name();
+        name += '/';
+        appendInt(name, tile.intAltitude);
+        name += kSea;
+        node.SetName(std::move(name));
         return;
     }
     if (X == 0 || Z == n - 1 || Z == 0 || X == n - 1) return;

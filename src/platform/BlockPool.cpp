@@ -1,0 +1,120 @@
+#include "platform/BlockPool.h"
+
+#include <mutex>
+#include <new>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define PF_POOL_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PF_POOL_ASAN 1
+#endif
+#endif
+
+#ifdef PF_POOL_ASAN
+#include <sanitizer/asan_interface.h>
+#define PF_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
+#define PF_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION((p), (n))
+#else
+#define PF_POISON(p, n) ((void)(p), (void)(n))
+#define PF_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
+namespace pf {
+namespace {
+
+// Chunks all have one size, below the size the C library maps from the system
+// one by one, so they come from and return to its ordinary heap.
+constexpr size_t kChunk = 64 * 1024;
+
+// Chunks of destroyed pools, kept for the next pool (up to 64 MiB): a program
+// or test that makes engine after engine reuses warm memory instead of having
+// the system hand over, and zero, fresh pages each time.
+class SpareChunks {
+public:
+    ~SpareChunks() {
+        for (void* chunk : chunks_)
+            ::operator delete(chunk);
+    }
+    void* take() {
+        std::lock_guard lock(mutex_);
+        if (chunks_.empty()) return nullptr;
+        void* chunk = chunks_.back();
+        chunks_.pop_back();
+        return chunk;
+    }
+    bool keep(void* chunk) {
+        std::lock_guard lock(mutex_);
+        if (chunks_.size() >= kLimit) return false;
+        chunks_.push_back(chunk);
+        return true;
+    }
+
+private:
+    static constexpr size_t kLimit = 64 * 1024 * 1024 / kChunk;
+    std::mutex mutex_;
+    std::vector<void*> chunks_;
+};
+
+SpareChunks& spares() {
+    static SpareChunks spares;
+    return spares;
+}
+
+size_t roundUp(size_t bytes) {
+    return (bytes + BlockPool::kGrain - 1) / BlockPool::kGrain * BlockPool::kGrain;
+}
+
+} // namespace
+
+BlockPool::~BlockPool() {
+    for (void* chunk : chunks_) {
+        PF_UNPOISON(chunk, kChunk);
+        if (!spares().keep(chunk)) ::operator delete(chunk);
+    }
+}
+
+void* BlockPool::allocate(size_t bytes) {
+    if (bytes == 0 || bytes > kMaxBlock) return ::operator new(bytes);
+    const size_t block = roundUp(bytes);
+    SizeClass& c = classes_[block / kGrain - 1];
+    if (FreeBlock* b = c.free) {
+        PF_UNPOISON(b, block);
+        c.free = b->next;
+        return b;
+    }
+    if (!c.cursor || static_cast<size_t>(c.end - c.cursor) < block) return refill(c, block);
+    void* b = c.cursor;
+    c.cursor += block;
+    PF_UNPOISON(b, block);
+    return b;
+}
+
+void* BlockPool::refill(SizeClass& c, size_t block) {
+    // The old chunk's tail (less than one block) is left unused.
+    chunks_.reserve(chunks_.size() + 1);
+    void* spare = spares().take();
+    char* chunk = static_cast<char*>(spare ? spare : ::operator new(kChunk));
+    chunks_.push_back(chunk);
+    PF_POISON(chunk + block, kChunk - block);
+    c.cursor = chunk + block;
+    c.end = chunk + kChunk / block * block;
+    return chunk;
+}
+
+void BlockPool::deallocate(void* block, size_t bytes) {
+    if (!block) return;
+    if (bytes == 0 || bytes > kMaxBlock) {
+        ::operator delete(block);
+        return;
+    }
+    const size_t size = roundUp(bytes);
+    SizeClass& c = classes_[size / kGrain - 1];
+    FreeBlock* b = static_cast<FreeBlock*>(block);
+    b->next = c.free;
+    c.free = b;
+    PF_POISON(block, size);
+}
+
+} // namespace pf
