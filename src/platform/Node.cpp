@@ -117,8 +117,13 @@ void Node::SetLocalScale(const glm::vec3& s) {
 
 const glm::mat4& Node::localToWorld() const {
     if (dirty_) {
-        glm::mat4 local = glm::translate(glm::mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                          glm::scale(glm::mat4(1.0f), localScale_);
+        // Translation, rotation and scale composed directly: the same numbers as
+        // multiplying the three matrices, without two full products per node.
+        glm::mat4 local = glm::mat4_cast(localRotation_);
+        local[0] *= localScale_.x;
+        local[1] *= localScale_.y;
+        local[2] *= localScale_.z;
+        local[3] = glm::vec4(localPosition_, 1.0f);
         world_ = parent_ ? parent_->localToWorld() * local : local;
         dirty_ = false;
     }
@@ -126,7 +131,12 @@ const glm::mat4& Node::localToWorld() const {
 }
 
 glm::vec3 Node::position() const {
-    return glm::vec3(localToWorld()[3]);
+    if (!dirty_) return glm::vec3(world_[3]);
+    if (!parent_) return localPosition_;
+    // Only the translation column of parent * local, summed in the order the
+    // full product sums it, so the answer is the same to the last bit.
+    const glm::mat4& p = parent_->localToWorld();
+    return glm::vec3(p[0] * localPosition_.x + p[1] * localPosition_.y + p[2] * localPosition_.z + p[3]);
 }
 
 glm::quat Node::rotation() const {
