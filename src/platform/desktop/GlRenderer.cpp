@@ -502,10 +502,15 @@ void GlRenderer::drawParticles(const glm::mat4& viewProj, const Camera& camera, 
         if (layer < 0 || layer > 31 || !(mask & (1u << layer))) continue;
         for (const Particle& p : system->particles()) {
             const float half = p.size * 0.5f;
+            // In quickly, out over the last part of the life: effects dissolve instead of blinking out.
+            const float life = p.lifetime > 0.0f ? p.age / p.lifetime : 1.0f;
+            const float fade =
+                std::clamp(life / 0.1f, 0.0f, 1.0f) * std::clamp((1.0f - life) / 0.4f, 0.0f, 1.0f);
+            const float alpha = p.color.a * fade;
             for (const auto& c : kCorners) {
                 const glm::vec3 at = p.position + right * (c[0] * half) + up * (c[1] * half);
-                particleData_.insert(particleData_.end(), {at.x, at.y, at.z, c[0], c[1], p.color.r, p.color.g,
-                                                           p.color.b, p.color.a});
+                particleData_.insert(particleData_.end(),
+                                     {at.x, at.y, at.z, c[0], c[1], p.color.r, p.color.g, p.color.b, alpha});
             }
         }
     }
