@@ -44,23 +44,8 @@ pf::AudioSource& source(pf::Engine& engine, const char* name, pf::Node& parent, 
 SystemAudio& BuildAudio(pf::Engine& engine, Manager& manager) {
     pf::Node& node = engine.CreateNode("SystemAudio");
     SystemAudio& audio = node.Add<SystemAudio>();
-    const SystemAudio& made = clips();
-    audio.ClipCelebrate = made.ClipCelebrate;
-    audio.ClipFireworks = made.ClipFireworks;
-    audio.ClipButton = made.ClipButton;
-    audio.ClipGaugeVillage = made.ClipGaugeVillage;
-    audio.ClipCollectPeople = made.ClipCollectPeople;
-    audio.ClipDis = made.ClipDis;
-    audio.ClipLock = made.ClipLock;
-    audio.ClipStep = made.ClipStep;
-    audio.ClipLookDirection = made.ClipLookDirection;
-    audio.ClipBuild = made.ClipBuild;
-    audio.ClipDrift = made.ClipDrift;
-    audio.ClipContinent = made.ClipContinent;
-    audio.Clip交換 = made.Clip交換;
-    audio.ClipVoice = made.ClipVoice;
-    audio.ClipVillageUp = made.ClipVillageUp;
-    audio.ClipVillageDamage = made.ClipVillageDamage;
+    // The component copy carries only the clips; sources and the hub are set below.
+    audio = clips();
     // The music itself is looped by the backend's mixer; this source only names where it plays.
     audio.AudioSourceBGM = &source(engine, "AudioSourceBGM", node, 0.5f);
     audio.ThisAudioSource = &source(engine, "AudioSE", node, 0.9f);

@@ -1,26 +1,18 @@
 #include "scene/CameraScene.h"
 
-#include "scene/Models.h"
-
 #include "core/Manager.h"
 #include "interaction/SystemCamera.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Mesh.h"
 #include "platform/MeshFilter.h"
-#include "platform/ParticleSystem.h"
-#include "platform/RectLayout.h"
 #include "platform/Rotation.h"
+#include "scene/LoopingEmitter.h"
+#include "scene/Models.h"
 #include "units/Player.h"
 
 #include <glm/glm.hpp>
 
-#include <cmath>
-#include <memory>
-#include <numbers>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -37,36 +29,10 @@ pf::Node& child(pf::Engine& engine, std::string name, pf::Node& parent, glm::vec
     return n;
 }
 
-struct Weather {
-    glm::vec4 color;
-    float rate;
-    float lifetime;
-    float speed;
-    float size;
-    float gravity;
-    float radius;
-    unsigned seed;
-};
-
 // Screen-wide weather rides in front of the camera; its particles stay where
 // they are born, so walking moves through the fall rather than dragging it.
-pf::Node& screenWeather(pf::Engine& engine, pf::Node& camera, const char* name, const Weather& w) {
-    pf::Node& node = child(engine, name, camera, {0.0f, 2.0f, 9.0f});
-    pf::ParticleSystem& p = node.Add<pf::ParticleSystem>();
-    p.looping = true;
-    p.playOnAwake = true;
-    p.startColor = w.color;
-    p.emissionRate = w.rate;
-    p.startLifetime = w.lifetime;
-    p.startSpeed = w.speed;
-    p.startSize = w.size;
-    p.gravity = {0.0f, w.gravity, 0.0f};
-    p.shapeRadius = w.radius;
-    p.maxParticles = 600;
-    p.randomSeed = w.seed;
-    return node;
-}
-
+constexpr glm::vec3 kScreenWeatherAt{0.0f, 2.0f, 9.0f};
+constexpr int kScreenWeatherMax = 600;
 
 } // namespace
 
@@ -89,15 +55,32 @@ void BuildCamera(pf::Engine& engine, Manager& manager) {
     camera.farClip = 400.0f;
     system.TransformCamera = cameraNode;
 
-    // colour, rate, lifetime, speed, size, gravity, radius, seed
-    system.TransformSnow = screenWeather(engine, cameraNode, "Snow",
-                                         {{1.0f, 1.0f, 1.0f, 0.9f}, 90, 4.5f, 0.4f, 0.18f, -1.2f, 11, 31});
-    system.TransformDust = screenWeather(engine, cameraNode, "Dust",
-                                         {{0.86f, 0.72f, 0.50f, 0.35f}, 45, 3.0f, 1.6f, 0.7f, 0.15f, 11, 32});
+    // place, colour, rate, lifetime, speed, size, gravity, radius, max, seed
+    system.TransformSnow = AddLoopingEmitter(engine, cameraNode, "Snow",
+                                             {kScreenWeatherAt,
+                                              {1.0f, 1.0f, 1.0f, 0.9f},
+                                              90,
+                                              4.5f,
+                                              0.4f,
+                                              0.18f,
+                                              -1.2f,
+                                              11,
+                                              kScreenWeatherMax,
+                                              31});
+    system.TransformDust = AddLoopingEmitter(engine, cameraNode, "Dust",
+                                             {kScreenWeatherAt,
+                                              {0.86f, 0.72f, 0.50f, 0.35f},
+                                              45,
+                                              3.0f,
+                                              1.6f,
+                                              0.7f,
+                                              0.15f,
+                                              11,
+                                              kScreenWeatherMax,
+                                              32});
 
     pf::Node& marker = engine.CreateNode("MarkerWorld");
     marker.Add<pf::MeshFilter>().mesh = MarkerMesh();
     marker.SetActive(false);
     manager.TransformMarkerWorld = marker;
-
 }

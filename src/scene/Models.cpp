@@ -22,7 +22,7 @@
 #include "platform/Mesh.h"
 #include "platform/MeshFilter.h"
 #include "platform/Node.h"
-#include "platform/ParticleSystem.h"
+#include "scene/LoopingEmitter.h"
 #include "scene/ModelBuilder.h"
 #include "units/ColliderCheck.h"
 #include "world/CreateMap.h"
@@ -819,30 +819,9 @@ pf::Node* modelOf(const pf::Ref<pf::Node>& root) {
     return c ? c->TransformObject.get() : nullptr;
 }
 
-struct Particles {
-    vec3 at;
-    vec4 color;
-    float rate, lifetime, speed, size, gravity, radius;
-    int max;
-    uint32_t seed;
-};
-
-void particles(pf::Engine& engine, pf::Node* parent, const char* name, const Particles& p) {
-    if (!parent) return;
-    pf::Node& node = engine.CreateNode(name, parent);
-    node.SetLocalPosition(p.at);
-    pf::ParticleSystem& s = node.Add<pf::ParticleSystem>();
-    s.looping = true;
-    s.playOnAwake = true;
-    s.startColor = p.color;
-    s.emissionRate = p.rate;
-    s.startLifetime = p.lifetime;
-    s.startSpeed = p.speed;
-    s.startSize = p.size;
-    s.gravity = {0.0f, p.gravity, 0.0f};
-    s.shapeRadius = p.radius;
-    s.maxParticles = p.max;
-    s.randomSeed = p.seed;
+// Emitters that belong to a model, on the model's node when the scene has it.
+void particles(pf::Engine& engine, pf::Node* parent, const char* name, const LoopingEmitter& e) {
+    if (parent) AddLoopingEmitter(engine, *parent, name, e);
 }
 
 } // namespace
