@@ -25,5 +25,7 @@ public:
     pf::Ref<::UnitPeople> ThisUnitPeople;
     pf::Ref<::Manager> Manager;
 
-    // FIXME: GetItem and RemoveItem arrive with the carried items, together with IKController.
+    // FIXME: these arrive with the carried items, together with IKController.
+    void GetItem(EnumItem ENUM);
+    void RemoveItem();
 };

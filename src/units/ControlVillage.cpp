@@ -8,6 +8,22 @@
 
 #include <string>
 
+// FIXME: the villages' growth replaces these.
+void ControlVillage::Change成長値(float FLOAT変化量) {
+    (void)FLOAT変化量;
+}
+void ControlVillage::Celebrate(const std::string& TEXT, float FLOAT遅延) {
+    (void)TEXT;
+    (void)FLOAT遅延;
+}
+void ControlVillage::SetGauge() {}
+void ControlVillage::SetLv() {}
+void ControlVillage::SetPopulation() {}
+void ControlVillage::CheckIconClear(Tile& TILE対象, float FLOAT遅延) {
+    (void)TILE対象;
+    (void)FLOAT遅延;
+}
+
 void ControlVillage::SetType(EnumVillage ENUM) {
     if (SlotTransformVillage) pf::Destroy(*SlotTransformVillage);
     const ::CreateMap& map = *Manager->CreateMap;

@@ -6,11 +6,14 @@
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
+#include <string>
+
 namespace pf {
 class Node;
 } // namespace pf
 class ColliderCheck;
 class Manager;
+class Tile;
 
 class ControlVillage : public pf::Component {
 public:
@@ -20,8 +23,13 @@ public:
     pf::Ref<::ColliderCheck> ThisColliderCheck;
     pf::Ref<::Manager> Manager;
 
-    // FIXME: Change成長値, Celebrate, SetGauge, SetLv, SetPopulation and CheckIconClear
-    // arrive with the villages' growth.
+    // FIXME: these arrive with the villages' growth; until then they do nothing.
+    void Change成長値(float FLOAT変化量);
+    void Celebrate(const std::string& TEXT, float FLOAT遅延);
+    void SetGauge();
+    void SetLv();
+    void SetPopulation();
+    void CheckIconClear(Tile& TILE対象, float FLOAT遅延);
 
     // Gives the village its kind and model; a village keeps its kind for life.
     void SetType(EnumVillage ENUM);

@@ -10,6 +10,12 @@
 
 #include <string>
 
+bool UnitAnimal::MoveToTileDirection(float FLOAT遅延) {
+    // FIXME: the step away arrives with the animals' behaviour.
+    (void)FLOAT遅延;
+    return false;
+}
+
 void UnitAnimal::SetType(EnumAnimal ENUM) {
     if (SlotTransformAnimal) pf::Destroy(*SlotTransformAnimal);
     const ::CreateMap& map = *Manager->CreateMap;

@@ -28,8 +28,11 @@ public:
     pf::Ref<pf::Animator> ThisAnimator;
     pf::Ref<::Manager> Manager;
 
-    // FIXME: the wandering timer (Update), SetTile移動先, MoveToTileDirection and
-    // CheckActionAnimal arrive with the animals' behaviour.
+    // FIXME: the wandering timer (Update), SetTile移動先 and CheckActionAnimal
+    // arrive with the animals' behaviour.
+
+    // Steps onto the neighbouring tile the animal faces; true when it took it.
+    bool MoveToTileDirection(float FLOAT遅延);
 
     // Replaces the model with a clone of the kind's template.
     void SetType(EnumAnimal ENUM);

@@ -9,6 +9,10 @@ void UnitPeople::ActionToObject(ColliderCheck& OBJECT対象) {
     (void)OBJECT対象;
 }
 
+void UnitPeople::RoleChange() {
+    // FIXME: the role cycle arrives with the people's actions.
+}
+
 void UnitPeople::AnimatorInitialize() {
     pf::Animator* animator = ThisAnimator.get();
     if (!animator) return;

@@ -34,7 +34,10 @@ public:
     pf::Ref<::Manager> Manager;
 
     // FIXME: the physics step, SearchTransform目標, SearchTransform, ChangeContinent,
-    // SetFollowOutcast, ActionToTile and RoleChange arrive with the people's behaviour.
+    // SetFollowOutcast and ActionToTile arrive with the people's behaviour.
+
+    // The player changed this person's role.
+    void RoleChange();
 
     // The person has reached the object it was heading for.
     void ActionToObject(ColliderCheck& OBJECT対象);

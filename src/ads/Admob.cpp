@@ -1,0 +1,3 @@
+#include "ads/Admob.h"
+
+void Admob::ShowAd() {}

@@ -1,0 +1,3 @@
+#include "persistence/Save.h"
+
+void Save::SaveAll() {}
