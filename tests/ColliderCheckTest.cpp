@@ -216,7 +216,10 @@ protected:
         if (kind == "UnitPlayer") return *avatarCheck;
         if (kind == "Animal") return animal(t);
         if (kind == "Weather") return weather(t);
-        return people(t);
+        // Only the forced move is measured here, not the person's own walk after it.
+        ColliderCheck& person = people(t);
+        person.ThisUnitPeople->enabled = false;
+        return person;
     }
     float& timer(ColliderCheck& c) {
         if (c.ThisUnitAnimal) return c.ThisUnitAnimal->floatTimeCount;
@@ -273,6 +276,7 @@ TEST_F(ColliderCheckTest, TheAvatarsForcedMoveEndsInActionWithItsOtherBoolsClear
 
 TEST_F(ColliderCheckTest, APersonsForcedMoveSetsActionAndLeavesItsOtherBools) {
     ColliderCheck& person = people(at(4, 5));
+    person.ThisUnitPeople->enabled = false; // its own next decision would reset the bools
     pf::Animator& animator = *person.ThisUnitPeople->ThisAnimator;
     animator.SetBool("威嚇中", true);
     person.Move強制移動(true);

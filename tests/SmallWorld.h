@@ -27,6 +27,7 @@
 #include "platform/Rigidbody.h"
 #include "tiles/Tile.h"
 #include "units/ColliderCheck.h"
+#include "units/ControlItem.h"
 #include "units/ControlVillage.h"
 #include "units/Player.h"
 #include "units/UnitAnimal.h"
@@ -308,6 +309,14 @@ private:
         up.ThisColliderCheck = p;
         up.ThisRigidbody = bodyOn(*root);
         up.ThisAnimator = p.TransformObject->Add<pf::Animator>();
+        ControlItem& item = root->Add<ControlItem>();
+        item.ThisTransformRightHand = node("HandRight", p.TransformObject.get());
+        item.PosHandUpRight = node("PosHandUpRight", p.TransformObject.get());
+        item.PosHandUpLeft = node("PosHandUpLeft", p.TransformObject.get());
+        item.Pos頭上 = node("PosItem頭上", p.TransformObject.get());
+        item.ThisUnitPeople = up;
+        item.Manager = manager;
+        up.ThisControlItem = item;
         up.Manager = manager;
         p.ThisUnitPeople = up;
         map->TransformPeople = *root;

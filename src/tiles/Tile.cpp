@@ -6,11 +6,13 @@
 #include "interaction/SystemAudio.h"
 #include "interaction/SystemButton.h"
 #include "interaction/SystemCamera.h"
+#include "interaction/SystemText.h"
 #include "interaction/UiFollow.h"
 #include "platform/Animator.h"
 #include "platform/Collider.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
+#include "platform/Label.h"
 #include "platform/Random.h"
 #include "platform/Rotation.h"
 #include "platform/Tween.h"
@@ -18,7 +20,14 @@
 #include "units/Player.h"
 #include "units/UnitAnimal.h"
 #include "units/UnitPeople.h"
+#include "units/UnitWeather.h"
 #include "world/CreateMap.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -27,6 +36,24 @@ constexpr float kTurnSeconds = 0.25f;
 
 template <class E> size_t row(E value) {
     return static_cast<size_t>(value);
+}
+
+constexpr float kDriftHideSeconds = 1.75f;
+
+// The destination a migrant's marker names, or none when its label is no decimal number.
+std::optional<int> destinationOf(const UiFollow& marker) {
+    if (!marker.ThisText) return std::nullopt;
+    const std::string& text = marker.ThisText->text;
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+bool listedOn(const CreateMap& map, int continent, UnitPeople& people) {
+    const std::vector<pf::Ref<UnitPeople>>& list =
+        map.ListListPeopleContinent[static_cast<size_t>(continent)];
+    return std::find(list.begin(), list.end(), pf::Ref<UnitPeople>(people)) != list.end();
 }
 
 bool anyOcean(const std::vector<Tile*>& tiles) {
@@ -48,7 +75,8 @@ void Tile::RemoveTerrain() {
         // A settled continent that loses its village is no longer settled, but remembers it was.
         if (flag == 1) flag = 2;
         const ::Player& player = *manager.Player;
-        if (player.SlotTileEnter && player.SlotTileEnter->NoContinent == NoContinent) manager.CheckShowVillageBox();
+        if (player.SlotTileEnter && player.SlotTileEnter->NoContinent == NoContinent)
+            manager.CheckShowVillageBox();
     }
     if (terrain->ThisTransform) pf::Destroy(*terrain->ThisTransform);
     SlotObjectTerrain = nullptr;
@@ -237,8 +265,9 @@ void Tile::ChangeAltitude() {
 void Tile::OnTriggerEnter(pf::Collider& other) {
     const std::string& name = other.node().name();
     if (name == "UnitPlayer") enterAvatar();
-    // FIXME: people ("People") are held on their continent, migrants cross the sea and settle, and
-    // a person reaching its target tile founds a village, raises an animal or a wind, here.
+    if (name == "People") {
+        if (UnitPeople* people = other.node().Get<UnitPeople>()) enterPeople(*people);
+    }
     // FIXME: a weather unit ("Weather") entering desert terrain weakens by one step here.
 }
 
@@ -277,6 +306,79 @@ void Tile::enterAvatar() {
         manager.HideMarkerWorld();
         confirm.node().SetActive(false);
     }
+}
+
+void Tile::enterPeople(UnitPeople& U) {
+    ColliderCheck& C = *U.ThisColliderCheck;
+    // Tiles crossed during a push-back or a drift do not count.
+    if (C.Tween強制移動) return;
+    ::Manager& manager = *Manager;
+    if (U.ThisEnumRole == EnumRole::Outcast) {
+        enterMigrant(U);
+        return;
+    }
+    if (CheckTile侵入不可(C)) {
+        U.SlotTransform目標 = nullptr;
+        C.Move強制移動(false);
+        return;
+    }
+    // The target stays: the sea only bars the way.
+    if (SlotEnumClimate == EnumClimate::Ocean) {
+        C.Move強制移動(false);
+        return;
+    }
+    // Only migrants ever change continent.
+    if (U.SlotTileEnter && U.SlotTileEnter->NoContinent != NoContinent) {
+        U.SlotTransform目標 = nullptr;
+        C.Move強制移動(false);
+        return;
+    }
+    U.SlotTileEnter = *this;
+    if (manager.Player->SlotColliderTarget.get() == &C || U.SlotTransform目標 != ThisTransform) return;
+
+    U.SlotTransform目標 = nullptr;
+    if (U.ActionToTile(*this)) return;
+    const ::Data& data = *manager.Data;
+    if (CheckPutAnimal()) {
+        // The same row CheckPutAnimal found.
+        const std::vector<EnumTerrain>& arises = data.ArrayAnimalTerrain出現;
+        const size_t r = static_cast<size_t>(
+            std::find(arises.begin(), arises.end(), SlotObjectTerrain->ThisEnumTerrain) - arises.begin());
+        PutObjectInTile("Animal", C)->ThisUnitAnimal->SetType(static_cast<EnumAnimal>(r));
+    } else if (CheckPutWeather()) {
+        PutObjectInTile("Weather", C)->ThisUnitWeather->SetType(EnumWeather::Wind);
+    }
+}
+
+void Tile::enterMigrant(UnitPeople& U) {
+    ColliderCheck& C = *U.ThisColliderCheck;
+    ::Manager& manager = *Manager;
+    if (SlotEnumClimate == EnumClimate::Ocean) {
+        // Carried to the far shore, or back onto its own tile when there is none. It changes
+        // continent only when it walks onto land of another one.
+        if (Tile* shore = U.SlotTileEnter ? U.SlotTileEnter->CheckTileOverOcean(*this) : nullptr) {
+            U.SlotTileEnter = *shore;
+            C.HideObject(0.0f, kDriftHideSeconds);
+        }
+        C.Move強制移動(false);
+        return;
+    }
+    if (UiFollow* marker = U.SlotFollowPop.get();
+        marker && U.SlotTileEnter && destinationOf(*marker) == NoContinent) {
+        U.ChangeContinent(*this);
+        U.ThisEnumRole = EnumRole::Gathering;
+        pf::Destroy(marker->node());
+        U.SlotFollowPop = nullptr;
+        manager.SystemText->SetCelebrate("移住しました");
+        manager.SystemAudio->PlaySE(manager.SystemAudio->ClipContinent, 0.0f);
+        return;
+    }
+    // Membership, not the tile: after a drift the tile is already the far shore.
+    if (U.SlotTileEnter && !listedOn(*manager.CreateMap, NoContinent, U)) {
+        U.ChangeContinent(*this);
+        return;
+    }
+    U.SlotTileEnter = *this;
 }
 
 void Tile::SetMarkerTile(EnumButton ENUMBUTTON) {

@@ -16,6 +16,7 @@ class Node;
 } // namespace pf
 class ColliderCheck;
 class Manager;
+class UnitPeople;
 
 class Tile : public pf::Component {
 public:
@@ -57,4 +58,6 @@ public:
 
 private:
     void enterAvatar();
+    void enterPeople(UnitPeople& U);
+    void enterMigrant(UnitPeople& U);
 };

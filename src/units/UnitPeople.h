@@ -1,11 +1,15 @@
 #pragma once
-// A person: walks along its facing, picks a target for its role every few
-// seconds, and acts on it when it arrives.
+// A person: walks along its facing, picks a target for its role and what it
+// carries every few seconds, and acts on it when it arrives. Gatherers gather
+// and hunt, managers found and supply the village, crafters turn materials
+// into items at the village, migrants cross the sea to the next continent.
 
 #include "core/Enums.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 #include "platform/Tween.h"
+
+#include <string>
 
 namespace pf {
 class Animator;
@@ -14,6 +18,7 @@ class Rigidbody;
 } // namespace pf
 class ColliderCheck;
 class ControlItem;
+class ControlVillage;
 class Manager;
 class Tile;
 class UiFollow;
@@ -33,14 +38,37 @@ public:
     pf::Ref<pf::Animator> ThisAnimator;
     pf::Ref<::Manager> Manager;
 
-    // FIXME: the physics step, SearchTransform目標, SearchTransform, ChangeContinent,
-    // SetFollowOutcast and ActionToTile arrive with the people's behaviour.
+    // World units per second.
+    static constexpr float kSpeedTarget = 2.0f;
+    static constexpr float kSpeedWander = 0.5f;
 
-    // The player changed this person's role.
-    void RoleChange();
+    // Walks, and decides every 5 to 7 seconds.
+    void FixedUpdate();
+    // The target for the role and the carried item, or null.
+    pf::Node* SearchTransform目標();
+    // The nearest match on the person's continent: "EnumTerrainNothing" (a free
+    // tile), "Search" (a tile to explore), "Animal", or a terrain or unit kind name.
+    pf::Node* SearchTransform(const std::string& CASE);
+    // The person has crossed onto another continent and now lives there.
+    void ChangeContinent(Tile& TILE変更後);
+    // A migrant's marker naming its destination continent; others lose theirs.
+    void SetFollowOutcast(int INT大陸);
 
+    // The person has reached its target tile; true when it founded a village there.
+    bool ActionToTile(Tile& TILE対象);
     // The person has reached the object it was heading for.
     void ActionToObject(ColliderCheck& OBJECT対象);
+    // The player changed this person's role.
+    void RoleChange();
     // Clears "移動中", "ダッシュ中" and "威嚇中"; "Action" is left alone.
     void AnimatorInitialize();
+
+private:
+    EnumItem carried() const;
+    ControlVillage* village() const;
+    bool onAvatarContinent() const;
+    bool canUse(const UnitPeople& other, EnumItem item) const;
+    bool walkable(const pf::Node& goal) const;
+    pf::Node* handOverTarget(EnumItem item);
+    void decide();
 };
