@@ -170,7 +170,8 @@ void Manager::CheckShowVillageBox() {
         return;
     }
     ImageGaugeVillage->node().parent()->SetActive(true);
-    // FIXME: village->SetGauge() and village->SetPopulation() here once villages show their state.
+    village->SetGauge();
+    village->SetPopulation();
     ::SystemText& text = *SystemText;
     text.SetDis(text.CheckAdviceVillageText(*village), *text.TextVillageText, kVillageAdviceDelay,
                 EnumButton::Nothing);
