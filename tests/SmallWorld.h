@@ -175,8 +175,18 @@ private:
             node("TextNameContinent", &node("BoxNameContinent", nullptr)).Add<pf::Label>();
         text->NumContinent = node("NumContinent", nullptr).Add<pf::Label>();
         text->TextVillageText = node("TextVillageText", &node("BoxVillageText", nullptr)).Add<pf::Label>();
+        text->TextCelebrate = node("TextCelebrate", &node("BoxCelebrate", nullptr)).Add<pf::Label>();
         text->Manager = manager;
         manager->SystemText = text;
+
+        // The migrant's marker template, under a canvas of its own as in the game.
+        pf::Node& marker = node("FollowOutcast", &node("Canvas", nullptr));
+        marker.SetActive(false);
+        UiFollow& outcast = marker.Add<UiFollow>();
+        outcast.ThisRectTransform = marker;
+        outcast.ThisText = node("Text", &marker).Add<pf::Label>();
+        outcast.Manager = manager;
+        manager->FollowOutcast = outcast;
 
         pf::Node& village = node("BoxVillage", nullptr);
         manager->ImageGaugeVillage = node("GaugeVillage", &village).Add<pf::Image>();
@@ -325,6 +335,11 @@ private:
         up.Manager = manager;
         p.ThisUnitPeople = up;
         map->TransformPeople = *root;
+
+        for (auto* field : {&map->TransformItemStone, &map->TransformItemSpear, &map->TransformItemWood,
+                            &map->TransformItemMeat, &map->TransformItemClay, &map->TransformItemPot,
+                            &map->TransformItemPotWheat, &map->TransformItemLog})
+            *field = node("ItemModel", templates.get());
 
         map->TransformVillageBonfire = node("ModelBonfire", templates.get());
         map->TransformVillageClayHouse = node("ModelClayHouse", templates.get());

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -149,4 +150,181 @@ TEST_F(TileEntryTest, WalkingOffTheCoastWithTheStickEndsOnTheFarShore) {
     EXPECT_EQ(avatar->SlotTileEnter.get(), &shore);
     EXPECT_NEAR(avatar->node().position().x, shore.ThisTransform->position().x, 0.5f);
     EXPECT_TRUE(camera->TransformDust->activeSelf());
+}
+
+// --- People entering tiles
+
+// Continent 1 is the block (2..5, 5..8), continent 2 the block (8..9, 5..8)
+// with one tile (6, 8) reaching toward continent 1; the sea lies between.
+class PeopleEntryTest : public SmallWorld {
+protected:
+    void SetUp() override {
+        SmallWorld::SetUp();
+        for (int x = 2; x <= 5; ++x)
+            for (int z = 5; z <= 8; ++z)
+                put(land(x, z, 1), "TreeDead");
+        for (int x = 8; x <= 9; ++x)
+            for (int z = 5; z <= 8; ++z)
+                land(x, z, 2);
+        land(6, 8, 2);
+        stand(at(3, 6));
+        avatar->node().SetPosition(at(3, 6).ThisTransform->position() + glm::vec3(0.0f, 50.0f, 0.0f));
+        audio->ThisAudioSource->TakeQueued();
+    }
+
+    UnitPeople& walker(Tile& t, EnumRole role = EnumRole::Gathering) {
+        ColliderCheck& c = people(t, role);
+        c.ThisTransform->Add<pf::Collider>();
+        // Only entries are measured here, not the person's own walk.
+        c.ThisUnitPeople->enabled = false;
+        return *c.ThisUnitPeople;
+    }
+    static pf::Collider& bodyOf(UnitPeople& p) {
+        return *p.ThisColliderCheck->ThisTransform->Get<pf::Collider>();
+    }
+    static bool pushed(UnitPeople& p) { return static_cast<bool>(p.ThisColliderCheck->Tween強制移動); }
+    void bare(Tile& t) { t.RemoveTerrain(); }
+};
+
+struct PushCase {
+    int x, z;
+    bool desert;
+    bool keepsTarget;
+};
+
+class PeoplePushBackTest : public PeopleEntryTest, public ::testing::WithParamInterface<PushCase> {};
+
+TEST_P(PeoplePushBackTest, APersonIsCarriedBackOntoItsOwnTile) {
+    const PushCase c = GetParam();
+    Tile& own = at(5, 7);
+    UnitPeople& p = walker(own);
+    if (c.desert) {
+        bare(at(c.x, c.z));
+        put(at(c.x, c.z), "Desert");
+    }
+    ColliderCheck& goal = *at(2, 5).SlotObjectTerrain;
+    p.SlotTransform目標 = goal.ThisTransform;
+    at(c.x, c.z).OnTriggerEnter(bodyOf(p));
+    EXPECT_EQ(p.SlotTileEnter.get(), &own);
+    EXPECT_TRUE(pushed(p));
+    EXPECT_EQ(static_cast<bool>(p.SlotTransform目標), c.keepsTarget);
+    run(2.1f);
+    EXPECT_NEAR(p.ThisColliderCheck->ThisTransform->position().x, own.ThisTransform->position().x - 0.75f,
+                1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PeoplePushBackTest,
+                         ::testing::Values(PushCase{4, 7, true, false},    // desert ground
+                                           PushCase{6, 7, false, true},    // the sea only bars the way
+                                           PushCase{6, 8, false, false})); // another continent
+
+TEST_F(PeopleEntryTest, APersonPassingOverATileOnlyTakesItAsItsTile) {
+    UnitPeople& p = walker(at(5, 7));
+    p.SlotTransform目標 = at(2, 5).ThisTransform;
+    bare(at(4, 7));
+    at(4, 7).OnTriggerEnter(bodyOf(p));
+    EXPECT_EQ(p.SlotTileEnter.get(), &at(4, 7));
+    EXPECT_EQ(p.SlotTransform目標.get(), at(2, 5).ThisTransform.get());
+    EXPECT_FALSE(pushed(p));
+    EXPECT_FALSE(at(4, 7).SlotObjectWeather);
+
+    // Entries while carried do not count.
+    p.ThisColliderCheck->Move強制移動(false);
+    at(4, 6).OnTriggerEnter(bodyOf(p));
+    EXPECT_EQ(p.SlotTileEnter.get(), &at(4, 7));
+}
+
+TEST_F(PeopleEntryTest, AManagerReachingAFreeTileFoundsTheVillageThere) {
+    UnitPeople& p = walker(at(4, 7), EnumRole::Management);
+    p.ThisControlItem->GetItem(EnumItem::Wood);
+    Tile& site = at(5, 8);
+    bare(site);
+    p.SlotTransform目標 = site.ThisTransform;
+    site.OnTriggerEnter(bodyOf(p));
+    EXPECT_FALSE(p.SlotTransform目標);
+    EXPECT_EQ(p.SlotTileEnter.get(), &site);
+    ASSERT_TRUE(data->ArrayVillage[1]);
+    EXPECT_EQ(data->ArrayVillage[1]->SlotEnumVillage, EnumVillage::Bonfire);
+    EXPECT_FALSE(site.SlotObjectWeather) << "a founded village raises no wind";
+    EXPECT_TRUE(pushed(p));
+}
+
+TEST_F(PeopleEntryTest, AnExploredTileGetsTheAnimalOfItsGroundOrElseAWind) {
+    UnitPeople& p = walker(at(4, 7));
+    Tile& grass = at(3, 7);
+    bare(grass);
+    put(grass, "Grass");
+    p.SlotTransform目標 = grass.ThisTransform;
+    grass.OnTriggerEnter(bodyOf(p));
+    ASSERT_TRUE(grass.SlotObjectAnimal);
+    EXPECT_EQ(grass.SlotObjectAnimal->ThisUnitAnimal->SlotEnumAnimal, EnumAnimal::Bison);
+    EXPECT_TRUE(pushed(p)) << "it dashes onto the tile it placed on";
+
+    UnitPeople& q = walker(at(4, 6));
+    Tile& coast = at(5, 5);
+    bare(coast);
+    q.SlotTransform目標 = coast.ThisTransform;
+    coast.OnTriggerEnter(bodyOf(q));
+    ASSERT_TRUE(coast.SlotObjectWeather);
+    EXPECT_EQ(coast.SlotObjectWeather->ThisUnitWeather->SlotEnumWeather, EnumWeather::Wind);
+}
+
+TEST_F(PeopleEntryTest, ASelectedPersonReachingItsTargetTileDoesNothingThere) {
+    UnitPeople& p = walker(at(4, 6));
+    Tile& coast = at(5, 5);
+    bare(coast);
+    p.SlotTransform目標 = coast.ThisTransform;
+    avatar->SlotColliderTarget = p.ThisColliderCheck;
+    coast.OnTriggerEnter(bodyOf(p));
+    EXPECT_EQ(p.SlotTileEnter.get(), &coast);
+    EXPECT_EQ(p.SlotTransform目標.get(), coast.ThisTransform.get());
+    EXPECT_FALSE(coast.SlotObjectWeather);
+}
+
+TEST_F(PeopleEntryTest, AMigrantArrivingOnItsDestinationSettlesThere) {
+    UnitPeople& p = walker(at(5, 8), EnumRole::Outcast);
+    p.ThisControlItem->GetItem(EnumItem::Wood);
+    p.SetFollowOutcast(2);
+    const pf::Ref<UiFollow> marker = p.SlotFollowPop;
+    at(6, 8).OnTriggerEnter(bodyOf(p));
+    EXPECT_EQ(p.ThisEnumRole, EnumRole::Gathering);
+    EXPECT_EQ(p.SlotTileEnter.get(), &at(6, 8));
+    EXPECT_TRUE(map->ListListPeopleContinent[1].empty());
+    ASSERT_EQ(map->ListListPeopleContinent[2].size(), 1u);
+    EXPECT_EQ(p.ThisControlItem->SlotEnumItem, EnumItem::Nothing);
+    EXPECT_EQ(text->TextCelebrate->text, "移住しました");
+    run(0.05f);
+    EXPECT_FALSE(marker);
+    bool continent = false;
+    for (const pf::PlayRequest& r : audio->ThisAudioSource->TakeQueued())
+        continent = continent || r.clip.name == "Continent";
+    EXPECT_TRUE(continent);
+}
+
+// After a drift the migrant's tile is already the far shore; the continent it
+// lives on is still the one it left, and it must not stay listed there.
+TEST_F(PeopleEntryTest, AMigrantDriftingOverTheSeaMovesToTheFarContinentsList) {
+    for (const char* destination : {"2", "9"}) { // arriving, or only passing through
+        UnitPeople& p = walker(at(5, 6), EnumRole::Outcast);
+        p.SetFollowOutcast(2);
+        p.SlotFollowPop->ThisText->text = destination;
+        at(6, 6).OnTriggerEnter(bodyOf(p));
+        EXPECT_EQ(p.SlotTileEnter.get(), &at(8, 6));
+        EXPECT_TRUE(pushed(p));
+        run(2.1f);
+        at(8, 7).OnTriggerEnter(bodyOf(p));
+        const auto& home = map->ListListPeopleContinent[1];
+        const auto& there = map->ListListPeopleContinent[2];
+        EXPECT_EQ(std::count(home.begin(), home.end(), pf::Ref<UnitPeople>(p)), 0) << destination;
+        EXPECT_EQ(std::count(there.begin(), there.end(), pf::Ref<UnitPeople>(p)), 1) << destination;
+        EXPECT_EQ(p.ThisEnumRole, destination == std::string("2") ? EnumRole::Gathering : EnumRole::Outcast);
+    }
+}
+
+TEST_F(PeopleEntryTest, AMigrantWithNoShoreAheadIsCarriedBack) {
+    UnitPeople& p = walker(at(3, 8), EnumRole::Outcast);
+    at(3, 9).OnTriggerEnter(bodyOf(p));
+    EXPECT_EQ(p.SlotTileEnter.get(), &at(3, 8));
+    EXPECT_TRUE(pushed(p));
+    EXPECT_EQ(map->ListListPeopleContinent[1].size(), 1u);
 }
