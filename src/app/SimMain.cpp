@@ -11,7 +11,11 @@
 #include "platform/SettingsStore.h"
 #include "scene/SampleScene.h"
 #include "tiles/Tile.h"
+#include "units/ColliderCheck.h"
+#include "units/ControlItem.h"
+#include "units/ControlVillage.h"
 #include "units/Player.h"
+#include "units/UnitPeople.h"
 #include "world/CreateMap.h"
 
 #include <glm/glm.hpp>
@@ -39,6 +43,8 @@ Runs Firstfolk without a window on a simulated clock and prints a summary.
   --dump-world F  after start-up, write the world to F as JSON and stop
                   (see docs/world-dump.md)
   --stick H,V     hold the joystick at these axes for the whole run
+  --play          place the first person and change roles as a simple player
+                  would; print the people and villages every minute
   --help          show this text
 )";
 
@@ -49,6 +55,7 @@ struct Options {
     std::optional<int> size;
     std::string dumpWorld;
     std::optional<glm::vec2> stick;
+    bool play = false;
 };
 
 constexpr int kMaxWorldSize = 1024;
@@ -66,6 +73,10 @@ int parse(int argc, char** argv, Options& options) {
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 1;
+        }
+        if (arg == "--play") {
+            options.play = true;
+            continue;
         }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "firstfolk-sim: %s needs a value\n%s", argv[i], kUsage);
@@ -107,6 +118,105 @@ int parse(int argc, char** argv, Options& options) {
     }
     return 0;
 }
+
+// A player who never walks: it places the first person where the avatar
+// stands and then, every few seconds, makes one role change on a continent
+// that needs it: a gatherer holding building material becomes the manager,
+// a manager becomes a crafter once there is a village, and a crafter a
+// migrant once the village has grown to 2.
+class SimPlayer {
+public:
+    explicit SimPlayer(Manager& manager) : manager_(manager) {}
+
+    void Step(float seconds) {
+        if (!placed_) return placeFirst();
+        // Steps away from whoever it touches, which it would otherwise hold selected for good.
+        Player& avatar = *manager_.Player;
+        if (walk_ > 0.0f) {
+            if ((walk_ -= seconds) <= 0.0f) avatar.Joystick->SetInput(0.0f, 0.0f);
+        } else if (const ColliderCheck* touched = avatar.SlotColliderTarget.get()) {
+            glm::vec3 away = avatar.ThisTransform->position() - touched->ThisTransform->position();
+            away.y = 0.0f;
+            if (glm::dot(away, away) < 1e-6f) away = {0.0f, 0.0f, -1.0f};
+            away = glm::normalize(away) * 0.8f;
+            avatar.Joystick->SetInput(away.x, away.z);
+            walk_ = kWalkAway;
+        }
+        if ((since_ += seconds) < kEvery) return;
+        since_ = 0.0f;
+        const CreateMap& map = *manager_.CreateMap;
+        for (size_t c = 1; c < map.ListListPeopleContinent.size(); ++c)
+            if (changeOneOn(c)) return;
+    }
+
+    void Report(double time) const {
+        const CreateMap& map = *manager_.CreateMap;
+        const Data& data = *manager_.Data;
+        int count[5] = {};
+        std::string villages;
+        for (size_t c = 1; c < map.ListListPeopleContinent.size(); ++c) {
+            for (const pf::Ref<UnitPeople>& p : map.ListListPeopleContinent[c])
+                if (p) ++count[static_cast<int>(p->ThisEnumRole)];
+            if (const ControlVillage* v = data.ArrayVillage[c].get())
+                villages += " " + std::to_string(c) + ":" + std::to_string(v->float成長値).substr(0, 4);
+            if (data.ArrayVillageFlag[c] == 1) villages += "*";
+        }
+        std::string lived;
+        for (size_t c = 1; c < map.ListListPeopleContinent.size(); ++c)
+            if (!map.ListListPeopleContinent[c].empty())
+                lived +=
+                    " " + std::to_string(c) + ":" + std::to_string(map.ListListPeopleContinent[c].size());
+        std::printf("  t=%4.0fs people G%d M%d C%d O%d on%s | villages%s\n", time, count[2], count[1],
+                    count[3], count[4], lived.empty() ? " none" : lived.c_str(),
+                    villages.empty() ? " none" : villages.c_str());
+    }
+
+private:
+    static constexpr float kEvery = 5.0f;
+    static constexpr float kWalkAway = 1.0f;
+
+    void placeFirst() {
+        Player& avatar = *manager_.Player;
+        Tile* tile = avatar.SlotTileEnter.get();
+        if (!tile || !tile->CheckPutPeple()) return;
+        ColliderCheck* c = tile->PutObjectInTile("People", *avatar.ThisColliderCheck);
+        if (c) c->ThisUnitPeople->ThisEnumRole = EnumRole::Gathering;
+        placed_ = true;
+    }
+
+    bool changeOneOn(size_t continent) {
+        const CreateMap& map = *manager_.CreateMap;
+        const ControlVillage* village = manager_.Data->ArrayVillage[continent].get();
+        std::vector<UnitPeople*> by[5];
+        for (const pf::Ref<UnitPeople>& p : map.ListListPeopleContinent[continent])
+            if (p && !p->SlotTween) by[static_cast<int>(p->ThisEnumRole)].push_back(p.get());
+        auto change = [](std::vector<UnitPeople*>& of) {
+            if (of.empty()) return false;
+            of.front()->RoleChange();
+            return true;
+        };
+        // Migrants on their way are left alone.
+        const int settled = static_cast<int>(by[1].size() + by[2].size() + by[3].size());
+        if (by[1].empty()) {
+            // The gatherer already holding something to build with becomes the manager.
+            const Data& data = *manager_.Data;
+            std::vector<UnitPeople*> builders;
+            for (UnitPeople* p : by[2])
+                if (data.ArrayItemVillage補修[static_cast<size_t>(p->ThisControlItem->SlotEnumItem)] !=
+                    EnumVillage::Nothing)
+                    builders.push_back(p);
+            return change(builders);
+        }
+        if (village && by[3].empty() && settled >= 3) return change(by[1]);
+        if (village && village->float成長値 >= 2.0f && settled >= 4) return change(by[3]);
+        return false;
+    }
+
+    Manager& manager_;
+    bool placed_ = false;
+    float since_ = 0.0f;
+    float walk_ = 0.0f;
+};
 
 bool writeFile(const std::string& path, const std::string& text) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
@@ -178,7 +288,21 @@ int main(int argc, char** argv) {
 
     Player& avatar = *manager->Player;
     if (options.stick) avatar.Joystick->SetInput(options.stick->x, options.stick->y);
-    engine.RunFor(options.seconds, kFrame);
+    if (options.play) {
+        SimPlayer player(*FindManager(engine));
+        const double end = engine.time().time + options.seconds;
+        double report = engine.time().time + 60.0;
+        while (engine.time().time < end) {
+            engine.Frame(kFrame);
+            player.Step(kFrame);
+            if (engine.time().time >= report) {
+                player.Report(engine.time().time);
+                report += 60.0;
+            }
+        }
+    } else {
+        engine.RunFor(options.seconds, kFrame);
+    }
     std::printf("  simulated: %.1f s in %ld frames\n", engine.time().time, engine.time().frameCount);
     const glm::vec3 at = avatar.node().position();
     if (const Tile* tile = avatar.SlotTileEnter.get())
