@@ -18,6 +18,7 @@
 #include "units/Player.h"
 #include "units/UnitAnimal.h"
 #include "units/UnitPeople.h"
+#include "units/UnitWeather.h"
 #include "world/CreateMap.h"
 
 namespace {
@@ -239,7 +240,9 @@ void Tile::OnTriggerEnter(pf::Collider& other) {
     if (name == "UnitPlayer") enterAvatar();
     // FIXME: people ("People") are held on their continent, migrants cross the sea and settle, and
     // a person reaching its target tile founds a village, raises an animal or a wind, here.
-    // FIXME: a weather unit ("Weather") entering desert terrain weakens by one step here.
+    // Desert air dries a weather unit out by one step, however it got here.
+    if (name == "Weather" && SlotObjectTerrain && SlotObjectTerrain->ThisEnumTerrain == EnumTerrain::Desert)
+        if (UnitWeather* weather = other.node().Get<UnitWeather>()) weather->ShiftWeather("DOWN");
 }
 
 void Tile::enterAvatar() {
