@@ -382,21 +382,35 @@ TEST_F(UnitPeopleTest, AGathererTakesWhatTheTerrainGivesForWhatItCarries) {
     EXPECT_EQ(item(p), EnumItem::Wood);
 }
 
-TEST_F(UnitPeopleTest, AGathererWithASpearKillsAnAnimalThatCannotFlee) {
-    // Dead trees all round: the bison has nowhere to go.
-    ColliderCheck& bison = animal(*replace(3, 4, "Grass")->ThisTile);
-    UnitPeople& p = person(at(3, 3), EnumRole::Gathering, EnumItem::Spear);
-    p.ActionToObject(bison);
-    EXPECT_FALSE(at(3, 4).SlotObjectAnimal);
-    EXPECT_EQ(item(p), EnumItem::Meat);
-    EXPECT_TRUE(p.ThisAnimator->GetBool("Action"));
+struct HuntCase {
+    bool wayBlocked;
+    EnumItem carried;
+    bool killed;
+};
 
-    ColliderCheck& deer = animal(*replace(2, 3, "Tree")->ThisTile, EnumAnimal::Deer);
-    UnitPeople& unarmed = person(at(3, 3), EnumRole::Gathering);
-    unarmed.ActionToObject(deer);
-    EXPECT_TRUE(at(2, 3).SlotObjectAnimal) << "no spear, no kill";
-    EXPECT_EQ(item(unarmed), EnumItem::Nothing);
+class HuntTest : public UnitPeopleTest, public ::testing::WithParamInterface<HuntCase> {};
+
+TEST_P(HuntTest, AnAnimalFleesIfItCanAndOnlyASpearKillsOneThatCannot) {
+    const HuntCase c = GetParam();
+    effect->TransformEffectHit = engine.CreateNode("EffectHit", templates.get());
+    // The person stands below the bison, which flees up, toward (3, 5).
+    ColliderCheck& bison = animal(*replace(3, 4, "Grass")->ThisTile);
+    if (c.wayBlocked) animal(*replace(3, 5, "Grass")->ThisTile);
+    UnitPeople& p = person(at(3, 3), EnumRole::Gathering, c.carried);
+    p.ActionToObject(bison);
+    EXPECT_TRUE(p.ThisAnimator->GetBool("Action"));
+    EXPECT_EQ(static_cast<bool>(at(3, 4).SlotObjectAnimal), c.wayBlocked && !c.killed);
+    EXPECT_EQ(item(p), c.killed ? EnumItem::Meat : c.carried);
+    run(kStep);
+    // The template sits under "Templates"; a shown effect is a clone at the root.
+    EXPECT_EQ(static_cast<bool>(engine.Find("EffectHit")), c.wayBlocked) << "a fleeing animal is not hit";
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, HuntTest,
+                         ::testing::Values(HuntCase{true, EnumItem::Spear, true},
+                                           HuntCase{true, EnumItem::Nothing, false},
+                                           HuntCase{false, EnumItem::Spear, false},
+                                           HuntCase{false, EnumItem::Nothing, false}));
 
 TEST_F(UnitPeopleTest, HandingOverNeedsAnItemAndAnEmptyHandedReceiver) {
     UnitPeople& giver = person(at(3, 3), EnumRole::Gathering, EnumItem::Wood);

@@ -15,12 +15,15 @@
 #include "units/ControlItem.h"
 #include "units/ControlVillage.h"
 #include "units/Player.h"
+#include "units/UnitAnimal.h"
 #include "units/UnitPeople.h"
+#include "units/UnitWeather.h"
 #include "world/CreateMap.h"
 
 #include <glm/glm.hpp>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -45,6 +48,8 @@ Runs Firstfolk without a window on a simulated clock and prints a summary.
   --stick H,V     hold the joystick at these axes for the whole run
   --play          place the first person and change roles as a simple player
                   would; print the people and villages every minute
+  --demo          after start-up, give every continent a village, three people,
+                  weather, terrain and animals (a new world starts without them)
   --help          show this text
 )";
 
@@ -56,6 +61,7 @@ struct Options {
     std::string dumpWorld;
     std::optional<glm::vec2> stick;
     bool play = false;
+    bool demo = false;
 };
 
 constexpr int kMaxWorldSize = 1024;
@@ -76,6 +82,10 @@ int parse(int argc, char** argv, Options& options) {
         }
         if (arg == "--play") {
             options.play = true;
+            continue;
+        }
+        if (arg == "--demo") {
+            options.demo = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -229,6 +239,35 @@ bool writeFile(const std::string& path, const std::string& text) {
     return true;
 }
 
+// What stands on the tiles at the end: animals and weather by kind, villages.
+void PrintWildSummary(const CreateMap& map) {
+    std::array<int, 6> animals{};
+    std::array<int, 4> weather{};
+    int villages = 0;
+    for (const auto& column : map.ArrayTileAll)
+        for (const pf::Ref<Tile>& ref : column) {
+            const Tile* tile = ref.get();
+            if (!tile) continue;
+            if (const ColliderCheck* a = tile->SlotObjectAnimal.get(); a && a->ThisUnitAnimal)
+                ++animals[static_cast<size_t>(a->ThisUnitAnimal->SlotEnumAnimal)];
+            if (const ColliderCheck* w = tile->SlotObjectWeather.get(); w && w->ThisUnitWeather)
+                ++weather[static_cast<size_t>(w->ThisUnitWeather->SlotEnumWeather)];
+            if (const ColliderCheck* t = tile->SlotObjectTerrain.get();
+                t && t->ThisEnumTerrain == EnumTerrain::Village)
+                ++villages;
+        }
+    std::string line = "  animals:";
+    for (size_t k = 1; k < animals.size(); ++k)
+        line +=
+            " " + std::string(pf::EnumName(static_cast<EnumAnimal>(k))) + " " + std::to_string(animals[k]);
+    line += "; weather:";
+    for (size_t k = 1; k < weather.size(); ++k)
+        line +=
+            " " + std::string(pf::EnumName(static_cast<EnumWeather>(k))) + " " + std::to_string(weather[k]);
+    line += "; villages: " + std::to_string(villages);
+    std::printf("%s\n", line.c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -286,6 +325,7 @@ int main(int argc, char** argv) {
         return store.Flush() ? 0 : 1;
     }
 
+    if (options.demo) manager->CreateMap->PutDemo();
     Player& avatar = *manager->Player;
     if (options.stick) avatar.Joystick->SetInput(options.stick->x, options.stick->y);
     if (options.play) {
@@ -310,6 +350,8 @@ int main(int argc, char** argv) {
                     tile->int座標X, tile->int座標Z, tile->NoContinent);
     else
         std::printf("  avatar: (%.2f, %.2f, %.2f) on no tile yet\n", at.x, at.y, at.z);
+
+    PrintWildSummary(*manager->CreateMap);
 
     if (!store.Flush()) return 1;
     return 0;

@@ -127,6 +127,8 @@ pf::Node& buildWeather(pf::Engine& engine, Manager& manager, pf::Node& folder) {
     pf::Rigidbody& body = unitBody(root, true);
     ColliderCheck& c = placedObject(engine, manager, root, "ModelCloud", 1.4f);
     c.ThisUnitWeather = weather;
+    // New weather drifts toward +Z until the avatar turns it.
+    c.SlotEnumMoveDirection = EnumMove::Up;
     weather.ThisColliderCheck = c;
     weather.ThisRigidbody = body;
     weather.Manager = manager;

@@ -268,7 +268,9 @@ void Tile::OnTriggerEnter(pf::Collider& other) {
     if (name == "People") {
         if (UnitPeople* people = other.node().Get<UnitPeople>()) enterPeople(*people);
     }
-    // FIXME: a weather unit ("Weather") entering desert terrain weakens by one step here.
+    // Desert air dries a weather unit out by one step, however it got here.
+    if (name == "Weather" && SlotObjectTerrain && SlotObjectTerrain->ThisEnumTerrain == EnumTerrain::Desert)
+        if (UnitWeather* weather = other.node().Get<UnitWeather>()) weather->ShiftWeather("DOWN");
 }
 
 void Tile::enterAvatar() {

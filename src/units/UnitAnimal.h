@@ -15,6 +15,7 @@ class Rigidbody;
 } // namespace pf
 class ColliderCheck;
 class Manager;
+class Tile;
 
 class UnitAnimal : public pf::Component {
 public:
@@ -28,12 +29,24 @@ public:
     pf::Ref<pf::Animator> ThisAnimator;
     pf::Ref<::Manager> Manager;
 
-    // FIXME: the wandering timer (Update), SetTile移動先 and CheckActionAnimal
-    // arrive with the animals' behaviour.
+    // The wandering timer: at each expiry the animal moves, makes terrain,
+    // stays, or dies where it can do none of these.
+    void Update();
 
+    // Takes a random neighbour it can live on; true when it took one.
+    bool SetTile移動先();
     // Steps onto the neighbouring tile the animal faces; true when it took it.
+    // The tile is taken at once, the body starts moving after the delay.
     bool MoveToTileDirection(float FLOAT遅延);
+    // Turns the bare ground under it into its kind's terrain; true when it did.
+    bool CheckActionAnimal();
 
     // Replaces the model with a clone of the kind's template.
     void SetType(EnumAnimal ENUM);
+
+private:
+    // Moves the registration: the old tile lets go, the new one holds the animal.
+    void takeTile(Tile& TILE);
+    // Still standing on its tile: dead animals have been let go by theirs.
+    bool alive() const;
 };
