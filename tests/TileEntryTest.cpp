@@ -189,7 +189,7 @@ protected:
 struct PushCase {
     int x, z;
     bool desert;
-    bool keepsTarget;
+    bool keepsTarget; // and aims again as soon as it is back
 };
 
 class PeoplePushBackTest : public PeopleEntryTest, public ::testing::WithParamInterface<PushCase> {};
@@ -204,10 +204,15 @@ TEST_P(PeoplePushBackTest, APersonIsCarriedBackOntoItsOwnTile) {
     }
     ColliderCheck& goal = *at(2, 5).SlotObjectTerrain;
     p.SlotTransform目標 = goal.ThisTransform;
+    p.floatTimeCheck = 6.0f;
+    p.floatTimeCount = 3.0f;
     at(c.x, c.z).OnTriggerEnter(bodyOf(p));
     EXPECT_EQ(p.SlotTileEnter.get(), &own);
     EXPECT_TRUE(pushed(p));
     EXPECT_EQ(static_cast<bool>(p.SlotTransform目標), c.keepsTarget);
+    // Walking on along the turned-round facing would cross a narrow strip of
+    // land into the sea on its far side, again and again.
+    EXPECT_FLOAT_EQ(p.floatTimeCount, c.keepsTarget ? p.floatTimeCheck : 0.0f);
     run(2.1f);
     EXPECT_NEAR(p.ThisColliderCheck->ThisTransform->position().x, own.ThisTransform->position().x - 0.75f,
                 1e-3f);

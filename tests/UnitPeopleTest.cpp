@@ -207,6 +207,33 @@ TEST_F(UnitPeopleTest, TargetsBehindDesertOrSeaAreNotChosen) {
     EXPECT_EQ(p.SearchTransform("Stone"), &nodeOf(aside));
 }
 
+// The walk begins with a one-second turn at dashing speed: a person facing the
+// sea from the coast would swing into it on the way round.
+TEST_F(UnitPeopleTest, TheTurnAtTheStartOfTheWalkCountsToo) {
+    ColliderCheck& stone = *replace(3, 2, "Stone");
+    UnitPeople& p = person(at(3, 5), EnumRole::Gathering);
+    pf::Node& n = nodeOf(p);
+    n.SetPosition(at(3, 5).ThisTransform->position() + glm::vec3(0.0f, 0.0f, 1.8f)); // 0.7 from the sea
+    n.SetLocalRotation(pf::LookRotation({0.0f, 0.0f, 1.0f}));
+    EXPECT_EQ(p.SearchTransform("Stone"), nullptr) << "facing the sea";
+    n.SetLocalRotation(pf::LookRotation({0.0f, 0.0f, -1.0f}));
+    EXPECT_EQ(p.SearchTransform("Stone"), &nodeOf(stone)) << "facing inland";
+}
+
+TEST_F(UnitPeopleTest, AVillageBehindDesertIsNotWalkedForAndTheLoadIsKept) {
+    ControlVillage& v = village(1, 3);
+    replace(2, 3, "Desert");
+    replace(5, 1, nullptr);
+    UnitPeople& p = person(at(3, 3), EnumRole::Management, EnumItem::Wood);
+    nodeOf(p).SetPosition(at(3, 3).ThisTransform->position());
+    nodeOf(p).SetLocalRotation(pf::LookRotation({-1.0f, 0.0f, 0.0f}));
+    person(at(4, 4), EnumRole::Craft); // could use the wood, but it is the village's
+    EXPECT_EQ(p.SearchTransform目標(), at(5, 1).ThisTransform.get()) << "explores instead";
+    EXPECT_EQ(item(p), EnumItem::Wood);
+    at(2, 3).RemoveTerrain();
+    EXPECT_EQ(p.SearchTransform目標(), &nodeOf(*v.ThisColliderCheck));
+}
+
 // --- Handing over
 
 TEST_F(UnitPeopleTest, AnItemGoesToTheFirstEmptyHandedPersonOfAnotherRoleWhoHasAUseForIt) {

@@ -129,11 +129,9 @@ int parse(int argc, char** argv, Options& options) {
     return 0;
 }
 
-// A player who never walks: it places the first person where the avatar
-// stands and then, every few seconds, makes one role change on a continent
-// that needs it: a gatherer holding building material becomes the manager,
-// a manager becomes a crafter once there is a village, and a crafter a
-// migrant once the village has grown to 2.
+// A player who stands aside: it places the first person where the avatar
+// stands and then, every few seconds, changes one person's role on each continent toward what
+// that person holds, and sends one away once a village has settled.
 class SimPlayer {
 public:
     explicit SimPlayer(Manager& manager) : manager_(manager) {}
@@ -156,7 +154,7 @@ public:
         since_ = 0.0f;
         const CreateMap& map = *manager_.CreateMap;
         for (size_t c = 1; c < map.ListListPeopleContinent.size(); ++c)
-            if (changeOneOn(c)) return;
+            changeOneOn(c);
     }
 
     void Report(double time) const {
@@ -184,41 +182,61 @@ public:
 private:
     static constexpr float kEvery = 5.0f;
     static constexpr float kWalkAway = 1.0f;
+    static constexpr size_t kEnoughPeople = 5;
 
     void placeFirst() {
         Player& avatar = *manager_.Player;
         Tile* tile = avatar.SlotTileEnter.get();
-        if (!tile || !tile->CheckPutPeple()) return;
+        if (!tile) return;
+        // A world that has people already (a loaded one, --demo) needs no first person.
+        if (!manager_.CreateMap->ListListPeopleContinent[1].empty()) {
+            placed_ = true;
+            return;
+        }
+        if (!tile->CheckPutPeple()) return;
         ColliderCheck* c = tile->PutObjectInTile("People", *avatar.ThisColliderCheck);
         if (c) c->ThisUnitPeople->ThisEnumRole = EnumRole::Gathering;
         placed_ = true;
     }
 
+    // The role a player would give someone for what it holds: builders and
+    // food go to the manager, wood to the crafter once the village can spare
+    // it, spears to the hunters; one person leaves when the village is settled.
+    EnumRole wanted(const UnitPeople& p, const ControlVillage* village, bool migrantDue, bool crowded) const {
+        const Data& data = *manager_.Data;
+        const EnumItem item = p.ThisControlItem->SlotEnumItem;
+        // A few hands are enough; after that the village is built up instead.
+        if ((item == EnumItem::Meat || item == EnumItem::PotWheat) && !crowded) return EnumRole::Management;
+        if (migrantDue && item == EnumItem::Nothing) return EnumRole::Outcast;
+        const bool craftable = item != EnumItem::Nothing &&
+                               std::find(data.ArrayItemCraft材料.begin(), data.ArrayItemCraft材料.end(),
+                                         item) != data.ArrayItemCraft材料.end();
+        if (village && craftable && village->float成長値 >= 1.25f) return EnumRole::Craft;
+        if (data.ArrayItemVillage補修[static_cast<size_t>(item)] != EnumVillage::Nothing)
+            return EnumRole::Management;
+        return EnumRole::Gathering;
+    }
+
     bool changeOneOn(size_t continent) {
         const CreateMap& map = *manager_.CreateMap;
         const ControlVillage* village = manager_.Data->ArrayVillage[continent].get();
-        std::vector<UnitPeople*> by[5];
-        for (const pf::Ref<UnitPeople>& p : map.ListListPeopleContinent[continent])
-            if (p && !p->SlotTween) by[static_cast<int>(p->ThisEnumRole)].push_back(p.get());
-        auto change = [](std::vector<UnitPeople*>& of) {
-            if (of.empty()) return false;
-            of.front()->RoleChange();
+        const std::vector<pf::Ref<UnitPeople>>& people = map.ListListPeopleContinent[continent];
+        bool migrantDue = village && manager_.Data->ArrayVillageFlag[continent] == 1 && people.size() >= 2;
+        for (const pf::Ref<UnitPeople>& p : people)
+            if (p && p->ThisEnumRole == EnumRole::Outcast) migrantDue = false;
+        for (const pf::Ref<UnitPeople>& ref : people) {
+            UnitPeople* p = ref.get();
+            // Migrants on their way and people spinning are left alone.
+            if (!p || p->SlotTween || p->ThisEnumRole == EnumRole::Outcast) continue;
+            const EnumRole want = wanted(*p, village, migrantDue, people.size() >= kEnoughPeople);
+            if (want == p->ThisEnumRole) continue;
+            // A crafter whose village has grown to 2 would leave; keep it unless that is the plan.
+            if (p->ThisEnumRole == EnumRole::Craft && village && village->float成長値 >= 2.0f &&
+                want != EnumRole::Outcast)
+                continue;
+            p->RoleChange();
             return true;
-        };
-        // Migrants on their way are left alone.
-        const int settled = static_cast<int>(by[1].size() + by[2].size() + by[3].size());
-        if (by[1].empty()) {
-            // The gatherer already holding something to build with becomes the manager.
-            const Data& data = *manager_.Data;
-            std::vector<UnitPeople*> builders;
-            for (UnitPeople* p : by[2])
-                if (data.ArrayItemVillage補修[static_cast<size_t>(p->ThisControlItem->SlotEnumItem)] !=
-                    EnumVillage::Nothing)
-                    builders.push_back(p);
-            return change(builders);
         }
-        if (village && by[3].empty() && settled >= 3) return change(by[1]);
-        if (village && village->float成長値 >= 2.0f && settled >= 4) return change(by[3]);
         return false;
     }
 

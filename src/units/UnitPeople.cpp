@@ -48,10 +48,11 @@ constexpr float kSpinSeconds = 0.5f;
 constexpr float kRoleDisSeconds = 2.0f;
 constexpr float kMigrantGrowth = 2.0f;
 
-// A straight walk is checked every half unit, over the body's half width
-// plus the sideways drift of the one-second turn it starts with.
+// A walk is checked every half unit, over the body's half width and a margin;
+// only what the body itself overlaps at the start counts as entered.
 constexpr float kPathStep = 0.5f;
 constexpr float kPathHalfWidth = 0.5f;
+constexpr float kBodyHalfWidth = 0.25f;
 
 template <class E> size_t row(E value) {
     return static_cast<size_t>(value);
@@ -117,12 +118,20 @@ pf::Node* UnitPeople::SearchTransform目標() {
     ControlVillage* V = village();
     const EnumItem I = carried();
     pf::Node* T = nullptr;
+    // The village is the right goal but lies behind ground this person may
+    // not cross: it keeps its load and explores, to try again from elsewhere.
+    bool villageBarred = false;
+    auto toVillage = [&]() -> pf::Node* {
+        pf::Node* node = V->ThisColliderCheck->ThisTransform.get();
+        if (node && walkable(*node)) return node;
+        villageBarred = true;
+        return nullptr;
+    };
 
     switch (ThisEnumRole) {
     case EnumRole::Management:
         if (V) {
-            if (isFood(I) || data.ArrayItemVillage補修[row(I)] != EnumVillage::Nothing)
-                T = V->ThisColliderCheck->ThisTransform.get();
+            if (isFood(I) || data.ArrayItemVillage補修[row(I)] != EnumVillage::Nothing) T = toVillage();
         } else if (data.ArrayItemVillage補修[row(I)] != EnumVillage::Nothing) {
             T = SearchTransform("EnumTerrainNothing");
         }
@@ -149,7 +158,7 @@ pf::Node* UnitPeople::SearchTransform目標() {
         if (V && I != EnumItem::Nothing &&
             std::find(data.ArrayItemCraft材料.begin(), data.ArrayItemCraft材料.end(), I) !=
                 data.ArrayItemCraft材料.end())
-            T = V->ThisColliderCheck->ThisTransform.get();
+            T = toVillage();
         break;
     case EnumRole::Outcast: {
         const ::CreateMap& map = *Manager->CreateMap;
@@ -168,7 +177,7 @@ pf::Node* UnitPeople::SearchTransform目標() {
         break;
     }
 
-    if (!T && I != EnumItem::Nothing) {
+    if (!T && I != EnumItem::Nothing && !villageBarred) {
         if (!V) {
             const auto it = std::find(data.ArrayItemEnum.begin(), data.ArrayItemEnum.end(), I);
             if (it != data.ArrayItemEnum.end() &&
@@ -224,28 +233,31 @@ bool UnitPeople::canUse(const UnitPeople& other, EnumItem item) const {
     }
 }
 
-// Whether the straight walk from here to GOAL stays on ground this person may
-// enter: its own continent, no sea, no desert. A person walks only along its
-// facing, so a goal behind forbidden ground would have it pushed back and
-// choose the same goal again at every decision. Ground the body already
-// overlaps does not count: it has been entered already.
+// Whether the walk toward GOAL stays on ground this person may enter: its own
+// continent, no sea, no desert. A person steers only by the one-second turn
+// it starts at a decision and then walks straight along the facing it turned
+// to, so the walk is followed as it will happen: the arc of the turn at
+// dashing speed, then the straight line up to level with the goal. A goal
+// behind forbidden ground would have the person pushed back and choose the
+// same goal again at every decision. Ground the body already overlaps does
+// not count: it has been entered already.
 bool UnitPeople::walkable(const pf::Node& goal) const {
     if (ThisEnumRole == EnumRole::Outcast) return true;
     const ::CreateMap& map = *Manager->CreateMap;
     const int continent = SlotTileEnter->NoContinent;
-    const float cell = CreateMap::FLOAT_SCALE_WORLD;
-    const glm::vec3 from = ThisColliderCheck->ThisTransform->position();
-    const glm::vec2 a{from.x, from.z};
-    const glm::vec2 d = glm::vec2{goal.position().x, goal.position().z} - a;
-    const int steps = std::max(1, static_cast<int>(std::ceil(glm::length(d) / kPathStep)));
+    const pf::Node& self = *ThisColliderCheck->ThisTransform;
+    auto flat = [](const glm::vec3& v) { return glm::vec2{v.x, v.z}; };
+    auto cellOf = [](float v) {
+        return static_cast<int>(std::floor(v / CreateMap::FLOAT_SCALE_WORLD + 0.5f));
+    };
 
-    auto cellOf = [cell](float v) { return static_cast<int>(std::floor(v / cell + 0.5f)); };
     std::set<std::pair<int, int>> overlapped;
-    for (int s = 0; s <= steps; ++s) {
-        const glm::vec2 p = a + d * (static_cast<float>(s) / static_cast<float>(steps));
-        for (int x = cellOf(p.x - kPathHalfWidth); x <= cellOf(p.x + kPathHalfWidth); ++x) {
-            for (int z = cellOf(p.y - kPathHalfWidth); z <= cellOf(p.y + kPathHalfWidth); ++z) {
-                if (s == 0) {
+    bool first = true;
+    auto clear = [&](glm::vec2 p) {
+        const float h = first ? kBodyHalfWidth : kPathHalfWidth;
+        for (int x = cellOf(p.x - h); x <= cellOf(p.x + h); ++x) {
+            for (int z = cellOf(p.y - h); z <= cellOf(p.y + h); ++z) {
+                if (first) {
                     overlapped.insert({x, z});
                     continue;
                 }
@@ -257,7 +269,28 @@ bool UnitPeople::walkable(const pf::Node& goal) const {
                     return false;
             }
         }
+        first = false;
+        return true;
+    };
+
+    glm::vec2 p = flat(self.position());
+    if (!clear(p)) return false;
+    const glm::quat from = self.localRotation();
+    const glm::quat to = pf::LookRotation(goal.position() - self.position());
+    const float step = pf::Time::fixedDeltaTime();
+    const int turnSteps = static_cast<int>(std::ceil(kTurnSeconds / step));
+    for (int i = 1; i <= turnSteps; ++i) {
+        const float t =
+            pf::Evaluate(pf::Ease::Default, static_cast<float>(i) / static_cast<float>(turnSteps));
+        p += flat(pf::Forward(pf::Slerp(from, to, t))) * kSpeedTarget * step;
+        if (!clear(p)) return false;
     }
+    const glm::vec2 ahead = flat(pf::Forward(to));
+    if (glm::dot(ahead, ahead) < 1e-8f) return true;
+    const glm::vec2 dir = glm::normalize(ahead);
+    const float length = glm::dot(flat(goal.position()) - p, dir);
+    for (float walked = kPathStep; walked < length + kPathStep; walked += kPathStep)
+        if (!clear(p + dir * std::min(walked, length))) return false;
     return true;
 }
 
