@@ -1,8 +1,10 @@
 #include "scene/SampleScene.h"
 
+#include "ads/Admob.h"
 #include "core/Data.h"
 #include "core/Manager.h"
 #include "interaction/Effect.h"
+#include "persistence/Save.h"
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
 #include "scene/AudioScene.h"
@@ -21,6 +23,13 @@ void BuildSampleScene(pf::Engine& engine) {
     BuildWorldScene(engine, manager, folder);
     manager.Effect = &BuildEffects(engine, folder);
     BuildAudio(engine, manager);
+    // The system menu's save and the special menu's advert offer act through these.
+    Save& save = engine.CreateNode("Save").Add<Save>();
+    save.Manager = &manager;
+    manager.Save = &save;
+    Admob& admob = engine.CreateNode("Admob").Add<Admob>();
+    admob.Manager = &manager;
+    manager.Admob = &admob;
 
     pf::Node& canvas = engine.CreateNode("Canvas");
     canvas.SetLayer(pf::Layer::UI);
