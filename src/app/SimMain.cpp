@@ -12,6 +12,7 @@
 #include "scene/SampleScene.h"
 #include "tiles/Tile.h"
 #include "units/ColliderCheck.h"
+#include "units/ControlVillage.h"
 #include "units/Player.h"
 #include "units/UnitAnimal.h"
 #include "units/UnitWeather.h"
@@ -135,6 +136,7 @@ void PrintWildSummary(const CreateMap& map) {
     std::array<int, 6> animals{};
     std::array<int, 4> weather{};
     int villages = 0;
+    float growth = 0.0f;
     for (const auto& column : map.ArrayTileAll)
         for (const pf::Ref<Tile>& ref : column) {
             const Tile* tile = ref.get();
@@ -145,7 +147,10 @@ void PrintWildSummary(const CreateMap& map) {
                 ++weather[static_cast<size_t>(w->ThisUnitWeather->SlotEnumWeather)];
             if (const ColliderCheck* t = tile->SlotObjectTerrain.get();
                 t && t->ThisEnumTerrain == EnumTerrain::Village)
-                ++villages;
+                if (t->ThisControlVillage) {
+                    ++villages;
+                    growth += t->ThisControlVillage->float成長値;
+                }
         }
     std::string line = "  animals:";
     for (size_t k = 1; k < animals.size(); ++k)
@@ -155,7 +160,10 @@ void PrintWildSummary(const CreateMap& map) {
     for (size_t k = 1; k < weather.size(); ++k)
         line +=
             " " + std::string(pf::EnumName(static_cast<EnumWeather>(k))) + " " + std::to_string(weather[k]);
-    line += "; villages: " + std::to_string(villages);
+    char villageText[64];
+    std::snprintf(villageText, sizeof villageText, "; villages: %d, mean growth %.2f", villages,
+                  villages ? growth / static_cast<float>(villages) : 0.0f);
+    line += villageText;
     std::printf("%s\n", line.c_str());
 }
 
