@@ -1,10 +1,13 @@
 #include "scene/SampleScene.h"
 
+#include "ads/Admob.h"
 #include "core/Data.h"
 #include "core/Manager.h"
 #include "interaction/Effect.h"
+#include "persistence/Save.h"
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
+#include "platform/RewardedAds.h"
 #include "scene/AudioScene.h"
 #include "scene/CameraScene.h"
 #include "scene/EffectScene.h"
@@ -28,6 +31,19 @@ void BuildSampleScene(pf::Engine& engine) {
     canvas.Add<pf::Canvas>().scaleMode = pf::CanvasScaleMode::Expand;
     BuildScreen(engine, manager, canvas);
     BuildCamera(engine, manager);
+
+    Save& save = engine.CreateNode("Save").Add<Save>();
+    save.Manager = manager;
+    manager.Save = save;
+
+    pf::Node& ads = engine.CreateNode("Admob");
+    Admob& admob = ads.Add<Admob>();
+    ads.Add<pf::RewardedAdPump>();
+    admob._adUnitId = pf::RewardedAdUnitId();
+    admob.Manager = manager;
+    manager.Admob = admob;
+    // The first advert is asked for now, so one may be ready by the time the purse is empty.
+    admob.LoadAd();
 }
 
 void RegisterSampleScene(pf::Engine& engine) {
