@@ -170,7 +170,9 @@ public:
     const std::string& problem() const { return problem_; }
     bool ok() const { return problem_.empty(); }
 
-    template <class T> std::vector<T> numbers(std::string_view key, size_t expected) {
+    // `expected` entries, as the key `countKey` says.
+    template <class T>
+    std::vector<T> numbers(std::string_view key, size_t expected, std::string_view countKey) {
         if (!ok()) return {};
         PrefsArray::Read<T> read;
         if constexpr (std::is_same_v<T, int>)
@@ -178,15 +180,16 @@ public:
         else
             read = PrefsArray::ReadFloatArray(store_, key);
         if (!read.problem.empty()) fail(read.problem);
-        checkLength(key, read.values.size(), expected);
+        checkLength(key, read.values.size(), expected, countKey);
         return std::move(read.values);
     }
 
-    template <class E> std::vector<E> names(std::string_view key, size_t expected) {
+    template <class E>
+    std::vector<E> names(std::string_view key, size_t expected, std::string_view countKey) {
         if (!ok()) return {};
         PrefsArray::Read<std::string> read = PrefsArray::ReadStringArray(store_, key);
         if (!read.problem.empty()) fail(read.problem);
-        checkLength(key, read.values.size(), expected);
+        checkLength(key, read.values.size(), expected, countKey);
         std::vector<E> out;
         out.reserve(read.values.size());
         for (size_t i = 0; ok() && i < read.values.size(); ++i) {
@@ -208,9 +211,9 @@ private:
     void fail(std::string problem) {
         if (ok()) problem_ = std::move(problem);
     }
-    void checkLength(std::string_view key, size_t got, size_t expected) {
-        check(got == expected, std::string(key) + " holds " + std::to_string(got) + " entries where " +
-                                   std::to_string(expected) + " belong");
+    void checkLength(std::string_view key, size_t got, size_t expected, std::string_view countKey) {
+        check(got == expected, std::string(key) + " holds " + std::to_string(got) + " entries, " +
+                                   std::string(countKey) + " says " + std::to_string(expected));
     }
 
     const pf::SettingsStore& store_;
@@ -231,14 +234,14 @@ std::optional<SavedWorld> readSave(const pf::SettingsStore& store, int worldSize
     read.check(w.continents >= 2 && static_cast<size_t>(w.continents) <= tiles,
                "int大陸数 is " + std::to_string(w.continents));
 
-    w.continent = read.numbers<int>("NO大陸", tiles);
-    w.altitude = read.numbers<int>("NO標高", tiles);
-    w.climate = read.names<EnumClimate>("ENUM気候", tiles);
-    w.terrain = read.names<EnumTerrain>("ENUMTERRAIN", tiles);
-    w.animal = read.names<EnumAnimal>("ENUMANIMAL", tiles);
-    w.weather = read.names<EnumWeather>("ENUMWEATHER", tiles);
-    w.animalDirection = read.names<EnumMove>("ENUMANIMAL方向", tiles);
-    w.weatherDirection = read.names<EnumMove>("ENUMWEATHER方向", tiles);
+    w.continent = read.numbers<int>("NO大陸", tiles, "IINTCOUNTTILE");
+    w.altitude = read.numbers<int>("NO標高", tiles, "IINTCOUNTTILE");
+    w.climate = read.names<EnumClimate>("ENUM気候", tiles, "IINTCOUNTTILE");
+    w.terrain = read.names<EnumTerrain>("ENUMTERRAIN", tiles, "IINTCOUNTTILE");
+    w.animal = read.names<EnumAnimal>("ENUMANIMAL", tiles, "IINTCOUNTTILE");
+    w.weather = read.names<EnumWeather>("ENUMWEATHER", tiles, "IINTCOUNTTILE");
+    w.animalDirection = read.names<EnumMove>("ENUMANIMAL方向", tiles, "IINTCOUNTTILE");
+    w.weatherDirection = read.names<EnumMove>("ENUMWEATHER方向", tiles, "IINTCOUNTTILE");
     bool firstContinentHasLand = false;
     for (size_t j = 0; read.ok() && j < w.continent.size(); ++j) {
         const int k = w.continent[j];
@@ -248,9 +251,9 @@ std::optional<SavedWorld> readSave(const pf::SettingsStore& store, int worldSize
     read.check(firstContinentHasLand, "no tile lies on continent 1");
 
     const size_t slots = read.ok() ? static_cast<size_t>(w.continents) : 0;
-    w.village = read.names<EnumVillage>("ENUMVILLAGE", slots);
-    w.growth = read.numbers<float>("FLOATVILLAGE成長値", slots);
-    w.flag = read.numbers<int>("FLOATVILLAGEFLAG", slots);
+    w.village = read.names<EnumVillage>("ENUMVILLAGE", slots, "int大陸数");
+    w.growth = read.numbers<float>("FLOATVILLAGE成長値", slots, "int大陸数");
+    w.flag = read.numbers<int>("FLOATVILLAGEFLAG", slots, "int大陸数");
     for (size_t k = 0; read.ok() && k < w.growth.size(); ++k)
         read.check(std::isfinite(w.growth[k]),
                    "FLOATVILLAGE成長値[" + std::to_string(k) + "] is not a number");
@@ -258,14 +261,14 @@ std::optional<SavedWorld> readSave(const pf::SettingsStore& store, int worldSize
     const int count = store.GetInt("INTCOUNTPEOPLE");
     read.check(count >= 0, "INTCOUNTPEOPLE is " + std::to_string(count));
     const size_t n = read.ok() ? static_cast<size_t>(count) : 0;
-    const std::vector<int> xs = read.numbers<int>("INT座標XPEOPLE", n);
-    const std::vector<int> zs = read.numbers<int>("INT座標ZPEOPLE", n);
-    const std::vector<EnumRole> roles = read.names<EnumRole>("ENUMROLE", n);
-    const std::vector<EnumItem> items = read.names<EnumItem>("ENUMITEM", n);
+    const std::vector<int> xs = read.numbers<int>("INT座標XPEOPLE", n, "INTCOUNTPEOPLE");
+    const std::vector<int> zs = read.numbers<int>("INT座標ZPEOPLE", n, "INTCOUNTPEOPLE");
+    const std::vector<EnumRole> roles = read.names<EnumRole>("ENUMROLE", n, "INTCOUNTPEOPLE");
+    const std::vector<EnumItem> items = read.names<EnumItem>("ENUMITEM", n, "INTCOUNTPEOPLE");
     for (size_t k = 0; read.ok() && k < n; ++k) {
         read.check(xs[k] >= 0 && xs[k] < worldSize && zs[k] >= 0 && zs[k] < worldSize,
-                   "person " + std::to_string(k) + " stands on (" + std::to_string(xs[k]) + ", " +
-                       std::to_string(zs[k]) + "), outside the grid");
+                   "INT座標XPEOPLE and INT座標ZPEOPLE put person " + std::to_string(k) + " on (" +
+                       std::to_string(xs[k]) + ", " + std::to_string(zs[k]) + "), outside the grid");
         w.people.push_back({xs[k], zs[k], roles[k], items[k]});
     }
 
