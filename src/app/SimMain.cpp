@@ -3,6 +3,7 @@
 #include "app/WorldDump.h"
 #include "core/Data.h"
 #include "core/Manager.h"
+#include "persistence/Save.h"
 #include "platform/Engine.h"
 #include "platform/Joystick.h"
 #include "platform/Log.h"
@@ -39,6 +40,7 @@ Runs Firstfolk without a window on a simulated clock and prints a summary.
   --dump-world F  after start-up, write the world to F as JSON and stop
                   (see docs/world-dump.md)
   --stick H,V     hold the joystick at these axes for the whole run
+  --save          at the end, save the world as the manual save does
   --help          show this text
 )";
 
@@ -49,6 +51,7 @@ struct Options {
     std::optional<int> size;
     std::string dumpWorld;
     std::optional<glm::vec2> stick;
+    bool save = false;
 };
 
 constexpr int kMaxWorldSize = 1024;
@@ -66,6 +69,10 @@ int parse(int argc, char** argv, Options& options) {
         if (arg == "--help" || arg == "-h") {
             std::fputs(kUsage, stdout);
             return 1;
+        }
+        if (arg == "--save") {
+            options.save = true;
+            continue;
         }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "firstfolk-sim: %s needs a value\n%s", argv[i], kUsage);
@@ -187,6 +194,10 @@ int main(int argc, char** argv) {
     else
         std::printf("  avatar: (%.2f, %.2f, %.2f) on no tile yet\n", at.x, at.y, at.z);
 
+    if (options.save) {
+        if (!manager->Save->SaveAll()) return 1;
+        std::printf("  saved: %d people\n", store.GetInt("INTCOUNTPEOPLE"));
+    }
     if (!store.Flush()) return 1;
     return 0;
 }
