@@ -374,8 +374,10 @@ class DamagedSaveTest : public SaveTest, public ::testing::WithParamInterface<Da
 TEST_P(DamagedSaveTest, StartsANewWorldWithOneErrorLineAndKeepsTheSave) {
     Manager& first = start();
     populate(first);
+    standOn(first, *first.CreateMap->ListListTileContinent[2].front());
     ASSERT_TRUE(first.Save->SaveAll());
     pf::SettingsStore& store = pf::Prefs();
+    ASSERT_EQ(store.GetInt("NoContinent"), 2);
     GetParam().damage(store);
     const std::string damaged =
         store.HasKey(GetParam().key) ? store.GetString(GetParam().key, "int") : std::string("absent");
@@ -387,6 +389,7 @@ TEST_P(DamagedSaveTest, StartsANewWorldWithOneErrorLineAndKeepsTheSave) {
     const CreateMap& map = *second.CreateMap;
     EXPECT_EQ(map.ArrayTileAll.size(), 32u);
     EXPECT_GE(map.int大陸数, 2);
+    EXPECT_EQ(state(second).avatarContinent, 1);
     EXPECT_EQ(second.Data->ArrayVillage.size(), static_cast<size_t>(map.int大陸数));
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("the saved world cannot be loaded"), std::string::npos) << errors[0];

@@ -294,6 +294,8 @@ bool Save::Load() {
     if (!saved) {
         pf::Log::Error("the saved world cannot be loaded (" + problem +
                        "); starting a new world, the save stays in the store until the next save");
+        // The new world starts where every new world does, not on the old save's continent.
+        pf::Prefs().DeleteKey("NoContinent");
         return false;
     }
     const SavedWorld& w = *saved;

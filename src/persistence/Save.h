@@ -20,7 +20,8 @@ public:
     // Rebuilds the saved world into a scene whose grid does not exist yet.
     // A save that cannot be rebuilt (another grid size, arrays cut short,
     // numbers out of range, unknown names) is checked before anything is
-    // built: then one error line, nothing changes, and the answer is false, so
-    // that the caller starts a new world. The save itself is left in the store.
+    // built: then one error line, nothing is built, and the answer is false,
+    // so that the caller starts a new world. The save is left in the store,
+    // all but the avatar's continent, which the new world must not use.
     bool Load();
 };
