@@ -63,6 +63,7 @@ struct PersonState {
     int x = 0;
     int z = 0;
     EnumRole role = EnumRole::Nothing;
+    EnumItem item = EnumItem::Nothing;
     friend bool operator==(const PersonState&, const PersonState&) = default;
 };
 
@@ -158,7 +159,8 @@ protected:
             std::vector<PersonState>& out = w.people.emplace_back();
             for (const pf::Ref<UnitPeople>& p : list) {
                 const Tile* tile = p->SlotTileEnter.get();
-                out.push_back({tile ? tile->int座標X : -1, tile ? tile->int座標Z : -1, p->ThisEnumRole});
+                out.push_back({tile ? tile->int座標X : -1, tile ? tile->int座標Z : -1, p->ThisEnumRole,
+                               p->ThisControlItem->SlotEnumItem});
             }
         }
         for (const pf::Ref<ControlVillage>& v : m.Data->ArrayVillage)
@@ -205,6 +207,9 @@ protected:
         }
         // A migrant, whose own tile the load must give back.
         map.ListListPeopleContinent[2].front()->ThisEnumRole = EnumRole::Outcast;
+        // One carries in the hand, one overhead.
+        map.ListListPeopleContinent[1][0]->ThisControlItem->GetItem(EnumItem::Spear);
+        map.ListListPeopleContinent[1][1]->ThisControlItem->GetItem(EnumItem::PotWheat);
         map.boolGameClear = true;
         m.intReward = 3;
         m.intCost = 9;
@@ -308,8 +313,6 @@ TEST_F(SaveTest, WhatPeopleCarryIsSavedByName) {
     Manager& first = start();
     populate(first);
     const auto& people = first.CreateMap->ListListPeopleContinent;
-    people[1][0]->ThisControlItem->SlotEnumItem = EnumItem::Spear;
-    people[1][1]->ThisControlItem->SlotEnumItem = EnumItem::PotWheat;
     ASSERT_TRUE(first.Save->SaveAll());
     const std::vector<std::string> items = PrefsArray::GetStringArray(pf::Prefs(), "ENUMITEM");
     const std::vector<std::string> roles = PrefsArray::GetStringArray(pf::Prefs(), "ENUMROLE");
@@ -318,7 +321,6 @@ TEST_F(SaveTest, WhatPeopleCarryIsSavedByName) {
     EXPECT_EQ(std::vector<std::string>(items.begin(), items.begin() + 3),
               (std::vector<std::string>{"Spear", "PotWheat", "Nothing"}));
     EXPECT_EQ(roles[0], pf::EnumName(people[1][0]->ThisEnumRole));
-    // FIXME: once ControlItem.GetItem holds the item, check that a load gives it back.
 }
 
 TEST_F(SaveTest, LandSunkBelowTheSeaOrRaisedPastEightComesBack) {

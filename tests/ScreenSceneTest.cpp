@@ -119,7 +119,8 @@ TEST_F(ScreenSceneTest, StartUpLeavesOnlyThePlayScreenShowing) {
     EXPECT_FALSE(shown(*t.NumCost->node().parent()));
     EXPECT_FALSE(shown(t.NumCost消費->node()));
     EXPECT_FALSE(shown(*t.DisCommon->node().parent()));
-    EXPECT_FALSE(shown(*m.ImageGaugeVillage->node().parent()->parent()));
+    ASSERT_EQ(m.ImageGaugeVillage->node().parent()->name(), "BoxVillage");
+    EXPECT_FALSE(shown(*m.ImageGaugeVillage->node().parent()));
     EXPECT_FALSE(shown(*t.TextVillageText->node().parent()));
     EXPECT_FALSE(shown(*m.TransformBoxSpecialMenu));
     EXPECT_FALSE(shown(*m.TransformBoxSystemMenu));

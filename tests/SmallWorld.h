@@ -180,6 +180,11 @@ private:
         pf::Node& village = node("BoxVillage", nullptr);
         manager->ImageGaugeVillage = node("GaugeVillage", &village).Add<pf::Image>();
         manager->ImageGaugeVillageLv1 = node("GaugeVillageLv1", &village).Add<pf::Image>();
+        manager->NumVillageLv = node("NumVillageLv", &village).Add<pf::Label>();
+        text->IconClear = node("IconClear", &village).Add<pf::Image>();
+        text->NumManagement = node("NumManagement", &village).Add<pf::Label>();
+        text->NumGathering = node("NumGathering", &village).Add<pf::Label>();
+        text->NumCraft = node("NumCraft", &village).Add<pf::Label>();
 
         pf::Node& check = node("ButtonCheck", nullptr);
         manager->ButtonCheck = check.Add<SystemButton>();

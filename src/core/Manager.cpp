@@ -163,6 +163,20 @@ void Manager::SetButton干渉(EnumButton ENUM) {
         text.DisCommon->node().parent()->SetActive(false);
 }
 
+void Manager::CheckButtonSpecial() {
+    auto set = [](SystemButton& button, EnumButton mode, const pf::Sprite& icon) {
+        button.node().SetName(std::string(pf::EnumName(mode)));
+        if (button.ThisIcon) button.ThisIcon->sprite = icon;
+    };
+    const bool canPay = intCost > 0;
+    set(*ButtonCollectPeople, canPay ? EnumButton::ButtonCollectPeople : EnumButton::Lock,
+        canPay ? IconCollectPeople : IconLock);
+    set(*ButtonAltitude, canPay ? EnumButton::ButtonAltitude : EnumButton::Lock,
+        canPay ? IconAltitude : IconLock);
+    set(*ButtonReward, canPay ? EnumButton::Impossible : EnumButton::ButtonReward,
+        canPay ? IconImpossible : IconCost);
+}
+
 void Manager::CheckShowVillageBox() {
     ControlVillage* village =
         Data->ArrayVillage[static_cast<size_t>(Player->SlotTileEnter->NoContinent)].get();
@@ -171,7 +185,8 @@ void Manager::CheckShowVillageBox() {
         return;
     }
     ImageGaugeVillage->node().parent()->SetActive(true);
-    // FIXME: village->SetGauge() and village->SetPopulation() here once villages show their state.
+    village->SetGauge();
+    village->SetPopulation();
     ::SystemText& text = *SystemText;
     text.SetDis(text.CheckAdviceVillageText(*village), *text.TextVillageText, kVillageAdviceDelay,
                 EnumButton::Nothing);

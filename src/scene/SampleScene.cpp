@@ -24,6 +24,17 @@ void BuildSampleScene(pf::Engine& engine) {
     BuildWorldScene(engine, manager, folder);
     manager.Effect = &BuildEffects(engine, folder);
     BuildAudio(engine, manager);
+    // The system menu's save and the special menu's advert offer act through these.
+    Save& save = engine.CreateNode("Save").Add<Save>();
+    save.Manager = &manager;
+    manager.Save = &save;
+    pf::Node& ads = engine.CreateNode("Admob");
+    Admob& admob = ads.Add<Admob>();
+    // The advert service's reports reach the game through this, once a frame.
+    ads.Add<pf::RewardedAdPump>();
+    admob._adUnitId = pf::RewardedAdUnitId();
+    admob.Manager = &manager;
+    manager.Admob = &admob;
 
     pf::Node& canvas = engine.CreateNode("Canvas");
     canvas.SetLayer(pf::Layer::UI);
@@ -32,16 +43,6 @@ void BuildSampleScene(pf::Engine& engine) {
     BuildScreen(engine, manager, canvas);
     BuildCamera(engine, manager);
 
-    Save& save = engine.CreateNode("Save").Add<Save>();
-    save.Manager = manager;
-    manager.Save = save;
-
-    pf::Node& ads = engine.CreateNode("Admob");
-    Admob& admob = ads.Add<Admob>();
-    ads.Add<pf::RewardedAdPump>();
-    admob._adUnitId = pf::RewardedAdUnitId();
-    admob.Manager = manager;
-    manager.Admob = admob;
     // The first advert is asked for now, so one may be ready by the time the purse is empty.
     admob.LoadAd();
 }

@@ -84,6 +84,16 @@ pf::Label& label(pf::Node& node, std::string text, float size, glm::vec4 color,
     return l;
 }
 
+// A tap on the node performs the button's mode. Both live on the node, so
+// the reference only reads empty once the click can no longer come.
+pf::Button& bindTap(pf::Node& node, SystemButton& b) {
+    pf::Button& tap = node.Add<pf::Button>();
+    tap.onClick = [button = pf::Ref<SystemButton>(&b)] {
+        if (SystemButton* target = button.get()) target->TapThis();
+    };
+    return tap;
+}
+
 // A tappable button: background, icon, optional caption. Its node name is its mode.
 SystemButton& button(pf::Engine& engine, Manager& manager, pf::Node& node, const char* background,
                      glm::vec4 color, const pf::Sprite& icon, const char* caption = nullptr) {
@@ -105,8 +115,7 @@ SystemButton& button(pf::Engine& engine, Manager& manager, pf::Node& node, const
         layout(text, {0, 0}, {1, 0.3f}, {0.5f, 0.5f}, {0, 6}, {0, 0});
         b.ThisText = &label(text, caption, 19, kTextSoft);
     }
-    // FIXME: SystemButton.TapThis() goes here once the dispatcher exists.
-    node.Add<pf::Button>().onClick = [] {};
+    bindTap(node, b);
     return b;
 }
 
@@ -174,23 +183,22 @@ void buildVillage(pf::Engine& engine, Manager& manager, SystemText& text, pf::No
     pf::Node& village = uiNode(engine, "IconVillage", box);
     place(village, {0, 1}, {0, 1}, {14, -12}, {40, 40});
     image(village, "icon-village", kFruit);
-    pf::Node& lvCaption = uiNode(engine, "TextVillageLv", box);
-    place(lvCaption, {0, 1}, {0, 1}, {62, -12}, {60, 40});
-    label(lvCaption, "Lv.", 24, kTextSoft, pf::TextAlignment::Left);
+    // The level label writes its own "Lv".
     pf::Node& lv = uiNode(engine, "NumVillageLv", box);
-    place(lv, {0, 1}, {0, 1}, {104, -10}, {80, 44});
-    manager.NumVillageLv = &label(lv, "1", 34, kText, pf::TextAlignment::Left);
+    place(lv, {0, 1}, {0, 1}, {62, -10}, {140, 44});
+    manager.NumVillageLv = &label(lv, "Lv 0", 34, kText, pf::TextAlignment::Left);
     pf::Node& clear = uiNode(engine, "IconClear", box);
     place(clear, {1, 1}, {1, 1}, {-12, -10}, {44, 44});
     text.IconClear = &image(clear, "icon-clear", kFruit);
 
-    // Two gauges: growth, and the thinner one under it.
+    // Two gauges: growth, and the thinner one under it. Each bar lies over its
+    // track as a sibling, so that the box itself is the gauge's parent.
     auto gauge = [&](const char* name, float y, float height) -> pf::Image& {
         pf::Node& track = uiNode(engine, std::string(name) + "Track", box);
         layout(track, {0, 1}, {1, 1}, {0.5f, 1}, {0, y}, {-28, height});
         image(track, "box", kTrack);
-        pf::Node& bar = uiNode(engine, name, track);
-        fill(bar);
+        pf::Node& bar = uiNode(engine, name, box);
+        layout(bar, {0, 1}, {1, 1}, {0.5f, 1}, {0, y}, {-28, height});
         pf::Image& g = image(bar, "box", {1, 1, 1, 1});
         g.fillAmount = 0.0f;
         return g;
@@ -369,10 +377,7 @@ void buildDisCommon(pf::Engine& engine, Manager& manager, SystemText& text, pf::
     b.ThisIcon = &iconImage;
     b.ThisText = &label(caption, "はい", 30, kText);
     b.Manager = &manager;
-    pf::Button& tap = node.Add<pf::Button>();
-    // FIXME: SystemButton.TapThis() goes here once the dispatcher exists.
-    tap.onClick = [] {};
-    text.ButtonDis = &tap;
+    text.ButtonDis = &bindTap(node, b);
     node.SetActive(false);
 }
 

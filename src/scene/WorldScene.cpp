@@ -12,6 +12,7 @@
 #include "units/CollisionFall.h"
 #include "units/ControlItem.h"
 #include "units/ControlVillage.h"
+#include "units/IKController.h"
 #include "units/Player.h"
 #include "units/UnitAnimal.h"
 #include "units/UnitPeople.h"
@@ -139,6 +140,9 @@ ControlItem& carrier(pf::Engine& engine, Manager& manager, pf::Node& root, pf::N
     item.PosHandUpRight = child(engine, "PosHandUpRight", model, {0.3f, 1.9f, 0.0f});
     item.PosHandUpLeft = child(engine, "PosHandUpLeft", model, {-0.3f, 1.9f, 0.0f});
     item.Pos頭上 = child(engine, "PosItem頭上", model, {0.0f, 2.1f, 0.0f});
+    IKController& ik = model.Add<IKController>();
+    ik.ThisAnimator = model.Get<pf::Animator>();
+    item.ThisIKController = ik;
     item.Manager = manager;
     return item;
 }

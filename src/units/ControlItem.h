@@ -25,7 +25,9 @@ public:
     pf::Ref<::UnitPeople> ThisUnitPeople;
     pf::Ref<::Manager> Manager;
 
-    // FIXME: these arrive with the carried items, together with IKController.
+    // Shows an item of kind ENUM at its anchor: small tools in the right hand,
+    // bulky goods overhead with both hands raised to it. Drop first (RemoveItem).
     void GetItem(EnumItem ENUM);
+    // The held item vanishes and the arms come down; empty-handed, nothing happens.
     void RemoveItem();
 };

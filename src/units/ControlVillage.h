@@ -23,14 +23,25 @@ public:
     pf::Ref<::ColliderCheck> ThisColliderCheck;
     pf::Ref<::Manager> Manager;
 
-    // FIXME: these arrive with the villages' growth; until then they do nothing.
+    // Adds a signed amount to the growth, clamped at 2; below 0 the village is
+    // removed. Reaching 2 settles the continent (the last one clears the world);
+    // falling below 2 unsettles it. The player hears of it only when present.
     void Change成長値(float FLOAT変化量);
+    // Banner TEXT after FLOAT遅延 s with fireworks and sounds, only where the avatar is.
     void Celebrate(const std::string& TEXT, float FLOAT遅延);
+    // Animates the village box's two-part gauge to the growth 1.5 s from now
+    // and writes the level label and the settled icon at once.
     void SetGauge();
     void SetLv();
+    // The village box's counts of managers, gatherers and crafters.
     void SetPopulation();
+    // Shows the settled icon in the colour of the continent's flag, or hides it.
     void CheckIconClear(Tile& TILE対象, float FLOAT遅延);
 
     // Gives the village its kind and model; a village keeps its kind for life.
     void SetType(EnumVillage ENUM);
+
+private:
+    int continent() const;
+    bool avatarOnContinent() const;
 };
