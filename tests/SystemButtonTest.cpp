@@ -56,7 +56,9 @@ protected:
         BuildScreen(engine, *manager, canvas);
         text = manager->SystemText;
         manager->Save = engine.CreateNode("Save", systems.get()).Add<Save>();
+        manager->Save->Manager = manager;
         manager->Admob = engine.CreateNode("Admob", systems.get()).Add<Admob>();
+        manager->Admob->Manager = manager;
         for (auto [clip, name] : {std::pair{&audio->ClipButton, "Button"},
                                   {&audio->ClipLock, "Lock"},
                                   {&audio->ClipCollectPeople, "CollectPeople"},

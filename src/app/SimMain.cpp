@@ -3,6 +3,7 @@
 #include "app/WorldDump.h"
 #include "core/Data.h"
 #include "core/Manager.h"
+#include "persistence/Save.h"
 #include "platform/Engine.h"
 #include "platform/Joystick.h"
 #include "platform/Log.h"
@@ -46,6 +47,7 @@ Runs Firstfolk without a window on a simulated clock and prints a summary.
   --stick H,V     hold the joystick at these axes for the whole run
   --demo          after start-up, give every continent a village, three people,
                   weather, terrain and animals (a new world starts without them)
+  --save          at the end, save the world as the manual save does
   --help          show this text
 )";
 
@@ -57,6 +59,7 @@ struct Options {
     std::string dumpWorld;
     std::optional<glm::vec2> stick;
     bool demo = false;
+    bool save = false;
 };
 
 constexpr int kMaxWorldSize = 1024;
@@ -77,6 +80,10 @@ int parse(int argc, char** argv, Options& options) {
         }
         if (arg == "--demo") {
             options.demo = true;
+            continue;
+        }
+        if (arg == "--save") {
+            options.save = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -238,6 +245,10 @@ int main(int argc, char** argv) {
 
     PrintWildSummary(*manager->CreateMap);
 
+    if (options.save) {
+        if (!manager->Save->SaveAll()) return 1;
+        std::printf("  saved: %d people\n", store.GetInt("INTCOUNTPEOPLE"));
+    }
     if (!store.Flush()) return 1;
     return 0;
 }

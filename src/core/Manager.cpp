@@ -4,6 +4,7 @@
 #include "interaction/SystemButton.h"
 #include "interaction/SystemText.h"
 #include "interaction/UiFollow.h"
+#include "persistence/Save.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
@@ -77,8 +78,8 @@ void Manager::Start() {
         !data.SetArrayRole())
         return;
 
-    if (store.HasKey("IINTCOUNTTILE")) {
-        // FIXME: Save.Load() rebuilds the saved world here once saving exists.
+    // A save that cannot be rebuilt has said why; a new world is made instead.
+    if (store.HasKey("IINTCOUNTTILE") && Save->Load()) {
         showTitleFadingOut();
     } else {
         if (CanvasGroupTitle) pf::Engine::Current().DestroyImmediate(CanvasGroupTitle->node());

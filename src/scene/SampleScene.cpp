@@ -7,6 +7,7 @@
 #include "persistence/Save.h"
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
+#include "platform/RewardedAds.h"
 #include "scene/AudioScene.h"
 #include "scene/CameraScene.h"
 #include "scene/EffectScene.h"
@@ -27,7 +28,11 @@ void BuildSampleScene(pf::Engine& engine) {
     Save& save = engine.CreateNode("Save").Add<Save>();
     save.Manager = &manager;
     manager.Save = &save;
-    Admob& admob = engine.CreateNode("Admob").Add<Admob>();
+    pf::Node& ads = engine.CreateNode("Admob");
+    Admob& admob = ads.Add<Admob>();
+    // The advert service's reports reach the game through this, once a frame.
+    ads.Add<pf::RewardedAdPump>();
+    admob._adUnitId = pf::RewardedAdUnitId();
     admob.Manager = &manager;
     manager.Admob = &admob;
 
@@ -37,6 +42,9 @@ void BuildSampleScene(pf::Engine& engine) {
     canvas.Add<pf::Canvas>().scaleMode = pf::CanvasScaleMode::Expand;
     BuildScreen(engine, manager, canvas);
     BuildCamera(engine, manager);
+
+    // The first advert is asked for now, so one may be ready by the time the purse is empty.
+    admob.LoadAd();
 }
 
 void RegisterSampleScene(pf::Engine& engine) {

@@ -9,6 +9,11 @@ void UnitPeople::ActionToObject(ColliderCheck& OBJECT対象) {
     (void)OBJECT対象;
 }
 
+pf::Node* UnitPeople::SearchTransform目標() {
+    // FIXME: the search arrives with the people's behaviour.
+    return nullptr;
+}
+
 void UnitPeople::RoleChange() {
     // FIXME: the role cycle arrives with the people's actions.
 }

@@ -36,6 +36,9 @@ public:
     // FIXME: the physics step, SearchTransform目標, SearchTransform, ChangeContinent,
     // SetFollowOutcast and ActionToTile arrive with the people's behaviour.
 
+    // The node the person heads for next, or null.
+    pf::Node* SearchTransform目標();
+
     // The player changed this person's role.
     void RoleChange();
 
