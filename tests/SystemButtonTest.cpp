@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -394,6 +395,27 @@ TEST_F(SystemButtonTest, SavingAsksFirstAndAskingAgainChangesNothing) {
     EXPECT_FALSE(text->DisCommon->node().parent()->activeSelf());
     const std::vector<std::string> sounds = heard();
     EXPECT_TRUE(contains(sounds, "Continent") && contains(sounds, "Button"));
+}
+
+TEST_F(SystemButtonTest, ASaveThatCannotBeWrittenIsNotAnnouncedAsDone) {
+    // A file where the store's folder should be: the store cannot open, so nothing can be flushed.
+    const fs::path blocked = folder / "blocked";
+    fs::create_directories(folder);
+    { std::ofstream(blocked) << "not a folder"; }
+    ASSERT_FALSE(pf::Prefs().Open(blocked));
+
+    ASSERT_TRUE(tap(*manager->ButtonSystem));
+    settle();
+    ASSERT_TRUE(tap(*manager->ButtonSave));
+    settle();
+    heard();
+    ASSERT_TRUE(tap(dis()));
+    EXPECT_EQ(text->TextCelebrate->text, "セーブできませんでした");
+    const std::vector<std::string> sounds = heard();
+    EXPECT_TRUE(contains(sounds, "Lock"));
+    EXPECT_FALSE(contains(sounds, "Continent"));
+    EXPECT_FALSE(menuOpen(manager->TransformBoxSystemMenu));
+    ASSERT_TRUE(pf::Prefs().Open(folder));
 }
 
 TEST_F(SystemButtonTest, ANewWorldTakesTwoConfirmationsAndKeepsOnlyTheCounters) {

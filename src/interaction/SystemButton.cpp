@@ -217,10 +217,15 @@ void SystemButton::TapThis() {
         break;
     }
     case EnumButton::Save:
-        manager.Save->SaveAll();
         player.ResetButtonSystem();
-        text.SetCelebrate("手動セーブ");
-        audio.PlaySE(audio.ClipContinent, 0.0f);
+        // A save that did not reach the disk must not be announced as done.
+        if (manager.Save->SaveAll()) {
+            text.SetCelebrate("手動セーブ");
+            audio.PlaySE(audio.ClipContinent, 0.0f);
+        } else {
+            text.SetCelebrate("セーブできませんでした");
+            audio.PlaySE(audio.ClipLock, 0.0f);
+        }
         break;
     default:
         break;
