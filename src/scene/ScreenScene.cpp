@@ -359,7 +359,7 @@ void buildCelebrate(pf::Engine& engine, SystemText& text, pf::Node& canvas) {
 // Bottom centre: the common message, with its confirm button under the text.
 void buildDisCommon(pf::Engine& engine, Manager& manager, SystemText& text, pf::Node& canvas) {
     pf::Node& box = uiNode(engine, "BoxDisCommon", canvas);
-    place(box, {0.5f, 0}, {0.5f, 0}, {0, kMargin + 8}, {384, 212});
+    place(box, {0.5f, 0}, {0.5f, 0}, {0, kMargin + 8}, {440, 212});
     image(box, "box", kBoxDeep);
     pf::Node& message = uiNode(engine, "DisCommon", box);
     layout(message, {0, 0.36f}, {1, 1}, {0.5f, 0.5f}, {0, -4}, {-40, -24});
