@@ -1,6 +1,7 @@
 #include "core/Data.h"
 #include "core/Manager.h"
 #include "interaction/SystemText.h"
+#include "persistence/Save.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
@@ -90,7 +91,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, NewWorldCostTest,
                                            CostCase{7, 7}));
 
 TEST_F(ManagerStartTest, SavedWorldKeepsTheCurrencyAndFadesTheTitleOverFourSeconds) {
-    pf::Prefs().SetInt("IINTCOUNTTILE", 1024);
+    // A world saved by an earlier run, and a purse spent since.
+    ASSERT_TRUE(start().Save->SaveAll());
+    pf::Prefs().SetInt("intCost", 0);
     Manager& m = start();
     EXPECT_EQ(m.intCost, 0);
     EXPECT_TRUE(m.boolStartGame);

@@ -317,7 +317,7 @@ protected:
 TEST_P(SpentTest, WeatherThatActedWeakensEvenWhileTheGameIsPaused) {
     const SpentCase c = GetParam();
     Tile& t = at(4, 4);
-    put(t, "Village");
+    put(t, "Village").ThisControlVillage->float成長値 = 1.0f;
     ColliderCheck& unit = cloud(t, c.before);
     ASSERT_TRUE(unit.ThisUnitWeather->CheckActionWeather());
     pf::Time::SetTimeScale(0.0f);
@@ -393,9 +393,11 @@ TEST_P(VillageHitTest, AnyWeatherHitsTheVillageAndWarnsOnlyTheAvatarsContinent) 
     stand(watching ? at(4, 6) : elsewhere);
     pf::Node& axis = *camera->TransformAxis;
     ColliderCheck& wind = cloud(home, EnumWeather::Wind);
+    ControlVillage& village = *home.SlotObjectTerrain->ThisControlVillage;
+    village.float成長値 = 1.0f;
     ASSERT_TRUE(wind.ThisUnitWeather->CheckActionWeather());
     EXPECT_EQ(terrainOf(home), EnumTerrain::Village) << "damaged, not cleared";
-    EXPECT_EQ(data->ArrayVillage[1].get(), home.SlotObjectTerrain->ThisControlVillage.get());
+    EXPECT_NEAR(village.float成長値, 0.9f, 1e-6f);
 
     EXPECT_EQ(text->TextVillageText->text == "天候によるダメージ！\n軌道を変えましょう", watching);
 

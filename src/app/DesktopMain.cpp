@@ -10,9 +10,11 @@
 #include "platform/Log.h"
 #include "platform/PhysicsWorld.h"
 #include "platform/Random.h"
+#include "platform/RewardedAds.h"
 #include "platform/Screen.h"
 #include "platform/SettingsStore.h"
 #include "platform/Ui.h"
+#include "platform/desktop/DesktopRewardedAds.h"
 #include "platform/desktop/SdlBackend.h"
 #include "scene/SampleScene.h"
 #include "units/Player.h"
@@ -233,6 +235,10 @@ int main(int argc, char** argv) {
     backendOptions.vsync = !fixedStep;
     backendOptions.audio = options.audio;
     if (!backend.Open(backendOptions)) return 1;
+
+    // No advert network here: the stand-in advert serves, and outlives the scene that holds its adverts.
+    pf::desktop::DesktopRewardedAds ads;
+    pf::SetRewardedAds(&ads);
 
     pf::Engine engine;
     pf::PhysicsWorld physics(engine);

@@ -3,6 +3,7 @@
 #include "app/WorldDump.h"
 #include "core/Data.h"
 #include "core/Manager.h"
+#include "persistence/Save.h"
 #include "platform/Engine.h"
 #include "platform/Joystick.h"
 #include "platform/Log.h"
@@ -50,6 +51,7 @@ Runs Firstfolk without a window on a simulated clock and prints a summary.
                   would; print the people and villages every minute
   --demo          after start-up, give every continent a village, three people,
                   weather, terrain and animals (a new world starts without them)
+  --save          at the end, save the world as the manual save does
   --help          show this text
 )";
 
@@ -62,6 +64,7 @@ struct Options {
     std::optional<glm::vec2> stick;
     bool play = false;
     bool demo = false;
+    bool save = false;
 };
 
 constexpr int kMaxWorldSize = 1024;
@@ -86,6 +89,10 @@ int parse(int argc, char** argv, Options& options) {
         }
         if (arg == "--demo") {
             options.demo = true;
+            continue;
+        }
+        if (arg == "--save") {
+            options.save = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -262,6 +269,7 @@ void PrintWildSummary(const CreateMap& map) {
     std::array<int, 6> animals{};
     std::array<int, 4> weather{};
     int villages = 0;
+    float growth = 0.0f;
     for (const auto& column : map.ArrayTileAll)
         for (const pf::Ref<Tile>& ref : column) {
             const Tile* tile = ref.get();
@@ -272,7 +280,10 @@ void PrintWildSummary(const CreateMap& map) {
                 ++weather[static_cast<size_t>(w->ThisUnitWeather->SlotEnumWeather)];
             if (const ColliderCheck* t = tile->SlotObjectTerrain.get();
                 t && t->ThisEnumTerrain == EnumTerrain::Village)
-                ++villages;
+                if (t->ThisControlVillage) {
+                    ++villages;
+                    growth += t->ThisControlVillage->float成長値;
+                }
         }
     std::string line = "  animals:";
     for (size_t k = 1; k < animals.size(); ++k)
@@ -282,7 +293,10 @@ void PrintWildSummary(const CreateMap& map) {
     for (size_t k = 1; k < weather.size(); ++k)
         line +=
             " " + std::string(pf::EnumName(static_cast<EnumWeather>(k))) + " " + std::to_string(weather[k]);
-    line += "; villages: " + std::to_string(villages);
+    char villageText[64];
+    std::snprintf(villageText, sizeof villageText, "; villages: %d, mean growth %.2f", villages,
+                  villages ? growth / static_cast<float>(villages) : 0.0f);
+    line += villageText;
     std::printf("%s\n", line.c_str());
 }
 
@@ -371,6 +385,10 @@ int main(int argc, char** argv) {
 
     PrintWildSummary(*manager->CreateMap);
 
+    if (options.save) {
+        if (!manager->Save->SaveAll()) return 1;
+        std::printf("  saved: %d people\n", store.GetInt("INTCOUNTPEOPLE"));
+    }
     if (!store.Flush()) return 1;
     return 0;
 }

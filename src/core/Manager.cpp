@@ -4,6 +4,7 @@
 #include "interaction/SystemButton.h"
 #include "interaction/SystemText.h"
 #include "interaction/UiFollow.h"
+#include "persistence/Save.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
 #include "platform/Label.h"
@@ -77,8 +78,8 @@ void Manager::Start() {
         !data.SetArrayRole())
         return;
 
-    if (store.HasKey("IINTCOUNTTILE")) {
-        // FIXME: Save.Load() rebuilds the saved world here once saving exists.
+    // A save that cannot be rebuilt has said why; a new world is made instead.
+    if (store.HasKey("IINTCOUNTTILE") && Save->Load()) {
         showTitleFadingOut();
     } else {
         if (CanvasGroupTitle) pf::Engine::Current().DestroyImmediate(CanvasGroupTitle->node());
@@ -160,6 +161,20 @@ void Manager::SetButton干渉(EnumButton ENUM) {
         text.SetDis(description, *text.DisCommon, kRoleDisDelay, EnumButton::Nothing);
     else
         text.DisCommon->node().parent()->SetActive(false);
+}
+
+void Manager::CheckButtonSpecial() {
+    auto set = [](SystemButton& button, EnumButton mode, const pf::Sprite& icon) {
+        button.node().SetName(std::string(pf::EnumName(mode)));
+        if (button.ThisIcon) button.ThisIcon->sprite = icon;
+    };
+    const bool canPay = intCost > 0;
+    set(*ButtonCollectPeople, canPay ? EnumButton::ButtonCollectPeople : EnumButton::Lock,
+        canPay ? IconCollectPeople : IconLock);
+    set(*ButtonAltitude, canPay ? EnumButton::ButtonAltitude : EnumButton::Lock,
+        canPay ? IconAltitude : IconLock);
+    set(*ButtonReward, canPay ? EnumButton::Impossible : EnumButton::ButtonReward,
+        canPay ? IconImpossible : IconCost);
 }
 
 void Manager::CheckShowVillageBox() {

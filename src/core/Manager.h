@@ -87,6 +87,9 @@ public:
 
     // The interaction button takes the mode of the unit the avatar touches.
     void SetButton干渉(EnumButton ENUM);
+    // The priced buttons of the special menu, from the fruits left: the two
+    // paid actions while any remain, the advert offer once none do.
+    void CheckButtonSpecial();
     // Shows the village of the avatar's continent, or puts the box away when there is none.
     void CheckShowVillageBox();
     void ResetVillageBox();

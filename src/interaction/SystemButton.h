@@ -1,6 +1,6 @@
 #pragma once
 // A tappable button whose mode is its node's name: the member name of an
-// EnumButton value, compared exactly.
+// EnumButton value, compared exactly. A tap performs that mode's action.
 
 #include "platform/Component.h"
 #include "platform/Ref.h"
@@ -19,4 +19,8 @@ public:
     pf::Ref<UiFollow> ThisUiFollow;
     pf::Ref<pf::Label> ThisText;
     pf::Ref<::Manager> Manager;
+
+    // Bound to the click of the button on this node. Ends with a sound and,
+    // for most modes, a press: the button vanishes and grows back after a delay.
+    void TapThis();
 };

@@ -1,5 +1,6 @@
 #pragma once
 // Writes the whole world to the settings store and rebuilds it at start-up.
+// One save slot; the keys and their encoding are listed in docs/save-format.md.
 
 #include "platform/Component.h"
 #include "platform/Ref.h"
@@ -10,6 +11,17 @@ class Save : public pf::Component {
 public:
     pf::Ref<::Manager> Manager;
 
-    // FIXME: saving and loading arrive with persistence; until then nothing is written.
-    void SaveAll();
+    // Writes everything and flushes the store. False when the store could not
+    // be written to disk (its own error line says why); the values stay pending.
+    bool SaveAll();
+    void SaveTile();
+    void SavePeople();
+    void SaveVillage();
+    // Rebuilds the saved world into a scene whose grid does not exist yet.
+    // A save that cannot be rebuilt (another grid size, arrays cut short,
+    // numbers out of range, unknown names) is checked before anything is
+    // built: then one error line, nothing is built, and the answer is false,
+    // so that the caller starts a new world. The save is left in the store,
+    // all but the avatar's continent, which the new world must not use.
+    bool Load();
 };

@@ -1,10 +1,13 @@
 #include "scene/SampleScene.h"
 
+#include "ads/Admob.h"
 #include "core/Data.h"
 #include "core/Manager.h"
 #include "interaction/Effect.h"
+#include "persistence/Save.h"
 #include "platform/Canvas.h"
 #include "platform/Engine.h"
+#include "platform/RewardedAds.h"
 #include "scene/AudioScene.h"
 #include "scene/CameraScene.h"
 #include "scene/EffectScene.h"
@@ -21,6 +24,17 @@ void BuildSampleScene(pf::Engine& engine) {
     BuildWorldScene(engine, manager, folder);
     manager.Effect = &BuildEffects(engine, folder);
     BuildAudio(engine, manager);
+    // The system menu's save and the special menu's advert offer act through these.
+    Save& save = engine.CreateNode("Save").Add<Save>();
+    save.Manager = &manager;
+    manager.Save = &save;
+    pf::Node& ads = engine.CreateNode("Admob");
+    Admob& admob = ads.Add<Admob>();
+    // The advert service's reports reach the game through this, once a frame.
+    ads.Add<pf::RewardedAdPump>();
+    admob._adUnitId = pf::RewardedAdUnitId();
+    admob.Manager = &manager;
+    manager.Admob = &admob;
 
     pf::Node& canvas = engine.CreateNode("Canvas");
     canvas.SetLayer(pf::Layer::UI);
@@ -28,6 +42,9 @@ void BuildSampleScene(pf::Engine& engine) {
     canvas.Add<pf::Canvas>().scaleMode = pf::CanvasScaleMode::Expand;
     BuildScreen(engine, manager, canvas);
     BuildCamera(engine, manager);
+
+    // The first advert is asked for now, so one may be ready by the time the purse is empty.
+    admob.LoadAd();
 }
 
 void RegisterSampleScene(pf::Engine& engine) {

@@ -84,6 +84,16 @@ pf::Label& label(pf::Node& node, std::string text, float size, glm::vec4 color,
     return l;
 }
 
+// A tap on the node performs the button's mode. Both live on the node, so
+// the reference only reads empty once the click can no longer come.
+pf::Button& bindTap(pf::Node& node, SystemButton& b) {
+    pf::Button& tap = node.Add<pf::Button>();
+    tap.onClick = [button = pf::Ref<SystemButton>(&b)] {
+        if (SystemButton* target = button.get()) target->TapThis();
+    };
+    return tap;
+}
+
 // A tappable button: background, icon, optional caption. Its node name is its mode.
 SystemButton& button(pf::Engine& engine, Manager& manager, pf::Node& node, const char* background,
                      glm::vec4 color, const pf::Sprite& icon, const char* caption = nullptr) {
@@ -105,8 +115,7 @@ SystemButton& button(pf::Engine& engine, Manager& manager, pf::Node& node, const
         layout(text, {0, 0}, {1, 0.3f}, {0.5f, 0.5f}, {0, 6}, {0, 0});
         b.ThisText = &label(text, caption, 19, kTextSoft);
     }
-    // FIXME: SystemButton.TapThis() goes here once the dispatcher exists.
-    node.Add<pf::Button>().onClick = [] {};
+    bindTap(node, b);
     return b;
 }
 
@@ -350,7 +359,7 @@ void buildCelebrate(pf::Engine& engine, SystemText& text, pf::Node& canvas) {
 // Bottom centre: the common message, with its confirm button under the text.
 void buildDisCommon(pf::Engine& engine, Manager& manager, SystemText& text, pf::Node& canvas) {
     pf::Node& box = uiNode(engine, "BoxDisCommon", canvas);
-    place(box, {0.5f, 0}, {0.5f, 0}, {0, kMargin + 8}, {384, 212});
+    place(box, {0.5f, 0}, {0.5f, 0}, {0, kMargin + 8}, {440, 212});
     image(box, "box", kBoxDeep);
     pf::Node& message = uiNode(engine, "DisCommon", box);
     layout(message, {0, 0.36f}, {1, 1}, {0.5f, 0.5f}, {0, -4}, {-40, -24});
@@ -368,10 +377,7 @@ void buildDisCommon(pf::Engine& engine, Manager& manager, SystemText& text, pf::
     b.ThisIcon = &iconImage;
     b.ThisText = &label(caption, "はい", 30, kText);
     b.Manager = &manager;
-    pf::Button& tap = node.Add<pf::Button>();
-    // FIXME: SystemButton.TapThis() goes here once the dispatcher exists.
-    tap.onClick = [] {};
-    text.ButtonDis = &tap;
+    text.ButtonDis = &bindTap(node, b);
     node.SetActive(false);
 }
 
