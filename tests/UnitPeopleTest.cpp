@@ -283,7 +283,9 @@ TEST_F(UnitPeopleTest, HandOversSettleInsteadOfGoingBackAndForth) {
 
 TEST_F(UnitPeopleTest, AMigrantHeadsForTheLowestOpenContinentWithAMarkerNamingIt) {
     UnitPeople& p = person(at(3, 3), EnumRole::Outcast);
-    data->ArrayVillageFlag[1] = 1;
+    // Its own continent lost its settled village (2): still no destination for
+    // someone standing on it, who would arrive at the next tile.
+    data->ArrayVillageFlag[1] = 2;
     pf::Node* goal = p.SearchTransform目標();
     ASSERT_TRUE(goal);
     const Tile* tile = goal->Get<Tile>();
@@ -304,9 +306,11 @@ TEST_F(UnitPeopleTest, AMigrantHeadsForTheLowestOpenContinentWithAMarkerNamingIt
     run(kStep);
     EXPECT_FALSE(first) << "the old marker is gone";
 
-    // Every continent settled: nowhere to go, it explores.
+    // Every other continent settled: nowhere to go, it explores.
     data->ArrayVillageFlag[2] = 1;
     replace(5, 1, nullptr);
+    EXPECT_EQ(p.SearchTransform目標(), at(5, 1).ThisTransform.get());
+    data->ArrayVillageFlag[1] = 1;
     EXPECT_EQ(p.SearchTransform目標(), at(5, 1).ThisTransform.get());
 }
 

@@ -212,8 +212,10 @@ private:
     EnumRole wanted(const UnitPeople& p, const ControlVillage* village, bool migrantDue, bool crowded) const {
         const Data& data = *manager_.Data;
         const EnumItem item = p.ThisControlItem->SlotEnumItem;
-        // A few hands are enough; after that the village is built up instead.
-        if ((item == EnumItem::Meat || item == EnumItem::PotWheat) && !crowded) return EnumRole::Management;
+        // A few hands are enough; after that food waits until the village can spare a birth.
+        if ((item == EnumItem::Meat || item == EnumItem::PotWheat) &&
+            (!crowded || (village && village->float成長値 >= 1.5f)))
+            return EnumRole::Management;
         if (migrantDue && item == EnumItem::Nothing) return EnumRole::Outcast;
         const bool craftable = item != EnumItem::Nothing &&
                                std::find(data.ArrayItemCraft材料.begin(), data.ArrayItemCraft材料.end(),
@@ -231,6 +233,16 @@ private:
         bool migrantDue = village && manager_.Data->ArrayVillageFlag[continent] == 1 && people.size() >= 2;
         for (const pf::Ref<UnitPeople>& p : people)
             if (p && p->ThisEnumRole == EnumRole::Outcast) migrantDue = false;
+        // A settled village's crafter is the quickest way to a migrant.
+        if (migrantDue && village->float成長値 >= 2.0f) {
+            for (const pf::Ref<UnitPeople>& ref : people) {
+                UnitPeople* p = ref.get();
+                if (p && !p->SlotTween && p->ThisEnumRole == EnumRole::Craft) {
+                    p->RoleChange();
+                    return true;
+                }
+            }
+        }
         for (const pf::Ref<UnitPeople>& ref : people) {
             UnitPeople* p = ref.get();
             // Migrants on their way and people spinning are left alone.

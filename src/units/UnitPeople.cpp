@@ -162,8 +162,10 @@ pf::Node* UnitPeople::SearchTransform目標() {
         break;
     case EnumRole::Outcast: {
         const ::CreateMap& map = *Manager->CreateMap;
+        // Never the continent it stands on: it would arrive at the next tile,
+        // announced as a migration, without crossing any sea.
         for (int k = 1; k < map.int大陸数; ++k) {
-            if (data.ArrayVillageFlag[static_cast<size_t>(k)] == 1) continue;
+            if (data.ArrayVillageFlag[static_cast<size_t>(k)] == 1 || k == tile->NoContinent) continue;
             const std::vector<pf::Ref<Tile>>& tiles = map.ListListTileContinent[static_cast<size_t>(k)];
             if (tiles.empty()) break;
             Tile& goal = *tiles[static_cast<size_t>(pf::Random::Range(0, static_cast<int>(tiles.size())))];
