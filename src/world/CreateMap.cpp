@@ -23,9 +23,11 @@
 #include "units/UnitPeople.h"
 #include "units/UnitWeather.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -74,7 +76,9 @@ void CreateMap::CreateTileAll() {
     tileTemplate.SetActive(false);
 
     ArrayTileAll.assign(n, std::vector<pf::Ref<::Tile>>(n));
-    ArrayTileAll生成状態.assign(n, std::vector<std::string>(n));
+    ArrayTileAll生成状態.assign(n, std::vector<std::string>(n, kSea));
+    genTiles_.assign(static_cast<size_t>(n) * n, nullptr);
+    genStates_.assign(static_cast<size_t>(n) * n, CellState::Sea);
     Index調整頂点左右 = n * n;
     Index調整頂点上下 = 2 * n * n + n;
     const int L = Index調整頂点左右;
@@ -100,12 +104,12 @@ void CreateMap::CreateTileAll() {
             pf::Node& node = engine.Instantiate(tileTemplate, parent);
             ::Tile& tile = *node.Get<::Tile>();
             ArrayTileAll[X][Z] = tile;
+            genTiles_[i] = &tile;
             tile.SlotEnumClimate = EnumClimate::Ocean;
             tile.intAltitude = 0;
             tile.intFace = i;
             tile.int座標X = X;
             tile.int座標Z = Z;
-            ArrayTileAll生成状態[X][Z] = kSea;
 
             node.SetLocalPosition(glm::vec3(toLocal * glm::vec4(x, 0.0f, z, 1.0f)));
             node.SetActive(true);
@@ -181,25 +185,34 @@ void CreateMap::ChangeMeshAltitude(::Tile& TILE) {
     }
 
     pf::Node& node = TILE.node();
-    glm::vec3 p = node.position();
-    p.y = h;
     if (batchDepth_ > 0) {
-        // Nothing moves the tiles' parent while a batch is open; its inverse is reused.
-        pf::Node* parent = node.parent();
-        if (!batchParentKnown_ || batchParent_.get() != parent) {
-            batchParent_ = parent;
-            batchParentKnown_ = true;
-            batchToLocal_ = parent ? glm::inverse(parent->localToWorld()) : glm::mat4(1.0f);
-        }
-        node.SetLocalPosition(glm::vec3(batchToLocal_ * glm::vec4(p, 1.0f)));
+        setTileHeightBatched(node, h);
     } else {
+        glm::vec3 p = node.position();
+        p.y = h;
         node.SetPosition(p);
         giveMeshToCollider();
     }
 }
 
+void CreateMap::setTileHeightBatched(pf::Node& node, float h) {
+    glm::vec3 p = node.position();
+    p.y = h;
+    // Nothing moves the tiles' parent while a batch is open; its inverse is reused.
+    pf::Node* parent = node.parent();
+    if (!batchParentKnown_ || batchParent_.get() != parent) {
+        batchParent_ = parent;
+        batchParentKnown_ = true;
+        batchToLocal_ = parent ? glm::inverse(parent->localToWorld()) : glm::mat4(1.0f);
+    }
+    node.SetLocalPosition(glm::vec3(batchToLocal_ * glm::vec4(p, 1.0f)));
+}
+
 glm::vec4 CreateMap::ColorAltitude(const ::Tile& TILE対象) const {
-    const int altitude = TILE対象.intAltitude;
+    return colorForAltitude(TILE対象.intAltitude);
+}
+
+glm::vec4 CreateMap::colorForAltitude(int altitude) const {
     if (altitude < 0) return ColorLand;
     switch (altitude) {
     case 0:
@@ -277,12 +290,14 @@ void CreateMap::EndMeshBatch() {
 void CreateMap::NewMap() {
     BeginMeshBatch();
     CreateTileAll();
+    generating_ = true;
     drawSectionLinesX();
     drawSectionLinesZ();
     CreateContinentBase();
     CreatePeninsula();
     CreateAltitude();
     CreatClimate();
+    generating_ = false;
     EndMeshBatch();
 
     ::Data& data = *Manager->Data;
@@ -290,6 +305,27 @@ void CreateMap::NewMap() {
     data.ArrayVillageFlag.assign(int大陸数, 0);
 
     SetPlayerStart位置();
+}
+
+::Tile& CreateMap::tileAt(int X, int Z) const {
+    if (generating_) return *genTiles_[static_cast<size_t>(X) * intWorldSize + Z];
+    return *ArrayTileAll[X][Z];
+}
+
+CreateMap::CellState CreateMap::stateAt(int X, int Z) const {
+    if (generating_) return genStates_[static_cast<size_t>(X) * intWorldSize + Z];
+    const std::string& state = ArrayTileAll生成状態[X][Z];
+    if (state == kSectionLine) return CellState::SectionLine;
+    if (state == kBase) return CellState::Base;
+    if (state == kLand) return CellState::Land;
+    // "海", or any other text: no step tells those apart.
+    return CellState::Sea;
+}
+
+void CreateMap::setState(int X, int Z, CellState state) {
+    static constexpr const char* kTexts[] = {kSea, kSectionLine, kBase, kLand};
+    ArrayTileAll生成状態[X][Z] = kTexts[static_cast<size_t>(state)];
+    if (generating_) genStates_[static_cast<size_t>(X) * intWorldSize + Z] = state;
 }
 
 // A line on the borders; inside, a chance of one in three once at least m
@@ -316,7 +352,7 @@ void CreateMap::drawSectionLinesX() {
         ListInt区画CountX.push_back(j);
         ListListInt区画CountZ.emplace_back();
         for (int Z = 0; Z < n; ++Z)
-            ArrayTileAll生成状態[j][Z] = kSectionLine;
+            setState(j, Z, CellState::SectionLine);
     }
 }
 
@@ -331,7 +367,7 @@ void CreateMap::drawSectionLinesZ() {
             if (!isSectionLine(z, counter)) continue;
             ListListInt区画CountZ[b].push_back(z);
             for (int k = x0; k < x1; ++k)
-                ArrayTileAll生成状態[k][z] = kSectionLine;
+                setState(k, z, CellState::SectionLine);
         }
     }
 }
@@ -362,8 +398,8 @@ void CreateMap::CreateContinentBase() {
 
             for (int X = x0 + 1 + ox; X <= x0 + ox + w; ++X) {
                 for (int Z = z0 + 1 + oz; Z <= z0 + oz + d; ++Z) {
-                    ArrayTileAll生成状態[X][Z] = kBase;
-                    ::Tile& tile = *ArrayTileAll[X][Z];
+                    setState(X, Z, CellState::Base);
+                    ::Tile& tile = tileAt(X, Z);
                     tile.NoContinent = k;
                     tile.SlotEnumClimate = climate;
                     ListListTileContinent[k].push_back(tile);
@@ -381,17 +417,16 @@ void CreateMap::CreatePeninsula() {
     const int dz[4] = {0, 0, -1, 1};
     for (int X = 0; X < n; ++X) {
         for (int Z = 0; Z < n; ++Z) {
-            std::string& state = ArrayTileAll生成状態[X][Z];
-            if (state == kBase || X == 0 || X == n - 1 || Z == 0 || Z == n - 1) continue;
+            if (X == 0 || X == n - 1 || Z == 0 || Z == n - 1 || stateAt(X, Z) == CellState::Base) continue;
             for (int k = 0; k < 4; ++k) {
                 const int nx = X + dx[k];
                 const int nz = Z + dz[k];
-                const std::string& other = ArrayTileAll生成状態[nx][nz];
-                if (other != kBase && other != kLand) continue;
+                const CellState other = stateAt(nx, nz);
+                if (other != CellState::Base && other != CellState::Land) continue;
                 if (pf::Random::Range(0, 4) != 0) continue;
-                state = kLand;
-                ::Tile& tile = *ArrayTileAll[X][Z];
-                const ::Tile& from = *ArrayTileAll[nx][nz];
+                setState(X, Z, CellState::Land);
+                ::Tile& tile = tileAt(X, Z);
+                const ::Tile& from = tileAt(nx, nz);
                 tile.NoContinent = from.NoContinent;
                 tile.SlotEnumClimate = from.SlotEnumClimate;
                 break;
@@ -402,11 +437,31 @@ void CreateMap::CreatePeninsula() {
 
 void CreateMap::CreateAltitude() {
     const int n = intWorldSize;
+    if (batchDepth_ > 0) {
+        // In a batch the tiles are raised in this same pass, in grid order: a
+        // tile's height is its own, and raising the groups lowest first leaves
+        // each shared vertex at the highest of its tiles, which needs only the
+        // altitudes. Same vertices, colours and heights as MeshAltitude(groups).
+        floatAltitude変化率 = kAltitudeStep;
+        std::vector<int> altitudes(static_cast<size_t>(n) * n);
+        for (int X = 0; X < n; ++X) {
+            for (int Z = 0; Z < n; ++Z) {
+                ::Tile& tile = tileAt(X, Z);
+                if (stateAt(X, Z) == CellState::SectionLine) tile.SlotEnumClimate = EnumClimate::Ocean;
+                SetAltitude(X, Z);
+                altitudes[static_cast<size_t>(X) * n + Z] = tile.intAltitude;
+                setTileHeightBatched(tile.node(), floatAltitude変化率 * static_cast<float>(tile.intAltitude));
+            }
+        }
+        raiseTilesBatched(altitudes);
+        return;
+    }
+
     std::vector<std::vector<pf::Ref<::Tile>>> groups(kAltitudeGroups);
     for (int X = 0; X < n; ++X) {
         for (int Z = 0; Z < n; ++Z) {
-            ::Tile& tile = *ArrayTileAll[X][Z];
-            if (ArrayTileAll生成状態[X][Z] == kSectionLine) tile.SlotEnumClimate = EnumClimate::Ocean;
+            ::Tile& tile = tileAt(X, Z);
+            if (stateAt(X, Z) == CellState::SectionLine) tile.SlotEnumClimate = EnumClimate::Ocean;
             SetAltitude(X, Z);
             // A rare long climb goes past the nine groups; more groups keep the
             // lower-first order, so a shared edge still ends at the higher tile.
@@ -418,11 +473,25 @@ void CreateMap::CreateAltitude() {
     MeshAltitude(groups);
 }
 
+void CreateMap::raiseTilesBatched(const std::vector<int>& altitudes) {
+    const int faces = intWorldSize * intWorldSize;
+    std::vector<int> top(pendingVertices_.size(), std::numeric_limits<int>::min());
+    for (int face = 0; face < faces; ++face)
+        for (int v : faceVertices(face))
+            top[v] = std::max(top[v], altitudes[static_cast<size_t>(face)]);
+    for (size_t v = 0; v < top.size(); ++v) {
+        if (top[v] == std::numeric_limits<int>::min()) continue;
+        pendingVertices_[v].y = floatAltitude変化率 * static_cast<float>(top[v]);
+        pendingColors_[v] = colorForAltitude(top[v]);
+    }
+    if (faces > 0) batchColliderDue_ = true;
+}
+
 void CreateMap::SetAltitude(int INDEXX, int INDEXZ) {
     const int n = intWorldSize;
     const int X = INDEXX;
     const int Z = INDEXZ;
-    ::Tile& tile = *ArrayTileAll[X][Z];
+    ::Tile& tile = tileAt(X, Z);
     if (tile.SlotEnumClimate == EnumClimate::Ocean) {
         pf::Node& node = tile.node();
         // Built in one string: a world has tens of thousands of ocean tiles.
@@ -437,8 +506,8 @@ void CreateMap::SetAltitude(int INDEXX, int INDEXZ) {
     }
     if (X == 0 || Z == n - 1 || Z == 0 || X == n - 1) return;
 
-    const int around[4] = {ArrayTileAll[X - 1][Z]->intAltitude, ArrayTileAll[X + 1][Z]->intAltitude,
-                           ArrayTileAll[X][Z - 1]->intAltitude, ArrayTileAll[X][Z + 1]->intAltitude};
+    const int around[4] = {tileAt(X - 1, Z).intAltitude, tileAt(X + 1, Z).intAltitude,
+                           tileAt(X, Z - 1).intAltitude, tileAt(X, Z + 1).intAltitude};
     const int a = around[pf::Random::Range(0, 4)];
     int b = pf::Random::Range(a - 1, a + 2);
     if (tile.SlotEnumClimate == EnumClimate::Desert && b > 2) b = 2;

@@ -23,6 +23,7 @@
 #include <glm/glm.hpp>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -150,6 +151,14 @@ public:
     const std::shared_ptr<pf::Mesh>& meshWorld() const { return mesh_; }
 
 private:
+    enum class CellState : uint8_t { Sea, SectionLine, Base, Land };
+
+    ::Tile& tileAt(int X, int Z) const;
+    CellState stateAt(int X, int Z) const;
+    void setState(int X, int Z, CellState state);
+    void raiseTilesBatched(const std::vector<int>& altitudes);
+    void setTileHeightBatched(pf::Node& node, float h);
+    glm::vec4 colorForAltitude(int altitude) const;
     void drawSectionLinesX();
     void drawSectionLinesZ();
     bool isSectionLine(int j, int& counter);
@@ -164,4 +173,11 @@ private:
     glm::mat4 batchToLocal_{1.0f};
     std::vector<glm::vec3> pendingVertices_;
     std::vector<glm::vec4> pendingColors_;
+
+    // While NewMap runs, nothing but its own steps replaces a tile or writes a
+    // state, so the steps read these flat copies (a pointer and a byte per
+    // cell, in face order) instead of a reference and a text per cell.
+    bool generating_ = false;
+    std::vector<::Tile*> genTiles_;
+    std::vector<CellState> genStates_;
 };
