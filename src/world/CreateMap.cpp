@@ -132,14 +132,19 @@ void CreateMap::CreateTileAll() {
 
     mesh_ = std::make_shared<pf::Mesh>();
     mesh_->name = "MeshWorld";
-    mesh_->SetVertices(vertices);
-    mesh_->SetColors(colors);
-    mesh_->SetTriangles(std::move(triangles));
-    if (MeshFilter) MeshFilter->mesh = mesh_;
     if (batchDepth_ > 0) {
+        // The arrays are the batch's working copies; the mesh takes them once,
+        // when the batch ends (nothing reads it before), instead of being filled
+        // here and copied.
         pendingVertices_ = std::move(vertices);
         pendingColors_ = std::move(colors);
+        pendingTriangles_ = std::move(triangles);
+    } else {
+        mesh_->SetVertices(std::move(vertices));
+        mesh_->SetColors(std::move(colors));
+        mesh_->SetTriangles(std::move(triangles));
     }
+    if (MeshFilter) MeshFilter->mesh = mesh_;
 }
 
 std::vector<int> CreateMap::CheckVerticesFromFace(int INDEXFACE) const {
@@ -277,10 +282,12 @@ void CreateMap::EndMeshBatch() {
     if (mesh_) {
         mesh_->SetVertices(std::move(pendingVertices_));
         mesh_->SetColors(std::move(pendingColors_));
+        if (!pendingTriangles_.empty()) mesh_->SetTriangles(std::move(pendingTriangles_));
         if (batchColliderDue_) giveMeshToCollider();
     }
     pendingVertices_.clear();
     pendingColors_.clear();
+    pendingTriangles_.clear();
     batchColliderDue_ = false;
 }
 

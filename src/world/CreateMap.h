@@ -140,8 +140,9 @@ public:
     void PutDemo();
 
     // While a batch is open, mesh writes go to a working copy; EndMeshBatch
-    // hands the result to the mesh and the ground collider once. Generation
-    // and loading raise every tile, so they batch; the result is the same as
+    // hands the result to the mesh and the ground collider once (a grid made
+    // inside the batch leaves its mesh empty until then). Generation and
+    // loading raise every tile, so they batch; the result is the same as
     // writing each change through.
     void BeginMeshBatch();
     void EndMeshBatch();
@@ -173,6 +174,7 @@ private:
     glm::mat4 batchToLocal_{1.0f};
     std::vector<glm::vec3> pendingVertices_;
     std::vector<glm::vec4> pendingColors_;
+    std::vector<int> pendingTriangles_; // a grid made inside the batch
 
     // While NewMap runs, nothing but its own steps replaces a tile or writes a
     // state, so the steps read these flat copies (a pointer and a byte per
