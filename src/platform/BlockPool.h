@@ -105,6 +105,9 @@ public:
 private:
     static_assert(alignof(T) <= BlockPool::kGrain);
     void regrow(BlockPool& pool, size_t n) {
+        // The block is whole grains anyway: use all of it (a node's one child
+        // leaves room for the object later placed beside it).
+        n = (n * sizeof(T) + BlockPool::kGrain - 1) / BlockPool::kGrain * BlockPool::kGrain / sizeof(T);
         T* fresh = static_cast<T*>(pool.allocate(n * sizeof(T)));
         std::uninitialized_move(begin(), end(), fresh);
         std::destroy(begin(), end());

@@ -118,6 +118,27 @@ void CreateMap::CreateTileAll() {
         }
     }
 
+    mesh_ = std::make_shared<pf::Mesh>();
+    mesh_->name = "MeshWorld";
+    if (batchDepth_ > 0) {
+        // The arrays are the batch's working copies; the mesh takes them once,
+        // when the batch ends (nothing reads it before), instead of being filled
+        // here and copied. The triangles are made then too, while the mesh
+        // checks them, rather than here and read back cold.
+        pendingVertices_ = std::move(vertices);
+        pendingColors_ = std::move(colors);
+        pendingGridSize_ = n;
+    } else {
+        mesh_->SetVertices(std::move(vertices));
+        mesh_->SetColors(std::move(colors));
+        mesh_->SetTriangles(gridTriangles(n));
+    }
+    if (MeshFilter) MeshFilter->mesh = mesh_;
+}
+
+std::vector<int> CreateMap::gridTriangles(int n) {
+    const int L = n * n;
+    const int U = 2 * n * n + n;
     std::vector<int> triangles;
     triangles.reserve(static_cast<size_t>(6 * 3) * n * n);
     for (int f = 0; f < n * n; ++f) {
@@ -129,22 +150,7 @@ void CreateMap::CreateTileAll() {
             triangles.insert(triangles.end(), {N, U + f + X + n + 2, E, S, E, U + f + X + n + 1});
         }
     }
-
-    mesh_ = std::make_shared<pf::Mesh>();
-    mesh_->name = "MeshWorld";
-    if (batchDepth_ > 0) {
-        // The arrays are the batch's working copies; the mesh takes them once,
-        // when the batch ends (nothing reads it before), instead of being filled
-        // here and copied.
-        pendingVertices_ = std::move(vertices);
-        pendingColors_ = std::move(colors);
-        pendingTriangles_ = std::move(triangles);
-    } else {
-        mesh_->SetVertices(std::move(vertices));
-        mesh_->SetColors(std::move(colors));
-        mesh_->SetTriangles(std::move(triangles));
-    }
-    if (MeshFilter) MeshFilter->mesh = mesh_;
+    return triangles;
 }
 
 std::vector<int> CreateMap::CheckVerticesFromFace(int INDEXFACE) const {
@@ -282,12 +288,12 @@ void CreateMap::EndMeshBatch() {
     if (mesh_) {
         mesh_->SetVertices(std::move(pendingVertices_));
         mesh_->SetColors(std::move(pendingColors_));
-        if (!pendingTriangles_.empty()) mesh_->SetTriangles(std::move(pendingTriangles_));
+        if (pendingGridSize_ > 0) mesh_->SetTriangles(gridTriangles(pendingGridSize_));
         if (batchColliderDue_) giveMeshToCollider();
     }
     pendingVertices_.clear();
     pendingColors_.clear();
-    pendingTriangles_.clear();
+    pendingGridSize_ = 0;
     batchColliderDue_ = false;
 }
 

@@ -164,6 +164,8 @@ private:
     void drawSectionLinesZ();
     bool isSectionLine(int j, int& counter);
     std::array<int, 5> faceVertices(int face) const;
+    // The ground's triangles for an n-wide grid, tile by tile.
+    static std::vector<int> gridTriangles(int n);
     void giveMeshToCollider();
 
     std::shared_ptr<pf::Mesh> mesh_;
@@ -174,7 +176,7 @@ private:
     glm::mat4 batchToLocal_{1.0f};
     std::vector<glm::vec3> pendingVertices_;
     std::vector<glm::vec4> pendingColors_;
-    std::vector<int> pendingTriangles_; // a grid made inside the batch
+    int pendingGridSize_ = 0; // a grid made inside the batch gets its triangles at the end
 
     // While NewMap runs, nothing but its own steps replaces a tile or writes a
     // state, so the steps read these flat copies (a pointer and a byte per
