@@ -40,6 +40,8 @@ constexpr const char* kLand = "LAND";
 constexpr float kHalfTile = CreateMap::FLOAT_SCALE_WORLD / 2.0f;
 constexpr float kAltitudeStep = 1.6666666f;
 constexpr int kAltitudeGroups = 9;
+// How many tiles ahead a pass asks for the memory it will touch.
+constexpr size_t kAhead = 8;
 
 void appendInt(std::string& out, int value) {
     char digits[16];
@@ -78,6 +80,7 @@ void CreateMap::CreateTileAll() {
     ArrayTileAll.assign(n, std::vector<pf::Ref<::Tile>>(n));
     ArrayTileAll生成状態.assign(n, std::vector<std::string>(n, kSea));
     genTiles_.assign(static_cast<size_t>(n) * n, nullptr);
+    genNodes_.assign(static_cast<size_t>(n) * n, nullptr);
     genStates_.assign(static_cast<size_t>(n) * n, CellState::Sea);
     Index調整頂点左右 = n * n;
     Index調整頂点上下 = 2 * n * n + n;
@@ -105,6 +108,7 @@ void CreateMap::CreateTileAll() {
             ::Tile& tile = *node.Get<::Tile>();
             ArrayTileAll[X][Z] = tile;
             genTiles_[i] = &tile;
+            genNodes_[i] = &node;
             tile.SlotEnumClimate = EnumClimate::Ocean;
             tile.intAltitude = 0;
             tile.intFace = i;
@@ -325,6 +329,24 @@ void CreateMap::NewMap() {
     return *ArrayTileAll[X][Z];
 }
 
+// A world too big for the cache misses on nearly every tile of a pass; asking
+// for the lines a little ahead lets the misses overlap instead of queueing.
+void CreateMap::prefetchTile(size_t face) const {
+    if (!generating_ || face >= genTiles_.size()) return;
+    const ::Tile* tile = genTiles_[face];
+    __builtin_prefetch(&tile->NoContinent);
+    __builtin_prefetch(&tile->intFace);
+}
+
+// Lines of a node (three of 64 bytes: transform, world matrix, name and lists).
+void CreateMap::prefetchNode(size_t face, bool transform, bool world, bool nameAndLists) const {
+    if (!generating_ || face >= genNodes_.size()) return;
+    const char* node = reinterpret_cast<const char*>(genNodes_[face]);
+    if (transform) __builtin_prefetch(node);
+    if (world) __builtin_prefetch(node + 64);
+    if (nameAndLists) __builtin_prefetch(node + 128);
+}
+
 CreateMap::CellState CreateMap::stateAt(int X, int Z) const {
     if (generating_) return genStates_[static_cast<size_t>(X) * intWorldSize + Z];
     const std::string& state = ArrayTileAll生成状態[X][Z];
@@ -389,6 +411,8 @@ void CreateMap::CreateContinentBase() {
     const int m = int区画Min;
     ListListTileContinent.emplace_back();
     ListListPeopleContinent.emplace_back();
+    genContinents_.clear();
+    if (generating_) genContinents_.resize(ListListTileContinent.size());
 
     int k = 1;
     const size_t bands = ListInt区画CountX.size();
@@ -401,6 +425,7 @@ void CreateMap::CreateContinentBase() {
             const int z1 = lines[c + 1];
             ListListTileContinent.emplace_back();
             ListListPeopleContinent.emplace_back();
+            if (generating_) genContinents_.emplace_back();
 
             const int w = pf::Random::Range(m - 2, x1 - x0);
             const int ox = pf::Random::Range(0, x1 - x0 - w);
@@ -411,11 +436,14 @@ void CreateMap::CreateContinentBase() {
 
             for (int X = x0 + 1 + ox; X <= x0 + ox + w; ++X) {
                 for (int Z = z0 + 1 + oz; Z <= z0 + oz + d; ++Z) {
+                    // The same column of the next row comes a row later.
+                    if (X < x0 + ox + w) prefetchTile(static_cast<size_t>(X + 1) * intWorldSize + Z);
                     setState(X, Z, CellState::Base);
                     ::Tile& tile = tileAt(X, Z);
                     tile.NoContinent = k;
                     tile.SlotEnumClimate = climate;
                     ListListTileContinent[k].push_back(tile);
+                    if (generating_) genContinents_[k].push_back(&tile);
                 }
             }
             ++k;
@@ -459,6 +487,11 @@ void CreateMap::CreateAltitude() {
         std::vector<int> altitudes(static_cast<size_t>(n) * n);
         for (int X = 0; X < n; ++X) {
             for (int Z = 0; Z < n; ++Z) {
+                const size_t face = static_cast<size_t>(X) * n + Z;
+                // The +X neighbour is read a row early; the node is written here
+                // (its transform, and its name when it is sea).
+                prefetchTile(face + n + kAhead);
+                prefetchNode(face + kAhead, true, false, true);
                 ::Tile& tile = tileAt(X, Z);
                 if (stateAt(X, Z) == CellState::SectionLine) tile.SlotEnumClimate = EnumClimate::Ocean;
                 SetAltitude(X, Z);
@@ -528,6 +561,28 @@ void CreateMap::SetAltitude(int INDEXX, int INDEXZ) {
 }
 
 void CreateMap::CreatClimate() {
+    if (generating_ && genContinents_.size() == ListListTileContinent.size()) {
+        // The lists as CreateContinentBase made them, as pointers; a terrain
+        // object placed here touches the tile's node all over.
+        for (int k = 1; k < int大陸数; ++k) {
+            const std::vector<::Tile*>& tiles = genContinents_[static_cast<size_t>(k)];
+            const EnumClimate climate = tiles.front()->SlotEnumClimate;
+            for (size_t j = 0; j < tiles.size(); ++j) {
+                if (j + kAhead < tiles.size()) {
+                    const size_t ahead = static_cast<size_t>(tiles[j + kAhead]->intFace);
+                    prefetchNode(ahead, true, true, true);
+                }
+                if (j + 2 * kAhead < tiles.size()) {
+                    __builtin_prefetch(&tiles[j + 2 * kAhead]->NoContinent);
+                    __builtin_prefetch(&tiles[j + 2 * kAhead]->intFace);
+                }
+                ::Tile& tile = *tiles[j];
+                tile.SlotEnumClimate = climate;
+                tile.CheckClimate();
+            }
+        }
+        return;
+    }
     for (int k = 1; k < int大陸数; ++k) {
         const std::vector<pf::Ref<::Tile>>& tiles = ListListTileContinent[k];
         const EnumClimate climate = tiles.front()->SlotEnumClimate;

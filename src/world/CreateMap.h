@@ -155,6 +155,8 @@ private:
     enum class CellState : uint8_t { Sea, SectionLine, Base, Land };
 
     ::Tile& tileAt(int X, int Z) const;
+    void prefetchTile(size_t face) const;
+    void prefetchNode(size_t face, bool transform, bool world, bool nameAndLists) const;
     CellState stateAt(int X, int Z) const;
     void setState(int X, int Z, CellState state);
     void raiseTilesBatched(const std::vector<int>& altitudes);
@@ -183,5 +185,8 @@ private:
     // cell, in face order) instead of a reference and a text per cell.
     bool generating_ = false;
     std::vector<::Tile*> genTiles_;
+    std::vector<pf::Node*> genNodes_;
+    std::vector<std::vector<::Tile*>> genContinents_; // ListListTileContinent as made
+
     std::vector<CellState> genStates_;
 };
