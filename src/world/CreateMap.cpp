@@ -26,8 +26,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <climits>
 #include <cmath>
-#include <limits>
 #include <string>
 
 namespace {
@@ -520,17 +520,24 @@ void CreateMap::CreateAltitude() {
 }
 
 void CreateMap::raiseTilesBatched(const std::vector<int>& altitudes) {
-    const int faces = intWorldSize * intWorldSize;
-    std::vector<int> top(pendingVertices_.size(), std::numeric_limits<int>::min());
-    for (int face = 0; face < faces; ++face)
-        for (int v : faceVertices(face))
-            top[v] = std::max(top[v], altitudes[static_cast<size_t>(face)]);
-    for (size_t v = 0; v < top.size(); ++v) {
-        if (top[v] == std::numeric_limits<int>::min()) continue;
-        pendingVertices_[v].y = floatAltitude変化率 * static_cast<float>(top[v]);
-        pendingColors_[v] = colorForAltitude(top[v]);
-    }
-    if (faces > 0) batchColliderDue_ = true;
+    const int n = intWorldSize;
+    const int L = Index調整頂点左右;
+    const int U = Index調整頂点上下;
+    auto at = [&](int X, int Z) { return altitudes[static_cast<size_t>(X) * n + Z]; };
+    auto raise = [&](int v, int altitude) {
+        pendingVertices_[static_cast<size_t>(v)].y = floatAltitude変化率 * static_cast<float>(altitude);
+        pendingColors_[static_cast<size_t>(v)] = colorForAltitude(altitude);
+    };
+    // Every vertex in index order, at the highest of the one or two tiles it belongs to.
+    for (int face = 0; face < n * n; ++face)
+        raise(face, altitudes[static_cast<size_t>(face)]);
+    for (int X = 0; X <= n; ++X) // the edge between rows X - 1 and X
+        for (int Z = 0; Z < n; ++Z)
+            raise(L + X * n + Z, std::max(X > 0 ? at(X - 1, Z) : INT_MIN, X < n ? at(X, Z) : INT_MIN));
+    for (int X = 0; X < n; ++X) // the edge between columns Z - 1 and Z
+        for (int Z = 0; Z <= n; ++Z)
+            raise(U + X * (n + 1) + Z, std::max(Z > 0 ? at(X, Z - 1) : INT_MIN, Z < n ? at(X, Z) : INT_MIN));
+    if (n > 0) batchColliderDue_ = true;
 }
 
 void CreateMap::SetAltitude(int INDEXX, int INDEXZ) {
