@@ -315,6 +315,11 @@ void CreateMap::NewMap() {
     CreateAltitude();
     CreatClimate();
     generating_ = false;
+    // The flat copies only serve the steps above.
+    genTiles_ = {};
+    genNodes_ = {};
+    genStates_ = {};
+    genContinents_ = {};
     EndMeshBatch();
 
     ::Data& data = *Manager->Data;
