@@ -117,7 +117,9 @@ private:
     bool active_ = true;
     bool pendingDestroy_ = false;
 
-    mutable glm::mat4 world_{1.0f};
+    // Read only while clean, and a node starts dirty: left unset, so making a
+    // node never touches this line.
+    mutable glm::mat4 world_;
 
     std::string name_;
     NodeList children_;
