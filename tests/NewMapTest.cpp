@@ -331,10 +331,17 @@ struct Raised {
     std::vector<float> heights;
 };
 
-Raised raiseLayout(const Layout& layout, bool batched) {
+// gridInBatch: the grid itself is made inside the batch, as a new world does.
+Raised raiseLayout(const Layout& layout, bool batched, bool gridInBatch = false) {
     WorldTestScene scene;
     CreateMap& map = *scene.map;
-    map.CreateTileAll();
+    if (gridInBatch) {
+        map.BeginMeshBatch();
+        map.CreateTileAll();
+        EXPECT_TRUE(scene.mesh().vertices().empty()) << "the grid's mesh is filled when the batch ends";
+    } else {
+        map.CreateTileAll();
+    }
     map.ArrayTileAll生成状態 = layout.state;
     map.ListListTileContinent.assign(layout.lists.size(), {});
     map.ListListPeopleContinent.assign(layout.lists.size(), {});
@@ -349,7 +356,7 @@ Raised raiseLayout(const Layout& layout, bool batched) {
             map.ListListTileContinent[k].push_back(scene.tile(p.x, p.y));
 
     pf::Random::Seed(77);
-    if (batched) map.BeginMeshBatch();
+    if (batched && !gridInBatch) map.BeginMeshBatch();
     map.CreateAltitude();
     map.CreatClimate();
     // One more change on top of the raise, inside the same batch.
@@ -393,13 +400,16 @@ TEST(NewMapTest, BatchedRaiseEqualsWritingEachChangeThrough) {
         }
         ASSERT_GE(layout.lists.size(), 3u);
     }
-    const Raised batched = raiseLayout(layout, true);
     const Raised direct = raiseLayout(layout, false);
-    EXPECT_EQ(batched.vertices, direct.vertices);
-    EXPECT_EQ(batched.colors, direct.colors);
-    EXPECT_EQ(batched.colliderVertices, direct.colliderVertices);
-    EXPECT_EQ(batched.colliderTriangles, direct.colliderTriangles);
-    EXPECT_EQ(batched.heights, direct.heights);
+    for (const bool gridInBatch : {false, true}) {
+        SCOPED_TRACE(gridInBatch ? "grid made inside the batch" : "grid made before the batch");
+        const Raised batched = raiseLayout(layout, true, gridInBatch);
+        EXPECT_EQ(batched.vertices, direct.vertices);
+        EXPECT_EQ(batched.colors, direct.colors);
+        EXPECT_EQ(batched.colliderVertices, direct.colliderVertices);
+        EXPECT_EQ(batched.colliderTriangles, direct.colliderTriangles);
+        EXPECT_EQ(batched.heights, direct.heights);
+    }
     // The world is really raised and coloured, so the comparison means something.
     EXPECT_TRUE(
         std::any_of(direct.vertices.begin(), direct.vertices.end(), [](auto& p) { return p.y > 2.0f; }));

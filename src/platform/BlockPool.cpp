@@ -1,5 +1,7 @@
 #include "platform/BlockPool.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -27,6 +29,15 @@ namespace {
 // Chunks all have one size, below the size the C library maps from the system
 // one by one, so they come from and return to its ordinary heap.
 constexpr size_t kChunk = 64 * 1024;
+constexpr std::align_val_t kChunkAlign{64};
+
+void* newChunk() {
+    return ::operator new(kChunk, kChunkAlign);
+}
+
+void deleteChunk(void* chunk) {
+    ::operator delete(chunk, kChunkAlign);
+}
 
 // Chunks of destroyed pools, kept for the next pool (up to 64 MiB): a program
 // or test that makes engine after engine reuses warm memory instead of having
@@ -35,7 +46,7 @@ class SpareChunks {
 public:
     ~SpareChunks() {
         for (void* chunk : chunks_)
-            ::operator delete(chunk);
+            deleteChunk(chunk);
     }
     void* take() {
         std::lock_guard lock(mutex_);
@@ -71,7 +82,7 @@ size_t roundUp(size_t bytes) {
 BlockPool::~BlockPool() {
     for (void* chunk : chunks_) {
         PF_UNPOISON(chunk, kChunk);
-        if (!spares().keep(chunk)) ::operator delete(chunk);
+        if (!spares().keep(chunk)) deleteChunk(chunk);
     }
 }
 
@@ -95,7 +106,7 @@ void* BlockPool::refill(SizeClass& c, size_t block) {
     // The old chunk's tail (less than one block) is left unused.
     chunks_.reserve(chunks_.size() + 1);
     void* spare = spares().take();
-    char* chunk = static_cast<char*>(spare ? spare : ::operator new(kChunk));
+    char* chunk = static_cast<char*>(spare ? spare : newChunk());
     chunks_.push_back(chunk);
     PF_POISON(chunk + block, kChunk - block);
     c.cursor = chunk + block;
@@ -115,6 +126,11 @@ void BlockPool::deallocate(void* block, size_t bytes) {
     b->next = c.free;
     c.free = b;
     PF_POISON(block, size);
+}
+
+void poolListLeaked() {
+    std::fprintf(stderr, "firstfolk: error: a pool list was dropped without release\n");
+    std::abort();
 }
 
 } // namespace pf

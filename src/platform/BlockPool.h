@@ -8,8 +8,9 @@
 // world. Here blocks of one size come from the same chunks in the order they
 // are asked for, so a tile's node, its child and the next tile lie side by side.
 //
-// Sizes are rounded up to 16 bytes; each size has its own chunks of 64 KiB and
-// its own free list, and a freed block is reused by the next request of that
+// Sizes are rounded up to 16 bytes; each size has its own chunks of 64 KiB
+// (aligned to a cache line, so blocks of a multiple of 64 bytes each start a
+// line) and its own free list, and a freed block is reused by the next request of that
 // size. The pool gives its chunks back when it is destroyed (see SpareChunks);
 // everything allocated from it must be gone by then (the engine ends every
 // node first). Blocks over 512 bytes go to the general heap. Under
@@ -18,6 +19,10 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 namespace pf {
@@ -53,23 +58,73 @@ private:
     std::vector<void*> chunks_;
 };
 
-// A standard allocator over a pool, for the small lists a node keeps (its
-// children and its components), so that they too lie beside their nodes.
-template <class T> class PoolAllocator {
+// A list in a pool's blocks in 16 bytes (a pointer and two counts), where a
+// std::vector with a pool allocator takes 32: nodes keep two of these, and a
+// world has a node per tile and more. It does not know its pool; every call
+// that allocates or frees is handed it, and release() must run before the
+// list goes (the destructor only checks that it did).
+template <class T> class PoolList {
 public:
-    using value_type = T;
-    explicit PoolAllocator(BlockPool& pool) : pool_(&pool) {}
-    template <class U> PoolAllocator(const PoolAllocator<U>& other) : pool_(other.pool()) {}
-    T* allocate(size_t n) { return static_cast<T*>(pool_->allocate(n * sizeof(T))); }
-    void deallocate(T* p, size_t n) { pool_->deallocate(p, n * sizeof(T)); }
-    BlockPool* pool() const { return pool_; }
-    template <class U> friend bool operator==(const PoolAllocator& a, const PoolAllocator<U>& b) {
-        return a.pool() == b.pool();
+    PoolList() = default;
+    PoolList(const PoolList&) = delete;
+    PoolList& operator=(const PoolList&) = delete;
+    ~PoolList() { assertReleased(); }
+
+    size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T* begin() { return data_; }
+    T* end() { return data_ + size_; }
+    const T* begin() const { return data_; }
+    const T* end() const { return data_ + size_; }
+    T& operator[](size_t i) { return data_[i]; }
+    const T& operator[](size_t i) const { return data_[i]; }
+    T& back() { return data_[size_ - 1]; }
+    const T& back() const { return data_[size_ - 1]; }
+
+    void reserve(BlockPool& pool, size_t n) {
+        if (n > capacity_) regrow(pool, n);
+    }
+    void push_back(BlockPool& pool, T value) {
+        if (size_ == capacity_) regrow(pool, capacity_ == 0 ? 1 : 2 * static_cast<size_t>(capacity_));
+        new (data_ + size_) T(std::move(value));
+        ++size_;
+    }
+    // Keeps the order of the others, as std::vector::erase does.
+    void erase(T* it) {
+        std::move(it + 1, end(), it);
+        data_[--size_].~T();
+    }
+    // Ends the elements front to back, as std::vector does, and frees the block.
+    void release(BlockPool& pool) {
+        std::destroy(begin(), end());
+        if (data_) pool.deallocate(data_, static_cast<size_t>(capacity_) * sizeof(T));
+        data_ = nullptr;
+        size_ = capacity_ = 0;
     }
 
 private:
     static_assert(alignof(T) <= BlockPool::kGrain);
-    BlockPool* pool_;
+    void regrow(BlockPool& pool, size_t n) {
+        // The block is whole grains anyway: use all of it (a node's one child
+        // leaves room for the object later placed beside it).
+        n = (n * sizeof(T) + BlockPool::kGrain - 1) / BlockPool::kGrain * BlockPool::kGrain / sizeof(T);
+        T* fresh = static_cast<T*>(pool.allocate(n * sizeof(T)));
+        std::uninitialized_move(begin(), end(), fresh);
+        std::destroy(begin(), end());
+        if (data_) pool.deallocate(data_, static_cast<size_t>(capacity_) * sizeof(T));
+        data_ = fresh;
+        capacity_ = static_cast<uint32_t>(n);
+    }
+    void assertReleased() const;
+
+    T* data_ = nullptr;
+    uint32_t size_ = 0;
+    uint32_t capacity_ = 0;
 };
+
+void poolListLeaked();
+template <class T> void PoolList<T>::assertReleased() const {
+    if (data_) poolListLeaked();
+}
 
 } // namespace pf

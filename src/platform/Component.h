@@ -44,14 +44,18 @@ public:
     // Enabled and on a node that is active in the hierarchy.
     bool isActiveAndEnabled() const;
 
-    bool enabled = true;
-
 private:
     friend class Node;
     friend class Engine;
     friend void registerComponent(Engine&, Node&, ComponentBox&);
+    // The flags after the id and node pointer, so the base takes 24 bytes, not 32.
     ObjectId id_;
     Node* node_ = nullptr;
+
+public:
+    bool enabled = true;
+
+private:
     bool started_ = false; // frame callbacks wait until Start has run
 };
 

@@ -30,6 +30,7 @@ Engine::Engine() : tweens_(std::make_unique<TweenService>()) {
 
 Engine::~Engine() {
     destroyAll();
+    roots_.release(pool_);
     tweens_->KillAll();
     g_current = nullptr;
 }
@@ -45,7 +46,7 @@ bool Engine::HasCurrent() {
 
 NodePtr Engine::newNode(std::string name) {
     static_assert(alignof(Node) <= BlockPool::kGrain);
-    return NodePtr(new (pool_.allocate(sizeof(Node))) Node(*this, std::move(name)));
+    return NodePtr(new (pool_.allocate(sizeof(Node))) Node(std::move(name)));
 }
 
 Node& Engine::makeNode(std::string name, Node* parent) {
@@ -64,15 +65,15 @@ void Engine::attach(NodePtr node, Node* parent) {
     node->parent_ = parent;
     node->markDirty();
     if (parent) {
-        parent->children_.push_back(std::move(node));
+        parent->children_.push_back(pool_, std::move(node));
     } else {
-        roots_.push_back(std::move(node));
+        roots_.push_back(pool_, std::move(node));
     }
 }
 
 NodePtr Engine::detach(Node& node) {
     auto& list = node.parent_ ? node.parent_->children_ : roots_;
-    auto it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &node; });
+    NodePtr* it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &node; });
     NodePtr owned = std::move(*it);
     list.erase(it);
     node.parent_ = nullptr;
@@ -133,8 +134,8 @@ Node& Engine::Instantiate(const Node& original, Node* parent) {
         c.localRotation_ = n.localRotation_;
         c.localScale_ = n.localScale_;
         // The template says how many of each there will be: no regrowth later.
-        c.children_.reserve(n.children_.size());
-        c.components_.reserve(n.components_.size());
+        c.children_.reserve(pool_, n.children_.size());
+        c.components_.reserve(pool_, n.components_.size());
         attach(std::move(copy), item.parent < 0 ? parent : copies[static_cast<size_t>(item.parent)]);
         copies.push_back(&c);
     }
@@ -152,7 +153,7 @@ Node& Engine::Instantiate(const Node& original, Node* parent) {
         for (const auto& box : order[i].from->components_) {
             ComponentBox* clone = box->cloneIn(pool_);
             clone->component().id_ = componentIds[k++];
-            copies[i]->components_.push_back(clone);
+            copies[i]->components_.push_back(pool_, clone);
         }
     detail::activeRemap = previous;
     for (Node* c : copies)

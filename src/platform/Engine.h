@@ -123,7 +123,7 @@ private:
     void compact(std::vector<Entry>& list);
     void destroyAll();
 
-    NodeList roots_{PoolAllocator<NodePtr>(pool_)};
+    NodeList roots_; // released by ~Engine
     std::vector<Entry> starts_, fixedUpdates_, updates_, lateUpdates_, animatorIKs_;
     std::vector<ObjectId> destroyQueue_;
     std::map<std::string, SceneBuilder> scenes_;

@@ -7,8 +7,7 @@
 namespace pf {
 
 void Mesh::SetVertices(std::vector<glm::vec3> vertices) {
-    const int needed = triangles_.empty() ? 0 : *std::max_element(triangles_.begin(), triangles_.end()) + 1;
-    if (static_cast<int>(vertices.size()) < needed) {
+    if (static_cast<int>(vertices.size()) <= maxIndex_) {
         Log::Error("Mesh " + name + ": fewer vertices than the triangles use; vertices not set");
         return;
     }
@@ -39,14 +38,20 @@ void Mesh::SetNormals(std::vector<glm::vec3> normals) {
 
 void Mesh::SetTriangles(std::vector<int> triangles) {
     const int count = static_cast<int>(vertices_.size());
-    const bool inRange =
-        std::all_of(triangles.begin(), triangles.end(), [&](int i) { return i >= 0 && i < count; });
-    if (triangles.size() % 3 != 0 || !inRange) {
+    // One pass finds both ends; a world mesh has hundreds of thousands of indexes.
+    int lowest = 0;
+    int highest = -1;
+    for (int i : triangles) {
+        lowest = std::min(lowest, i);
+        highest = std::max(highest, i);
+    }
+    if (triangles.size() % 3 != 0 || lowest < 0 || highest >= count) {
         Log::Error("Mesh " + name +
                    ": triangles must come in threes and name existing vertices; triangles not set");
         return;
     }
     triangles_ = std::move(triangles);
+    maxIndex_ = highest;
     ++version_;
 }
 

@@ -46,6 +46,7 @@ private:
     std::vector<int> triangles_;
     std::vector<glm::vec4> colors_;
     std::vector<glm::vec3> normals_;
+    int maxIndex_ = -1; // highest vertex the triangles use, kept by SetTriangles
     Bounds bounds_;
     uint64_t version_ = 0;
 };

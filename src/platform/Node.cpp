@@ -29,18 +29,23 @@ bool Component::isActiveAndEnabled() const {
     return enabled && node_ && node_->activeInHierarchy();
 }
 
-Node::Node(Engine& engine, std::string name)
-    : engine_(&engine), name_(std::move(name)), children_(PoolAllocator<NodePtr>(engine.pool_)),
-      components_(PoolAllocator<ComponentBox*>(engine.pool_)) {}
+Node::Node(std::string name) : name_(std::move(name)) {}
 
+// Components first, then the children, front to back.
 Node::~Node() {
     BlockPool& blocks = pool();
     for (ComponentBox* box : components_)
         box->destroyIn(blocks);
+    components_.release(blocks);
+    children_.release(blocks);
+}
+
+Engine& Node::engine() const {
+    return Engine::Current();
 }
 
 BlockPool& Node::pool() const {
-    return engine_->pool_;
+    return Engine::Current().pool_;
 }
 
 void NodeDelete::operator()(Node* node) const {
@@ -60,8 +65,9 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     const glm::vec3 p = position();
     const glm::quat r = rotation();
     const glm::vec3 s = lossyScale();
-    NodePtr self = engine_->detach(*this);
-    engine_->attach(std::move(self), parent);
+    Engine& e = engine();
+    NodePtr self = e.detach(*this);
+    e.attach(std::move(self), parent);
     if (worldPositionStays) {
         SetPosition(p);
         SetRotation(r);

@@ -24,7 +24,7 @@ struct NodeDelete {
     void operator()(Node* node) const;
 };
 using NodePtr = std::unique_ptr<Node, NodeDelete>;
-using NodeList = std::vector<NodePtr, PoolAllocator<NodePtr>>;
+using NodeList = PoolList<NodePtr>;
 
 // Layers by name, as cameras and the renderer select them.
 namespace Layer {
@@ -42,7 +42,8 @@ public:
     ~Node();
 
     ObjectId objectId() const { return id_; }
-    Engine& engine() const { return *engine_; }
+    // The engine it lives in: the one engine there is.
+    Engine& engine() const;
 
     const std::string& name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
@@ -97,34 +98,41 @@ public:
 private:
     friend class Engine;
     friend struct NodeDelete;
-    Node(Engine& engine, std::string name);
+    explicit Node(std::string name);
     BlockPool& pool() const;
     void markDirty();
     void* findComponent(TypeKey key) const;
 
-    Engine* engine_;
+    // Three cache lines, in blocks that start a line (see BlockPool.h). The
+    // first holds what a walk over many nodes reads: the way up, the local
+    // transform and the flags; the second the cached world matrix; the third
+    // the name and the lists.
+    Node* parent_ = nullptr;
     ObjectId id_;
-    std::string name_;
+    glm::vec3 localPosition_{0.0f};
+    glm::vec3 localScale_{1.0f};
+    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    int layer_ = Layer::Default;
+    mutable bool dirty_ = true;
     bool active_ = true;
     bool pendingDestroy_ = false;
-    int layer_ = Layer::Default;
-    Node* parent_ = nullptr;
-    NodeList children_;
-    std::vector<ComponentBox*, PoolAllocator<ComponentBox*>> components_; // owned; ended by ~Node
 
-    glm::vec3 localPosition_{0.0f};
-    glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    glm::vec3 localScale_{1.0f};
-    mutable glm::mat4 world_{1.0f};
-    mutable bool dirty_ = true;
+    // Read only while clean, and a node starts dirty: left unset, so making a
+    // node never touches this line.
+    mutable glm::mat4 world_;
+
+    std::string name_;
+    NodeList children_;
+    PoolList<ComponentBox*> components_; // owned; ended by ~Node
 };
 
 void registerComponent(Engine& engine, Node& node, ComponentBox& box);
 
 template <class T> T& Node::Add() {
-    ComponentBoxOf<T>* box = ComponentBoxOf<T>::Make(pool());
-    components_.push_back(box);
-    registerComponent(*engine_, *this, *box);
+    BlockPool& blocks = pool();
+    ComponentBoxOf<T>* box = ComponentBoxOf<T>::Make(blocks);
+    components_.push_back(blocks, box);
+    registerComponent(engine(), *this, *box);
     return box->value;
 }
 

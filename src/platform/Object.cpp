@@ -34,9 +34,8 @@ ObjectId ObjectTable::Reserve() {
         if (w / 64 >= freeWords_.size()) freeWords_.push_back(0);
     }
     ObjectSlot& s = slots_[index];
-    s.used = true;
     s.object = nullptr;
-    s.type = nullptr;
+    s.type = ObjectSlot::kReserved;
     ++live_;
     return {index, s.generation};
 }
@@ -48,18 +47,23 @@ ObjectId ObjectTable::Allocate(void* object, TypeKey type) {
 }
 
 void ObjectTable::Bind(ObjectId id, void* object, TypeKey type) {
+    const int64_t distance = detail::typeDistance(type);
+    if (distance <= ObjectSlot::kReserved || distance > INT32_MAX) {
+        std::fprintf(stderr,
+                     "firstfolk: error: a type key lies too far from the others for the object table\n");
+        std::abort();
+    }
     ObjectSlot& s = slots_[id.index];
     s.object = object;
-    s.type = type;
+    s.type = static_cast<int32_t>(distance);
 }
 
 void ObjectTable::Free(ObjectId id) {
     if (id.empty() || id.index >= slots_.size()) return;
     ObjectSlot& s = slots_[id.index];
-    if (!s.used || s.generation != id.generation) return;
-    s.used = false;
+    if (!s.used() || s.generation != id.generation) return;
     s.object = nullptr;
-    s.type = nullptr;
+    s.type = ObjectSlot::kFree;
     ++s.generation;
     --live_;
     const size_t w = id.index / 64;
@@ -72,7 +76,7 @@ void ObjectTable::Free(ObjectId id) {
 bool ObjectTable::Alive(ObjectId id) {
     if (id.empty() || id.index >= slots_.size()) return false;
     const ObjectSlot& s = slots_[id.index];
-    return s.used && s.generation == id.generation;
+    return s.used() && s.generation == id.generation;
 }
 
 size_t ObjectTable::LiveCount() {

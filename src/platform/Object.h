@@ -25,11 +25,28 @@ template <class T> constexpr TypeKey typeKey() {
     return &TypeKeyOf<T>::key;
 }
 
+namespace detail {
+// Type keys are kept in slots as their distance from this one, in 32 bits, so
+// a slot takes 16 bytes instead of 24 (a world has several slots per tile).
+// Every key is a constant of this program, never more than a few megabytes
+// away; binding a key too far for 32 bits stops the program.
+inline constexpr char typeAnchor = 0;
+inline int64_t typeDistance(TypeKey type) {
+    return reinterpret_cast<intptr_t>(type) - reinterpret_cast<intptr_t>(&typeAnchor);
+}
+} // namespace detail
+
 struct ObjectSlot {
+    // Values of type that are no key's distance: a free slot, and a slot
+    // reserved for an object not yet bound.
+    static constexpr int32_t kFree = INT32_MIN;
+    static constexpr int32_t kReserved = INT32_MIN + 1;
+
     void* object = nullptr;
-    TypeKey type = nullptr;
     uint32_t generation = 1;
-    bool used = false;
+    int32_t type = kFree;
+
+    bool used() const { return type != kFree; }
 };
 
 class ObjectTable {
@@ -44,7 +61,8 @@ public:
     static void* Resolve(ObjectId id, TypeKey type) {
         if (id.index >= slots_.size()) return nullptr;
         const ObjectSlot& s = slots_[id.index];
-        return s.used && s.generation == id.generation && s.type == type ? s.object : nullptr;
+        // Compared in 64 bits: a key whose distance does not fit matches no slot.
+        return s.generation == id.generation && s.type == detail::typeDistance(type) ? s.object : nullptr;
     }
     static bool Alive(ObjectId id);
     static size_t LiveCount();

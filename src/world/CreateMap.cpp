@@ -23,8 +23,10 @@
 #include "units/UnitPeople.h"
 #include "units/UnitWeather.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <climits>
 #include <cmath>
 #include <string>
 
@@ -38,6 +40,8 @@ constexpr const char* kLand = "LAND";
 constexpr float kHalfTile = CreateMap::FLOAT_SCALE_WORLD / 2.0f;
 constexpr float kAltitudeStep = 1.6666666f;
 constexpr int kAltitudeGroups = 9;
+// How many tiles ahead a pass asks for the memory it will touch.
+constexpr size_t kAhead = 8;
 
 void appendInt(std::string& out, int value) {
     char digits[16];
@@ -74,7 +78,10 @@ void CreateMap::CreateTileAll() {
     tileTemplate.SetActive(false);
 
     ArrayTileAll.assign(n, std::vector<pf::Ref<::Tile>>(n));
-    ArrayTileAll生成状態.assign(n, std::vector<std::string>(n));
+    ArrayTileAll生成状態.assign(n, std::vector<std::string>(n, kSea));
+    genTiles_.assign(static_cast<size_t>(n) * n, nullptr);
+    genNodes_.assign(static_cast<size_t>(n) * n, nullptr);
+    genStates_.assign(static_cast<size_t>(n) * n, CellState::Sea);
     Index調整頂点左右 = n * n;
     Index調整頂点上下 = 2 * n * n + n;
     const int L = Index調整頂点左右;
@@ -100,12 +107,13 @@ void CreateMap::CreateTileAll() {
             pf::Node& node = engine.Instantiate(tileTemplate, parent);
             ::Tile& tile = *node.Get<::Tile>();
             ArrayTileAll[X][Z] = tile;
+            genTiles_[i] = &tile;
+            genNodes_[i] = &node;
             tile.SlotEnumClimate = EnumClimate::Ocean;
             tile.intAltitude = 0;
             tile.intFace = i;
             tile.int座標X = X;
             tile.int座標Z = Z;
-            ArrayTileAll生成状態[X][Z] = kSea;
 
             node.SetLocalPosition(glm::vec3(toLocal * glm::vec4(x, 0.0f, z, 1.0f)));
             node.SetActive(true);
@@ -114,6 +122,27 @@ void CreateMap::CreateTileAll() {
         }
     }
 
+    mesh_ = std::make_shared<pf::Mesh>();
+    mesh_->name = "MeshWorld";
+    if (batchDepth_ > 0) {
+        // The arrays are the batch's working copies; the mesh takes them once,
+        // when the batch ends (nothing reads it before), instead of being filled
+        // here and copied. The triangles are made then too, while the mesh
+        // checks them, rather than here and read back cold.
+        pendingVertices_ = std::move(vertices);
+        pendingColors_ = std::move(colors);
+        pendingGridSize_ = n;
+    } else {
+        mesh_->SetVertices(std::move(vertices));
+        mesh_->SetColors(std::move(colors));
+        mesh_->SetTriangles(gridTriangles(n));
+    }
+    if (MeshFilter) MeshFilter->mesh = mesh_;
+}
+
+std::vector<int> CreateMap::gridTriangles(int n) {
+    const int L = n * n;
+    const int U = 2 * n * n + n;
     std::vector<int> triangles;
     triangles.reserve(static_cast<size_t>(6 * 3) * n * n);
     for (int f = 0; f < n * n; ++f) {
@@ -125,17 +154,7 @@ void CreateMap::CreateTileAll() {
             triangles.insert(triangles.end(), {N, U + f + X + n + 2, E, S, E, U + f + X + n + 1});
         }
     }
-
-    mesh_ = std::make_shared<pf::Mesh>();
-    mesh_->name = "MeshWorld";
-    mesh_->SetVertices(vertices);
-    mesh_->SetColors(colors);
-    mesh_->SetTriangles(std::move(triangles));
-    if (MeshFilter) MeshFilter->mesh = mesh_;
-    if (batchDepth_ > 0) {
-        pendingVertices_ = std::move(vertices);
-        pendingColors_ = std::move(colors);
-    }
+    return triangles;
 }
 
 std::vector<int> CreateMap::CheckVerticesFromFace(int INDEXFACE) const {
@@ -181,25 +200,34 @@ void CreateMap::ChangeMeshAltitude(::Tile& TILE) {
     }
 
     pf::Node& node = TILE.node();
-    glm::vec3 p = node.position();
-    p.y = h;
     if (batchDepth_ > 0) {
-        // Nothing moves the tiles' parent while a batch is open; its inverse is reused.
-        pf::Node* parent = node.parent();
-        if (!batchParentKnown_ || batchParent_.get() != parent) {
-            batchParent_ = parent;
-            batchParentKnown_ = true;
-            batchToLocal_ = parent ? glm::inverse(parent->localToWorld()) : glm::mat4(1.0f);
-        }
-        node.SetLocalPosition(glm::vec3(batchToLocal_ * glm::vec4(p, 1.0f)));
+        setTileHeightBatched(node, h);
     } else {
+        glm::vec3 p = node.position();
+        p.y = h;
         node.SetPosition(p);
         giveMeshToCollider();
     }
 }
 
+void CreateMap::setTileHeightBatched(pf::Node& node, float h) {
+    glm::vec3 p = node.position();
+    p.y = h;
+    // Nothing moves the tiles' parent while a batch is open; its inverse is reused.
+    pf::Node* parent = node.parent();
+    if (!batchParentKnown_ || batchParent_.get() != parent) {
+        batchParent_ = parent;
+        batchParentKnown_ = true;
+        batchToLocal_ = parent ? glm::inverse(parent->localToWorld()) : glm::mat4(1.0f);
+    }
+    node.SetLocalPosition(glm::vec3(batchToLocal_ * glm::vec4(p, 1.0f)));
+}
+
 glm::vec4 CreateMap::ColorAltitude(const ::Tile& TILE対象) const {
-    const int altitude = TILE対象.intAltitude;
+    return colorForAltitude(TILE対象.intAltitude);
+}
+
+glm::vec4 CreateMap::colorForAltitude(int altitude) const {
     if (altitude < 0) return ColorLand;
     switch (altitude) {
     case 0:
@@ -264,10 +292,12 @@ void CreateMap::EndMeshBatch() {
     if (mesh_) {
         mesh_->SetVertices(std::move(pendingVertices_));
         mesh_->SetColors(std::move(pendingColors_));
+        if (pendingGridSize_ > 0) mesh_->SetTriangles(gridTriangles(pendingGridSize_));
         if (batchColliderDue_) giveMeshToCollider();
     }
     pendingVertices_.clear();
     pendingColors_.clear();
+    pendingGridSize_ = 0;
     batchColliderDue_ = false;
 }
 
@@ -277,12 +307,19 @@ void CreateMap::EndMeshBatch() {
 void CreateMap::NewMap() {
     BeginMeshBatch();
     CreateTileAll();
+    generating_ = true;
     drawSectionLinesX();
     drawSectionLinesZ();
     CreateContinentBase();
     CreatePeninsula();
     CreateAltitude();
     CreatClimate();
+    generating_ = false;
+    // The flat copies only serve the steps above.
+    genTiles_ = {};
+    genNodes_ = {};
+    genStates_ = {};
+    genContinents_ = {};
     EndMeshBatch();
 
     ::Data& data = *Manager->Data;
@@ -290,6 +327,45 @@ void CreateMap::NewMap() {
     data.ArrayVillageFlag.assign(int大陸数, 0);
 
     SetPlayerStart位置();
+}
+
+::Tile& CreateMap::tileAt(int X, int Z) const {
+    if (generating_) return *genTiles_[static_cast<size_t>(X) * intWorldSize + Z];
+    return *ArrayTileAll[X][Z];
+}
+
+// A world too big for the cache misses on nearly every tile of a pass; asking
+// for the lines a little ahead lets the misses overlap instead of queueing.
+void CreateMap::prefetchTile(size_t face) const {
+    if (!generating_ || face >= genTiles_.size()) return;
+    const ::Tile* tile = genTiles_[face];
+    __builtin_prefetch(&tile->NoContinent);
+    __builtin_prefetch(&tile->intFace);
+}
+
+// Lines of a node (three of 64 bytes: transform, world matrix, name and lists).
+void CreateMap::prefetchNode(size_t face, bool transform, bool world, bool nameAndLists) const {
+    if (!generating_ || face >= genNodes_.size()) return;
+    const char* node = reinterpret_cast<const char*>(genNodes_[face]);
+    if (transform) __builtin_prefetch(node);
+    if (world) __builtin_prefetch(node + 64);
+    if (nameAndLists) __builtin_prefetch(node + 128);
+}
+
+CreateMap::CellState CreateMap::stateAt(int X, int Z) const {
+    if (generating_) return genStates_[static_cast<size_t>(X) * intWorldSize + Z];
+    const std::string& state = ArrayTileAll生成状態[X][Z];
+    if (state == kSectionLine) return CellState::SectionLine;
+    if (state == kBase) return CellState::Base;
+    if (state == kLand) return CellState::Land;
+    // "海", or any other text: no step tells those apart.
+    return CellState::Sea;
+}
+
+void CreateMap::setState(int X, int Z, CellState state) {
+    static constexpr const char* kTexts[] = {kSea, kSectionLine, kBase, kLand};
+    ArrayTileAll生成状態[X][Z] = kTexts[static_cast<size_t>(state)];
+    if (generating_) genStates_[static_cast<size_t>(X) * intWorldSize + Z] = state;
 }
 
 // A line on the borders; inside, a chance of one in three once at least m
@@ -316,7 +392,7 @@ void CreateMap::drawSectionLinesX() {
         ListInt区画CountX.push_back(j);
         ListListInt区画CountZ.emplace_back();
         for (int Z = 0; Z < n; ++Z)
-            ArrayTileAll生成状態[j][Z] = kSectionLine;
+            setState(j, Z, CellState::SectionLine);
     }
 }
 
@@ -331,7 +407,7 @@ void CreateMap::drawSectionLinesZ() {
             if (!isSectionLine(z, counter)) continue;
             ListListInt区画CountZ[b].push_back(z);
             for (int k = x0; k < x1; ++k)
-                ArrayTileAll生成状態[k][z] = kSectionLine;
+                setState(k, z, CellState::SectionLine);
         }
     }
 }
@@ -340,6 +416,8 @@ void CreateMap::CreateContinentBase() {
     const int m = int区画Min;
     ListListTileContinent.emplace_back();
     ListListPeopleContinent.emplace_back();
+    genContinents_.clear();
+    if (generating_) genContinents_.resize(ListListTileContinent.size());
 
     int k = 1;
     const size_t bands = ListInt区画CountX.size();
@@ -352,6 +430,7 @@ void CreateMap::CreateContinentBase() {
             const int z1 = lines[c + 1];
             ListListTileContinent.emplace_back();
             ListListPeopleContinent.emplace_back();
+            if (generating_) genContinents_.emplace_back();
 
             const int w = pf::Random::Range(m - 2, x1 - x0);
             const int ox = pf::Random::Range(0, x1 - x0 - w);
@@ -362,11 +441,14 @@ void CreateMap::CreateContinentBase() {
 
             for (int X = x0 + 1 + ox; X <= x0 + ox + w; ++X) {
                 for (int Z = z0 + 1 + oz; Z <= z0 + oz + d; ++Z) {
-                    ArrayTileAll生成状態[X][Z] = kBase;
-                    ::Tile& tile = *ArrayTileAll[X][Z];
+                    // The same column of the next row comes a row later.
+                    if (X < x0 + ox + w) prefetchTile(static_cast<size_t>(X + 1) * intWorldSize + Z);
+                    setState(X, Z, CellState::Base);
+                    ::Tile& tile = tileAt(X, Z);
                     tile.NoContinent = k;
                     tile.SlotEnumClimate = climate;
                     ListListTileContinent[k].push_back(tile);
+                    if (generating_) genContinents_[k].push_back(&tile);
                 }
             }
             ++k;
@@ -381,17 +463,16 @@ void CreateMap::CreatePeninsula() {
     const int dz[4] = {0, 0, -1, 1};
     for (int X = 0; X < n; ++X) {
         for (int Z = 0; Z < n; ++Z) {
-            std::string& state = ArrayTileAll生成状態[X][Z];
-            if (state == kBase || X == 0 || X == n - 1 || Z == 0 || Z == n - 1) continue;
+            if (X == 0 || X == n - 1 || Z == 0 || Z == n - 1 || stateAt(X, Z) == CellState::Base) continue;
             for (int k = 0; k < 4; ++k) {
                 const int nx = X + dx[k];
                 const int nz = Z + dz[k];
-                const std::string& other = ArrayTileAll生成状態[nx][nz];
-                if (other != kBase && other != kLand) continue;
+                const CellState other = stateAt(nx, nz);
+                if (other != CellState::Base && other != CellState::Land) continue;
                 if (pf::Random::Range(0, 4) != 0) continue;
-                state = kLand;
-                ::Tile& tile = *ArrayTileAll[X][Z];
-                const ::Tile& from = *ArrayTileAll[nx][nz];
+                setState(X, Z, CellState::Land);
+                ::Tile& tile = tileAt(X, Z);
+                const ::Tile& from = tileAt(nx, nz);
                 tile.NoContinent = from.NoContinent;
                 tile.SlotEnumClimate = from.SlotEnumClimate;
                 break;
@@ -402,11 +483,36 @@ void CreateMap::CreatePeninsula() {
 
 void CreateMap::CreateAltitude() {
     const int n = intWorldSize;
+    if (batchDepth_ > 0) {
+        // In a batch the tiles are raised in this same pass, in grid order: a
+        // tile's height is its own, and raising the groups lowest first leaves
+        // each shared vertex at the highest of its tiles, which needs only the
+        // altitudes. Same vertices, colours and heights as MeshAltitude(groups).
+        floatAltitude変化率 = kAltitudeStep;
+        std::vector<int> altitudes(static_cast<size_t>(n) * n);
+        for (int X = 0; X < n; ++X) {
+            for (int Z = 0; Z < n; ++Z) {
+                const size_t face = static_cast<size_t>(X) * n + Z;
+                // The +X neighbour is read a row early; the node is written here
+                // (its transform, and its name when it is sea).
+                prefetchTile(face + n + kAhead);
+                prefetchNode(face + kAhead, true, false, true);
+                ::Tile& tile = tileAt(X, Z);
+                if (stateAt(X, Z) == CellState::SectionLine) tile.SlotEnumClimate = EnumClimate::Ocean;
+                SetAltitude(X, Z);
+                altitudes[static_cast<size_t>(X) * n + Z] = tile.intAltitude;
+                setTileHeightBatched(tile.node(), floatAltitude変化率 * static_cast<float>(tile.intAltitude));
+            }
+        }
+        raiseTilesBatched(altitudes);
+        return;
+    }
+
     std::vector<std::vector<pf::Ref<::Tile>>> groups(kAltitudeGroups);
     for (int X = 0; X < n; ++X) {
         for (int Z = 0; Z < n; ++Z) {
-            ::Tile& tile = *ArrayTileAll[X][Z];
-            if (ArrayTileAll生成状態[X][Z] == kSectionLine) tile.SlotEnumClimate = EnumClimate::Ocean;
+            ::Tile& tile = tileAt(X, Z);
+            if (stateAt(X, Z) == CellState::SectionLine) tile.SlotEnumClimate = EnumClimate::Ocean;
             SetAltitude(X, Z);
             // A rare long climb goes past the nine groups; more groups keep the
             // lower-first order, so a shared edge still ends at the higher tile.
@@ -418,11 +524,32 @@ void CreateMap::CreateAltitude() {
     MeshAltitude(groups);
 }
 
+void CreateMap::raiseTilesBatched(const std::vector<int>& altitudes) {
+    const int n = intWorldSize;
+    const int L = Index調整頂点左右;
+    const int U = Index調整頂点上下;
+    auto at = [&](int X, int Z) { return altitudes[static_cast<size_t>(X) * n + Z]; };
+    auto raise = [&](int v, int altitude) {
+        pendingVertices_[static_cast<size_t>(v)].y = floatAltitude変化率 * static_cast<float>(altitude);
+        pendingColors_[static_cast<size_t>(v)] = colorForAltitude(altitude);
+    };
+    // Every vertex in index order, at the highest of the one or two tiles it belongs to.
+    for (int face = 0; face < n * n; ++face)
+        raise(face, altitudes[static_cast<size_t>(face)]);
+    for (int X = 0; X <= n; ++X) // the edge between rows X - 1 and X
+        for (int Z = 0; Z < n; ++Z)
+            raise(L + X * n + Z, std::max(X > 0 ? at(X - 1, Z) : INT_MIN, X < n ? at(X, Z) : INT_MIN));
+    for (int X = 0; X < n; ++X) // the edge between columns Z - 1 and Z
+        for (int Z = 0; Z <= n; ++Z)
+            raise(U + X * (n + 1) + Z, std::max(Z > 0 ? at(X, Z - 1) : INT_MIN, Z < n ? at(X, Z) : INT_MIN));
+    if (n > 0) batchColliderDue_ = true;
+}
+
 void CreateMap::SetAltitude(int INDEXX, int INDEXZ) {
     const int n = intWorldSize;
     const int X = INDEXX;
     const int Z = INDEXZ;
-    ::Tile& tile = *ArrayTileAll[X][Z];
+    ::Tile& tile = tileAt(X, Z);
     if (tile.SlotEnumClimate == EnumClimate::Ocean) {
         pf::Node& node = tile.node();
         // Built in one string: a world has tens of thousands of ocean tiles.
@@ -437,8 +564,8 @@ void CreateMap::SetAltitude(int INDEXX, int INDEXZ) {
     }
     if (X == 0 || Z == n - 1 || Z == 0 || X == n - 1) return;
 
-    const int around[4] = {ArrayTileAll[X - 1][Z]->intAltitude, ArrayTileAll[X + 1][Z]->intAltitude,
-                           ArrayTileAll[X][Z - 1]->intAltitude, ArrayTileAll[X][Z + 1]->intAltitude};
+    const int around[4] = {tileAt(X - 1, Z).intAltitude, tileAt(X + 1, Z).intAltitude,
+                           tileAt(X, Z - 1).intAltitude, tileAt(X, Z + 1).intAltitude};
     const int a = around[pf::Random::Range(0, 4)];
     int b = pf::Random::Range(a - 1, a + 2);
     if (tile.SlotEnumClimate == EnumClimate::Desert && b > 2) b = 2;
@@ -446,6 +573,28 @@ void CreateMap::SetAltitude(int INDEXX, int INDEXZ) {
 }
 
 void CreateMap::CreatClimate() {
+    if (generating_ && genContinents_.size() == ListListTileContinent.size()) {
+        // The lists as CreateContinentBase made them, as pointers; a terrain
+        // object placed here touches the tile's node all over.
+        for (int k = 1; k < int大陸数; ++k) {
+            const std::vector<::Tile*>& tiles = genContinents_[static_cast<size_t>(k)];
+            const EnumClimate climate = tiles.front()->SlotEnumClimate;
+            for (size_t j = 0; j < tiles.size(); ++j) {
+                if (j + kAhead < tiles.size()) {
+                    const size_t ahead = static_cast<size_t>(tiles[j + kAhead]->intFace);
+                    prefetchNode(ahead, true, true, true);
+                }
+                if (j + 2 * kAhead < tiles.size()) {
+                    __builtin_prefetch(&tiles[j + 2 * kAhead]->NoContinent);
+                    __builtin_prefetch(&tiles[j + 2 * kAhead]->intFace);
+                }
+                ::Tile& tile = *tiles[j];
+                tile.SlotEnumClimate = climate;
+                tile.CheckClimate();
+            }
+        }
+        return;
+    }
     for (int k = 1; k < int大陸数; ++k) {
         const std::vector<pf::Ref<::Tile>>& tiles = ListListTileContinent[k];
         const EnumClimate climate = tiles.front()->SlotEnumClimate;

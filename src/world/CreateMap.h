@@ -23,6 +23,7 @@
 #include <glm/glm.hpp>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -139,8 +140,9 @@ public:
     void PutDemo();
 
     // While a batch is open, mesh writes go to a working copy; EndMeshBatch
-    // hands the result to the mesh and the ground collider once. Generation
-    // and loading raise every tile, so they batch; the result is the same as
+    // hands the result to the mesh and the ground collider once (a grid made
+    // inside the batch leaves its mesh empty until then). Generation and
+    // loading raise every tile, so they batch; the result is the same as
     // writing each change through.
     void BeginMeshBatch();
     void EndMeshBatch();
@@ -150,10 +152,22 @@ public:
     const std::shared_ptr<pf::Mesh>& meshWorld() const { return mesh_; }
 
 private:
+    enum class CellState : uint8_t { Sea, SectionLine, Base, Land };
+
+    ::Tile& tileAt(int X, int Z) const;
+    void prefetchTile(size_t face) const;
+    void prefetchNode(size_t face, bool transform, bool world, bool nameAndLists) const;
+    CellState stateAt(int X, int Z) const;
+    void setState(int X, int Z, CellState state);
+    void raiseTilesBatched(const std::vector<int>& altitudes);
+    void setTileHeightBatched(pf::Node& node, float h);
+    glm::vec4 colorForAltitude(int altitude) const;
     void drawSectionLinesX();
     void drawSectionLinesZ();
     bool isSectionLine(int j, int& counter);
     std::array<int, 5> faceVertices(int face) const;
+    // The ground's triangles for an n-wide grid, tile by tile.
+    static std::vector<int> gridTriangles(int n);
     void giveMeshToCollider();
 
     std::shared_ptr<pf::Mesh> mesh_;
@@ -164,4 +178,15 @@ private:
     glm::mat4 batchToLocal_{1.0f};
     std::vector<glm::vec3> pendingVertices_;
     std::vector<glm::vec4> pendingColors_;
+    int pendingGridSize_ = 0; // a grid made inside the batch gets its triangles at the end
+
+    // While NewMap runs, nothing but its own steps replaces a tile or writes a
+    // state, so the steps read these flat copies (a pointer and a byte per
+    // cell, in face order) instead of a reference and a text per cell.
+    bool generating_ = false;
+    std::vector<::Tile*> genTiles_;
+    std::vector<pf::Node*> genNodes_;
+    std::vector<std::vector<::Tile*>> genContinents_; // ListListTileContinent as made
+
+    std::vector<CellState> genStates_;
 };
