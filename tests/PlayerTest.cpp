@@ -11,13 +11,6 @@ namespace {
 
 constexpr float kStep = 1.0f / 50.0f;
 
-std::vector<std::string> heard(pf::AudioSource& source) {
-    std::vector<std::string> names;
-    for (const pf::PlayRequest& r : source.TakeQueued())
-        names.push_back(r.clip.name);
-    return names;
-}
-
 } // namespace
 
 class PlayerTest : public SmallWorld {
@@ -162,10 +155,10 @@ TEST_F(PlayerTileTest, TheFirstTileAlwaysCountsAsANewContinent) {
     avatar->SetSlotTileEnter(*start);
     EXPECT_EQ(avatar->SlotTileEnter.get(), start);
     run(0.4f);
-    EXPECT_TRUE(heard(main()).empty()); // the continent sound waits half a second
-    EXPECT_EQ(heard(small()), std::vector<std::string>{"Step"});
+    EXPECT_TRUE(HeardClips(main()).empty()); // the continent sound waits half a second
+    EXPECT_EQ(HeardClips(small()), std::vector<std::string>{"Step"});
     run(0.2f);
-    EXPECT_EQ(heard(main()), std::vector<std::string>{"Continent"});
+    EXPECT_EQ(HeardClips(main()), std::vector<std::string>{"Continent"});
     EXPECT_EQ(text->TextNameContinent->text, "発祥の大陸");
     EXPECT_FALSE(manager->ImageGaugeVillage->node().parent()->activeSelf()); // no village here
     EXPECT_FLOAT_EQ(manager->ImageGaugeVillage->fillAmount, 0.0f);
@@ -174,8 +167,8 @@ TEST_F(PlayerTileTest, TheFirstTileAlwaysCountsAsANewContinent) {
 TEST_F(PlayerTileTest, WalkingWithinAContinentPlaysOnlyTheStepAndClosesTheSpecialMenu) {
     avatar->SetSlotTileEnter(*start);
     run(1.0f);
-    heard(main());
-    heard(small());
+    HeardClips(main());
+    HeardClips(small());
     text->TextNameContinent->text = "kept";
     manager->TransformBoxSpecialMenu->SetActive(true);
     manager->ButtonSpecial->node().SetName("ButtonSpecialOff");
@@ -183,8 +176,8 @@ TEST_F(PlayerTileTest, WalkingWithinAContinentPlaysOnlyTheStepAndClosesTheSpecia
     avatar->SetSlotTileEnter(*next);
     run(1.0f);
     EXPECT_EQ(avatar->SlotTileEnter.get(), next);
-    EXPECT_EQ(heard(small()), std::vector<std::string>{"Step"});
-    EXPECT_TRUE(heard(main()).empty());
+    EXPECT_EQ(HeardClips(small()), std::vector<std::string>{"Step"});
+    EXPECT_TRUE(HeardClips(main()).empty());
     EXPECT_EQ(text->TextNameContinent->text, "kept");
     EXPECT_FALSE(manager->TransformBoxSpecialMenu->activeSelf());
     EXPECT_EQ(manager->ButtonSpecial->node().name(), "ButtonSpecialOn");
@@ -193,10 +186,10 @@ TEST_F(PlayerTileTest, WalkingWithinAContinentPlaysOnlyTheStepAndClosesTheSpecia
 TEST_F(PlayerTileTest, EnteringTheSameTileAgainDoesNothing) {
     avatar->SetSlotTileEnter(*start);
     run(1.0f);
-    heard(small());
+    HeardClips(small());
     avatar->SetSlotTileEnter(*start);
     run(1.0f);
-    EXPECT_TRUE(heard(small()).empty());
+    EXPECT_TRUE(HeardClips(small()).empty());
 }
 
 TEST_F(PlayerTileTest, AColdContinentHidesTheDustAtOnceAndSnowsASecondLaterEvenInAMenu) {

@@ -39,6 +39,15 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
+
+// The names of the clips asked of a sound source since the last call.
+inline std::vector<std::string> HeardClips(pf::AudioSource& source) {
+    std::vector<std::string> names;
+    for (const pf::PlayRequest& r : source.TakeQueued())
+        names.push_back(r.clip.name);
+    return names;
+}
 
 class SmallWorld : public ::testing::Test {
 protected:

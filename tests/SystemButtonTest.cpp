@@ -24,13 +24,6 @@ namespace {
 
 constexpr float kFrame = 1.0f / 50.0f;
 
-std::vector<std::string> names(pf::AudioSource& source) {
-    std::vector<std::string> out;
-    for (const pf::PlayRequest& r : source.TakeQueued())
-        out.push_back(r.clip.name);
-    return out;
-}
-
 bool contains(const std::vector<std::string>& list, const std::string& name) {
     return std::find(list.begin(), list.end(), name) != list.end();
 }
@@ -98,7 +91,7 @@ protected:
     // What the main source was asked to play by the end of this frame.
     std::vector<std::string> heard() {
         frame();
-        return names(*audio->ThisAudioSource);
+        return HeardClips(*audio->ThisAudioSource);
     }
 
     SystemButton& dis() { return *text->ButtonDis->node().Get<SystemButton>(); }
@@ -529,7 +522,7 @@ TEST_F(SystemButtonTest, ChangingARoleActsWithAVoiceAndAShorterPress) {
     EXPECT_TRUE(avatar->ThisAnimator->GetBool("Action"));
     EXPECT_EQ(heard(), std::vector<std::string>{"Button"});
     run(0.5f);
-    EXPECT_EQ(names(*audio->ThisAudioSource), std::vector<std::string>{"Voice"});
+    EXPECT_EQ(HeardClips(*audio->ThisAudioSource), std::vector<std::string>{"Voice"});
     run(0.4f); // 0.92 s after the tap: growing back, where a full press would still be at zero
     EXPECT_GT(act.node().localScale().x, 0.0f);
     EXPECT_TRUE(tap(act));

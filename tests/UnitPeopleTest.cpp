@@ -13,13 +13,6 @@ namespace {
 
 constexpr float kStep = 1.0f / 50.0f;
 
-std::vector<std::string> heard(pf::AudioSource& source) {
-    std::vector<std::string> names;
-    for (const pf::PlayRequest& r : source.TakeQueued())
-        names.push_back(r.clip.name);
-    return names;
-}
-
 bool contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -449,13 +442,13 @@ TEST_F(UnitPeopleTest, HandingOverNeedsAnItemAndAnEmptyHandedReceiver) {
     UnitPeople& empty = person(at(2, 4), EnumRole::Craft);
     giver.ActionToObject(*full.ThisColliderCheck);
     EXPECT_EQ(item(giver), EnumItem::Wood);
-    EXPECT_TRUE(heard(*audio->ThisAudioSource).empty());
+    EXPECT_TRUE(HeardClips(*audio->ThisAudioSource).empty());
 
     giver.ActionToObject(*empty.ThisColliderCheck);
     EXPECT_EQ(item(giver), EnumItem::Nothing);
     EXPECT_EQ(item(empty), EnumItem::Wood);
     run(kStep);
-    EXPECT_TRUE(contains(heard(*audio->ThisAudioSource), "交換"));
+    EXPECT_TRUE(contains(HeardClips(*audio->ThisAudioSource), "交換"));
 
     giver.ActionToObject(*empty.ThisColliderCheck); // nothing left to give
     EXPECT_EQ(item(empty), EnumItem::Wood);
@@ -481,7 +474,7 @@ TEST_F(UnitPeopleTest, AManagerBuildsUpTheVillageWithAnyMaterial) {
     EXPECT_EQ(item(p), EnumItem::Nothing);
     EXPECT_FLOAT_EQ(v.float成長値, 1.25f);
     run(kStep);
-    EXPECT_TRUE(contains(heard(*audio->ThisAudioSource), "Build"));
+    EXPECT_TRUE(contains(HeardClips(*audio->ThisAudioSource), "Build"));
 
     p.ThisControlItem->GetItem(EnumItem::Spear);
     p.ActionToObject(*v.ThisColliderCheck);
@@ -500,7 +493,7 @@ TEST_F(UnitPeopleTest, FoodBroughtToTheVillageBringsANewGathererAtACost) {
     EXPECT_EQ(born.SlotTileEnter.get(), &at(5, 3));
     EXPECT_FLOAT_EQ(v.float成長値, 1.25f);
     run(kStep);
-    EXPECT_TRUE(contains(heard(*audio->ThisAudioSource), "Voice"));
+    EXPECT_TRUE(contains(HeardClips(*audio->ThisAudioSource), "Voice"));
     run(1.0f);
     EXPECT_EQ(text->TextCelebrate->text, "住人が増えました！");
 }
@@ -512,7 +505,7 @@ TEST_F(UnitPeopleTest, OutsideTheAvatarsContinentActionsAreSilent) {
     p.ActionToObject(*v.ThisColliderCheck);
     EXPECT_FLOAT_EQ(v.float成長値, 1.25f);
     run(kStep);
-    EXPECT_FALSE(contains(heard(*audio->ThisAudioSource), "Build"));
+    EXPECT_FALSE(contains(HeardClips(*audio->ThisAudioSource), "Build"));
 }
 
 TEST_F(UnitPeopleTest, MigrantsAndPeopleWithoutARoleDoNothingOnArrival) {
