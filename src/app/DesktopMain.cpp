@@ -248,6 +248,8 @@ int main(int argc, char** argv) {
 
     size_t next = 0;
     std::optional<glm::vec2> stick;
+    // Looked up again only once a reload has destroyed the stick it found.
+    pf::Ref<pf::Joystick> held;
     backend.SetAfterInput([&](pf::Engine& e) {
         const long frame = e.time().frameCount + 1;
         for (; next < script.size() && script[next].frame <= frame; ++next) {
@@ -258,8 +260,10 @@ int main(int argc, char** argv) {
                 pf::Log::Info("frame " + std::to_string(frame) + ": nothing to tap at " + s.path);
             }
         }
-        if (stick)
-            if (pf::Joystick* j = joystick(e)) j->SetInput(stick->x, stick->y);
+        if (stick) {
+            if (!held) held = joystick(e);
+            if (pf::Joystick* j = held.get()) j->SetInput(stick->x, stick->y);
+        }
     });
 
     constexpr float kStep = 1.0f / 60.0f;

@@ -167,20 +167,17 @@ public:
     void Report(double time) const {
         const CreateMap& map = *manager_.CreateMap;
         const Data& data = *manager_.Data;
-        int count[5] = {};
-        std::string villages;
+        std::array<int, pf::EnumCount<EnumRole>()> count{};
+        std::string lived, villages;
         for (size_t c = 1; c < map.ListListPeopleContinent.size(); ++c) {
-            for (const pf::Ref<UnitPeople>& p : map.ListListPeopleContinent[c])
-                if (p) ++count[static_cast<int>(p->ThisEnumRole)];
+            const std::vector<pf::Ref<UnitPeople>>& people = map.ListListPeopleContinent[c];
+            for (const pf::Ref<UnitPeople>& p : people)
+                if (p) ++count[static_cast<size_t>(p->ThisEnumRole)];
+            if (!people.empty()) lived += " " + std::to_string(c) + ":" + std::to_string(people.size());
             if (const ControlVillage* v = data.ArrayVillage[c].get())
                 villages += " " + std::to_string(c) + ":" + std::to_string(v->float成長値).substr(0, 4);
             if (data.ArrayVillageFlag[c] == 1) villages += "*";
         }
-        std::string lived;
-        for (size_t c = 1; c < map.ListListPeopleContinent.size(); ++c)
-            if (!map.ListListPeopleContinent[c].empty())
-                lived +=
-                    " " + std::to_string(c) + ":" + std::to_string(map.ListListPeopleContinent[c].size());
         std::printf("  t=%4.0fs people G%d M%d C%d O%d on%s | villages%s\n", time, count[2], count[1],
                     count[3], count[4], lived.empty() ? " none" : lived.c_str(),
                     villages.empty() ? " none" : villages.c_str());
@@ -278,8 +275,8 @@ bool writeFile(const std::string& path, const std::string& text) {
 
 // What stands on the tiles at the end: animals and weather by kind, villages.
 void PrintWildSummary(const CreateMap& map) {
-    std::array<int, 6> animals{};
-    std::array<int, 4> weather{};
+    std::array<int, pf::EnumCount<EnumAnimal>()> animals{};
+    std::array<int, pf::EnumCount<EnumWeather>()> weather{};
     int villages = 0;
     float growth = 0.0f;
     for (const auto& column : map.ArrayTileAll)
@@ -291,11 +288,10 @@ void PrintWildSummary(const CreateMap& map) {
             if (const ColliderCheck* w = tile->SlotObjectWeather.get(); w && w->ThisUnitWeather)
                 ++weather[static_cast<size_t>(w->ThisUnitWeather->SlotEnumWeather)];
             if (const ColliderCheck* t = tile->SlotObjectTerrain.get();
-                t && t->ThisEnumTerrain == EnumTerrain::Village)
-                if (t->ThisControlVillage) {
-                    ++villages;
-                    growth += t->ThisControlVillage->float成長値;
-                }
+                t && t->ThisEnumTerrain == EnumTerrain::Village && t->ThisControlVillage) {
+                ++villages;
+                growth += t->ThisControlVillage->float成長値;
+            }
         }
     std::string line = "  animals:";
     for (size_t k = 1; k < animals.size(); ++k)
@@ -346,7 +342,7 @@ int main(int argc, char** argv) {
     // Start-up runs before the first frame's updates; a dump wants start-up
     // alone, so its frame lets no time pass.
     engine.Frame(options.dumpWorld.empty() ? kFrame : 0.0f);
-    const Manager* manager = FindManager(engine);
+    Manager* manager = FindManager(engine);
     if (!manager || !manager->boolStartGame) {
         pf::Log::Error("start-up stopped; see the line above");
         return 1;
@@ -373,7 +369,7 @@ int main(int argc, char** argv) {
     Player& avatar = *manager->Player;
     if (options.stick) avatar.Joystick->SetInput(options.stick->x, options.stick->y);
     if (options.play) {
-        SimPlayer player(*FindManager(engine));
+        SimPlayer player(*manager);
         const double end = engine.time().time + options.seconds;
         double report = engine.time().time + 60.0;
         while (engine.time().time < end) {

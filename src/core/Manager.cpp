@@ -164,17 +164,13 @@ void Manager::SetButton干渉(EnumButton ENUM) {
 }
 
 void Manager::CheckButtonSpecial() {
-    auto set = [](SystemButton& button, EnumButton mode, const pf::Sprite& icon) {
-        button.node().SetName(std::string(pf::EnumName(mode)));
-        if (button.ThisIcon) button.ThisIcon->sprite = icon;
-    };
     const bool canPay = intCost > 0;
-    set(*ButtonCollectPeople, canPay ? EnumButton::ButtonCollectPeople : EnumButton::Lock,
-        canPay ? IconCollectPeople : IconLock);
-    set(*ButtonAltitude, canPay ? EnumButton::ButtonAltitude : EnumButton::Lock,
-        canPay ? IconAltitude : IconLock);
-    set(*ButtonReward, canPay ? EnumButton::Impossible : EnumButton::ButtonReward,
-        canPay ? IconImpossible : IconCost);
+    SetButtonMode(*ButtonCollectPeople, canPay ? EnumButton::ButtonCollectPeople : EnumButton::Lock,
+                  canPay ? IconCollectPeople : IconLock);
+    SetButtonMode(*ButtonAltitude, canPay ? EnumButton::ButtonAltitude : EnumButton::Lock,
+                  canPay ? IconAltitude : IconLock);
+    SetButtonMode(*ButtonReward, canPay ? EnumButton::Impossible : EnumButton::ButtonReward,
+                  canPay ? IconImpossible : IconCost);
 }
 
 void Manager::CheckShowVillageBox() {

@@ -46,11 +46,6 @@ void pausePlay(Player& player) {
     player.Joystick->node().SetActive(false);
 }
 
-void openToggle(SystemButton& toggle, const char* name, const pf::Sprite& icon) {
-    toggle.node().SetName(name);
-    if (toggle.ThisIcon) toggle.ThisIcon->sprite = icon;
-}
-
 // A question in the common box; its confirm button takes the next step's name.
 void ask(SystemText& text, const char* message, EnumButton next) {
     text.SetDis(std::string(message), *text.DisCommon, 0.0f, next);
@@ -70,6 +65,11 @@ bool needsTile(EnumButton mode) {
 }
 
 } // namespace
+
+void SetButtonMode(SystemButton& button, EnumButton mode, const pf::Sprite& icon) {
+    button.node().SetName(std::string(pf::EnumName(mode)));
+    if (button.ThisIcon) button.ThisIcon->sprite = icon;
+}
 
 void SystemButton::TapThis() {
     ::Manager& manager = *Manager;
@@ -116,7 +116,7 @@ void SystemButton::TapThis() {
         break;
     case EnumButton::ButtonSpecialOn: {
         pausePlay(player);
-        openToggle(*this, "ButtonSpecialOff", manager.IconClose);
+        SetButtonMode(*this, EnumButton::ButtonSpecialOff, manager.IconClose);
         if (tile) manager.SetMarkerWorld(*tile->ThisTransform);
         manager.CheckButtonSpecial();
         if (pf::Node* box = node().parent()->Find("BoxSpecialMenu")) text.DOScaleX(*box, 0.0f);
@@ -134,7 +134,7 @@ void SystemButton::TapThis() {
         break;
     case EnumButton::ButtonSystemOn:
         pausePlay(player);
-        openToggle(*this, "ButtonSystemOff", manager.IconClose);
+        SetButtonMode(*this, EnumButton::ButtonSystemOff, manager.IconClose);
         if (pf::Node* box = node().parent()->Find("BoxSystemMenu")) text.DOScaleX(*box, 0.0f);
         press.reset();
         break;

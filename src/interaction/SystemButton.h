@@ -2,12 +2,14 @@
 // A tappable button whose mode is its node's name: the member name of an
 // EnumButton value, compared exactly. A tap performs that mode's action.
 
+#include "core/Enums.h"
 #include "platform/Component.h"
 #include "platform/Ref.h"
 
 namespace pf {
 class Image;
 class Label;
+struct Sprite;
 } // namespace pf
 class Manager;
 class UiFollow;
@@ -24,3 +26,6 @@ public:
     // for most modes, a press: the button vanishes and grows back after a delay.
     void TapThis();
 };
+
+// Gives a button a mode: the mode's name on its node, and the icon that shows it.
+void SetButtonMode(SystemButton& button, EnumButton mode, const pf::Sprite& icon);

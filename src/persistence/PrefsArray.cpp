@@ -92,6 +92,16 @@ std::string corrupt(std::string_view key) {
 }
 
 template <class T>
+void writeNumbers(pf::SettingsStore& store, std::string_view key, uint8_t type,
+                  const std::vector<T>& values) {
+    std::vector<uint8_t> bytes{type};
+    bytes.reserve(1 + 4 * values.size());
+    for (T v : values)
+        putWord(bytes, std::bit_cast<uint32_t>(v));
+    store.SetString(key, encode(bytes));
+}
+
+template <class T>
 Read<T> readNumbers(const pf::SettingsStore& store, std::string_view key, uint8_t type,
                     const char* kindName) {
     Read<T> result;
@@ -155,19 +165,11 @@ template <class T> std::vector<T> logged(Read<T> read) {
 } // namespace
 
 void SetIntArray(pf::SettingsStore& store, std::string_view key, const std::vector<int>& values) {
-    std::vector<uint8_t> bytes{kIntType};
-    bytes.reserve(1 + 4 * values.size());
-    for (int v : values)
-        putWord(bytes, static_cast<uint32_t>(v));
-    store.SetString(key, encode(bytes));
+    writeNumbers(store, key, kIntType, values);
 }
 
 void SetFloatArray(pf::SettingsStore& store, std::string_view key, const std::vector<float>& values) {
-    std::vector<uint8_t> bytes{kFloatType};
-    bytes.reserve(1 + 4 * values.size());
-    for (float v : values)
-        putWord(bytes, std::bit_cast<uint32_t>(v));
-    store.SetString(key, encode(bytes));
+    writeNumbers(store, key, kFloatType, values);
 }
 
 bool SetStringArray(pf::SettingsStore& store, std::string_view key, const std::vector<std::string>& values) {

@@ -30,11 +30,6 @@ void RewardedAdService::DeliverPending() {
         report();
 }
 
-size_t RewardedAdService::pendingReports() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return inbox_.size();
-}
-
 namespace {
 
 RewardedAdService*& installed() {

@@ -85,10 +85,9 @@ public:
     // On the game thread: runs every report posted so far, oldest first.
     // Reports posted while these run wait for the next pump.
     void DeliverPending();
-    size_t pendingReports() const;
 
 private:
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::vector<std::function<void()>> inbox_;
 };
 

@@ -7,7 +7,6 @@
 #include "interaction/SystemText.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
-#include "platform/Image.h"
 #include "platform/Joystick.h"
 #include "platform/Label.h"
 #include "platform/Node.h"
@@ -44,9 +43,8 @@ void resumePlay(::Player& player) {
     player.Joystick->node().SetActive(true);
 }
 
-void resetToggle(::Manager& manager, SystemButton& toggle, const char* name, const pf::Sprite& icon) {
-    toggle.node().SetName(name);
-    if (toggle.ThisIcon) toggle.ThisIcon->sprite = icon;
+void resetToggle(::Manager& manager, SystemButton& toggle, EnumButton mode, const pf::Sprite& icon) {
+    SetButtonMode(toggle, mode, icon);
     manager.SystemText->DOScale(toggle.node(), kToggleDelay);
 }
 
@@ -122,7 +120,7 @@ void Player::ResetButtonSpecial() {
     resumePlay(*this);
     setActive(manager.TransformBoxSpecialMenu->parent(), true);
     manager.HideMarkerWorld();
-    resetToggle(manager, *manager.ButtonSpecial, "ButtonSpecialOn", manager.IconSpecial);
+    resetToggle(manager, *manager.ButtonSpecial, EnumButton::ButtonSpecialOn, manager.IconSpecial);
     manager.TransformBoxSpecialMenu->SetActive(false);
     clearCommonBox(manager);
 }
@@ -131,7 +129,7 @@ void Player::ResetButtonSystem() {
     ::Manager& manager = *Manager;
     resumePlay(*this);
     setActive(manager.TransformBoxSystemMenu->parent(), true);
-    resetToggle(manager, *manager.ButtonSystem, "ButtonSystemOn", manager.IconSystem);
+    resetToggle(manager, *manager.ButtonSystem, EnumButton::ButtonSystemOn, manager.IconSystem);
     manager.TransformBoxSystemMenu->SetActive(false);
     clearCommonBox(manager);
 }
