@@ -33,12 +33,17 @@ namespace {
 
 constexpr float kDeathSeconds = 3.0f;
 constexpr float kTurnSeconds = 0.25f;
+constexpr float kDriftHideSeconds = 1.75f;
 
 template <class E> size_t row(E value) {
     return static_cast<size_t>(value);
 }
 
-constexpr float kDriftHideSeconds = 1.75f;
+// The animal row whose kind arises from TERRAIN, or the table's size when none does.
+size_t arisingRow(const Data& data, EnumTerrain terrain) {
+    const std::vector<EnumTerrain>& arises = data.ArrayAnimalTerrain出現;
+    return static_cast<size_t>(std::find(arises.begin(), arises.end(), terrain) - arises.begin());
+}
 
 // The destination a migrant's marker names, or none when its label is no decimal number.
 std::optional<int> destinationOf(const UiFollow& marker) {
@@ -191,11 +196,8 @@ bool Tile::CheckPutAnimal() {
     const ColliderCheck* terrain = SlotObjectTerrain.get();
     if (!terrain) return false;
     const ::Data& data = *Manager->Data;
-    const std::vector<EnumTerrain>& arises = data.ArrayAnimalTerrain出現;
-    size_t r = 0;
-    while (r < arises.size() && arises[r] != terrain->ThisEnumTerrain)
-        ++r;
-    if (r == 0 || r == arises.size()) return false;
+    const size_t r = arisingRow(data, terrain->ThisEnumTerrain);
+    if (r == 0 || r == data.ArrayAnimalTerrain出現.size()) return false;
     if (intAltitude < data.ArrayAnimalAltitude下限[r] || intAltitude > data.ArrayAnimalAltitude上限[r])
         return false;
     if (data.ArrayAnimalEnum[r] == EnumAnimal::Nothing) return false;
@@ -343,12 +345,8 @@ void Tile::enterPeople(UnitPeople& U) {
 
     U.SlotTransform目標 = nullptr;
     if (U.ActionToTile(*this)) return;
-    const ::Data& data = *manager.Data;
     if (CheckPutAnimal()) {
-        // The same row CheckPutAnimal found.
-        const std::vector<EnumTerrain>& arises = data.ArrayAnimalTerrain出現;
-        const size_t r = static_cast<size_t>(
-            std::find(arises.begin(), arises.end(), SlotObjectTerrain->ThisEnumTerrain) - arises.begin());
+        const size_t r = arisingRow(*manager.Data, SlotObjectTerrain->ThisEnumTerrain);
         PutObjectInTile("Animal", C)->ThisUnitAnimal->SetType(static_cast<EnumAnimal>(r));
     } else if (CheckPutWeather()) {
         PutObjectInTile("Weather", C)->ThisUnitWeather->SetType(EnumWeather::Wind);

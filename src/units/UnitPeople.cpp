@@ -28,8 +28,6 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <set>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -60,6 +58,20 @@ template <class E> size_t row(E value) {
 
 bool isFood(EnumItem item) {
     return item == EnumItem::PotWheat || item == EnumItem::Meat;
+}
+
+bool isMaterial(const Data& data, EnumItem item) {
+    return std::find(data.ArrayItemCraft材料.begin(), data.ArrayItemCraft材料.end(), item) !=
+           data.ArrayItemCraft材料.end();
+}
+
+// The first terrain row a gatherer carrying ITEM works in CLIMATE.
+std::optional<size_t> gatherRow(const Data& data, EnumItem item, EnumClimate climate) {
+    for (size_t i = 0; i < data.ArrayTerrainEnum.size(); ++i)
+        if (data.ArrayTerrainPeopleGet[i] != EnumItem::Nothing && data.ArrayTerrainPeopleGet条件[i] == item &&
+            data.ArrayTerrainClimate条件[i] == climate)
+            return i;
+    return std::nullopt;
 }
 
 } // namespace
@@ -139,14 +151,8 @@ pf::Node* UnitPeople::SearchTransform目標() {
     case EnumRole::Gathering:
         // Only the first fitting terrain row is searched; a fitting unit row
         // (hunting) replaces its result even when it finds nothing.
-        for (size_t i = 0; i < data.ArrayTerrainEnum.size(); ++i) {
-            if (data.ArrayTerrainPeopleGet[i] != EnumItem::Nothing &&
-                data.ArrayTerrainPeopleGet条件[i] == I &&
-                data.ArrayTerrainClimate条件[i] == tile->SlotEnumClimate) {
-                T = SearchTransform(std::string(pf::EnumName(data.ArrayTerrainEnum[i])));
-                break;
-            }
-        }
+        if (const std::optional<size_t> i = gatherRow(data, I, tile->SlotEnumClimate))
+            T = SearchTransform(std::string(pf::EnumName(data.ArrayTerrainEnum[*i])));
         for (size_t j = 0; j < data.ArrayUnitEnum.size(); ++j) {
             if (data.ArrayUnitPeopleGet条件[j] != EnumItem::Nothing && data.ArrayUnitPeopleGet条件[j] == I) {
                 T = SearchTransform(std::string(pf::EnumName(data.ArrayUnitEnum[j])));
@@ -155,10 +161,7 @@ pf::Node* UnitPeople::SearchTransform目標() {
         }
         break;
     case EnumRole::Craft:
-        if (V && I != EnumItem::Nothing &&
-            std::find(data.ArrayItemCraft材料.begin(), data.ArrayItemCraft材料.end(), I) !=
-                data.ArrayItemCraft材料.end())
-            T = toVillage();
+        if (V && I != EnumItem::Nothing && isMaterial(data, I)) T = toVillage();
         break;
     case EnumRole::Outcast: {
         const ::CreateMap& map = *Manager->CreateMap;
@@ -220,16 +223,11 @@ bool UnitPeople::canUse(const UnitPeople& other, EnumItem item) const {
     case EnumRole::Management:
         return isFood(item) || data.ArrayItemVillage補修[row(item)] != EnumVillage::Nothing;
     case EnumRole::Gathering:
-        for (size_t i = 0; i < data.ArrayTerrainEnum.size(); ++i)
-            if (data.ArrayTerrainPeopleGet[i] != EnumItem::Nothing &&
-                data.ArrayTerrainPeopleGet条件[i] == item &&
-                data.ArrayTerrainClimate条件[i] == SlotTileEnter->SlotEnumClimate)
-                return true;
-        return std::find(data.ArrayUnitPeopleGet条件.begin(), data.ArrayUnitPeopleGet条件.end(), item) !=
-               data.ArrayUnitPeopleGet条件.end();
+        return gatherRow(data, item, SlotTileEnter->SlotEnumClimate) ||
+               std::find(data.ArrayUnitPeopleGet条件.begin(), data.ArrayUnitPeopleGet条件.end(), item) !=
+                   data.ArrayUnitPeopleGet条件.end();
     case EnumRole::Craft:
-        return std::find(data.ArrayItemCraft材料.begin(), data.ArrayItemCraft材料.end(), item) !=
-               data.ArrayItemCraft材料.end();
+        return isMaterial(data, item);
     default:
         return false;
     }
@@ -253,17 +251,16 @@ bool UnitPeople::walkable(const pf::Node& goal) const {
         return static_cast<int>(std::floor(v / CreateMap::FLOAT_SCALE_WORLD + 0.5f));
     };
 
-    std::set<std::pair<int, int>> overlapped;
-    bool first = true;
-    auto clear = [&](glm::vec2 p) {
-        const float h = first ? kBodyHalfWidth : kPathHalfWidth;
-        for (int x = cellOf(p.x - h); x <= cellOf(p.x + h); ++x) {
-            for (int z = cellOf(p.y - h); z <= cellOf(p.y + h); ++z) {
-                if (first) {
-                    overlapped.insert({x, z});
-                    continue;
-                }
-                if (overlapped.count({x, z})) continue;
+    glm::vec2 p = flat(self.position());
+    // The cells the body overlaps now form a rectangle.
+    const int x0 = cellOf(p.x - kBodyHalfWidth);
+    const int x1 = cellOf(p.x + kBodyHalfWidth);
+    const int z0 = cellOf(p.y - kBodyHalfWidth);
+    const int z1 = cellOf(p.y + kBodyHalfWidth);
+    auto clear = [&](glm::vec2 q) {
+        for (int x = cellOf(q.x - kPathHalfWidth); x <= cellOf(q.x + kPathHalfWidth); ++x) {
+            for (int z = cellOf(q.y - kPathHalfWidth); z <= cellOf(q.y + kPathHalfWidth); ++z) {
+                if (x >= x0 && x <= x1 && z >= z0 && z <= z1) continue;
                 if (x < 0 || z < 0 || x >= map.intWorldSize || z >= map.intWorldSize) return false;
                 const Tile& t = *map.ArrayTileAll[static_cast<size_t>(x)][static_cast<size_t>(z)];
                 if (t.NoContinent != continent || t.SlotEnumClimate == EnumClimate::Ocean) return false;
@@ -271,12 +268,9 @@ bool UnitPeople::walkable(const pf::Node& goal) const {
                     return false;
             }
         }
-        first = false;
         return true;
     };
 
-    glm::vec2 p = flat(self.position());
-    if (!clear(p)) return false;
     const glm::quat from = self.localRotation();
     const glm::quat to = pf::LookRotation(goal.position() - self.position());
     const float step = pf::Time::fixedDeltaTime();
@@ -343,11 +337,12 @@ pf::Node* UnitPeople::SearchTransform(const std::string& CASE) {
         case Test::None:
             break;
         }
-        if (!candidate || !walkable(*candidate)) continue;
+        if (!candidate) continue;
         const glm::vec3 d = candidate->position() - here;
         const float distance = glm::dot(d, d);
-        // Ties keep the earlier candidate in the continent's tile order.
-        if (!best || distance < bestDistance) {
+        // Ties keep the earlier candidate in the continent's tile order. The
+        // walk is followed only for a candidate that would win: it is costly.
+        if ((!best || distance < bestDistance) && walkable(*candidate)) {
             best = candidate;
             bestDistance = distance;
         }

@@ -34,6 +34,14 @@ template <class E> size_t row(E value) {
     return static_cast<size_t>(value);
 }
 
+// DIRECTION turned QUARTERS quarter turns clockwise seen from above; no direction stays none.
+EnumMove clockwise(EnumMove direction, int quarters) {
+    static constexpr EnumMove kOrder[] = {EnumMove::Up, EnumMove::Right, EnumMove::Down, EnumMove::Left};
+    for (int i = 0; i < 4; ++i)
+        if (kOrder[i] == direction) return kOrder[(i + quarters) % 4];
+    return EnumMove::Nothing;
+}
+
 } // namespace
 
 void UnitWeather::Update() {
@@ -111,41 +119,15 @@ void UnitWeather::ChangeDirection(EnumMove ENUM対象) {
 }
 
 void UnitWeather::Turn() {
-    switch (ThisColliderCheck->SlotEnumMoveDirection) {
-    case EnumMove::Up:
-        ChangeDirection(EnumMove::Down);
-        break;
-    case EnumMove::Down:
-        ChangeDirection(EnumMove::Up);
-        break;
-    case EnumMove::Right:
-        ChangeDirection(EnumMove::Left);
-        break;
-    case EnumMove::Left:
-        ChangeDirection(EnumMove::Right);
-        break;
-    default:
-        break;
-    }
+    if (const EnumMove back = clockwise(ThisColliderCheck->SlotEnumMoveDirection, 2);
+        back != EnumMove::Nothing)
+        ChangeDirection(back);
 }
 
 void UnitWeather::Rotation() {
-    switch (ThisColliderCheck->SlotEnumMoveDirection) {
-    case EnumMove::Up:
-        ChangeDirection(EnumMove::Right);
-        break;
-    case EnumMove::Right:
-        ChangeDirection(EnumMove::Down);
-        break;
-    case EnumMove::Down:
-        ChangeDirection(EnumMove::Left);
-        break;
-    case EnumMove::Left:
-        ChangeDirection(EnumMove::Up);
-        break;
-    default:
-        break;
-    }
+    if (const EnumMove next = clockwise(ThisColliderCheck->SlotEnumMoveDirection, 1);
+        next != EnumMove::Nothing)
+        ChangeDirection(next);
 }
 
 void UnitWeather::SetType(EnumWeather ENUM) {
