@@ -4,6 +4,7 @@
 // value order (values run from 0 without gaps).
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 
@@ -27,6 +28,11 @@ template <class E> constexpr std::optional<E> EnumParse(std::string_view text) {
     for (int i = 0; i < EnumCount<E>(); ++i)
         if (EnumNames<E>::names[static_cast<size_t>(i)] == text) return static_cast<E>(i);
     return std::nullopt;
+}
+
+// The value as an index into arrays kept in member order, such as the data tables' rows.
+template <class E> constexpr size_t EnumIndex(E value) {
+    return static_cast<size_t>(value);
 }
 
 template <class E> constexpr bool EnumIsDefined(std::string_view text) {

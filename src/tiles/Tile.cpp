@@ -35,10 +35,6 @@ constexpr float kDeathSeconds = 3.0f;
 constexpr float kTurnSeconds = 0.25f;
 constexpr float kDriftHideSeconds = 1.75f;
 
-template <class E> size_t row(E value) {
-    return static_cast<size_t>(value);
-}
-
 // The animal row whose kind arises from TERRAIN, or the table's size when none does.
 size_t arisingRow(const Data& data, EnumTerrain terrain) {
     const std::vector<EnumTerrain>& arises = data.ArrayAnimalTerrain出現;
@@ -138,11 +134,11 @@ bool Tile::CheckInhabitAnimal(EnumAnimal ENUM対象) {
     const ColliderCheck* terrain = SlotObjectTerrain.get();
     if (!terrain) return false;
     const ::Data& data = *Manager->Data;
-    const size_t a = row(ENUM対象);
+    const size_t a = pf::EnumIndex(ENUM対象);
     if (intAltitude < data.ArrayAnimalAltitude下限[a] || intAltitude > data.ArrayAnimalAltitude上限[a])
         return false;
     const EnumTerrain kind = terrain->ThisEnumTerrain;
-    return data.ArrayTerrainAnimalInhabit[row(kind)] || kind == data.ArrayAnimalTerrain出現[a];
+    return data.ArrayTerrainAnimalInhabit[pf::EnumIndex(kind)] || kind == data.ArrayAnimalTerrain出現[a];
 }
 
 Tile* Tile::CheckTileOverOcean(Tile& TILEOCEAN) {

@@ -20,10 +20,6 @@ namespace {
 constexpr float kWaitSpread = 2.0f;
 constexpr float kActionDelay = 1.5f;
 
-template <class E> size_t row(E value) {
-    return static_cast<size_t>(value);
-}
-
 } // namespace
 
 void UnitAnimal::Update() {
@@ -76,10 +72,10 @@ bool UnitAnimal::CheckActionAnimal() {
     if (here.SlotObjectTerrain) return false;
     const ::Manager& manager = *Manager;
     const ::Data& data = *manager.Data;
-    const EnumTerrain kind = data.ArrayAnimalTerrain変化[row(SlotEnumAnimal)];
+    const EnumTerrain kind = data.ArrayAnimalTerrain変化[pf::EnumIndex(SlotEnumAnimal)];
     if (kind == EnumTerrain::Nothing) return false;
     // Only the ceiling counts: animals carry their ground into any climate.
-    if (here.intAltitude > data.ArrayTerrainAltitude上限[row(kind)]) return false;
+    if (here.intAltitude > data.ArrayTerrainAltitude上限[pf::EnumIndex(kind)]) return false;
     manager.CreateMap->PutObject(here, pf::EnumName(kind));
     pf::Ref<pf::Animator> animator = ThisAnimator;
     pf::Tweens::DelayedCall(kActionDelay, [animator] {

@@ -52,10 +52,6 @@ constexpr float kPathStep = 0.5f;
 constexpr float kPathHalfWidth = 0.5f;
 constexpr float kBodyHalfWidth = 0.25f;
 
-template <class E> size_t row(E value) {
-    return static_cast<size_t>(value);
-}
-
 bool isFood(EnumItem item) {
     return item == EnumItem::PotWheat || item == EnumItem::Meat;
 }
@@ -143,8 +139,9 @@ pf::Node* UnitPeople::SearchTransform目標() {
     switch (ThisEnumRole) {
     case EnumRole::Management:
         if (V) {
-            if (isFood(I) || data.ArrayItemVillage補修[row(I)] != EnumVillage::Nothing) T = toVillage();
-        } else if (data.ArrayItemVillage補修[row(I)] != EnumVillage::Nothing) {
+            if (isFood(I) || data.ArrayItemVillage補修[pf::EnumIndex(I)] != EnumVillage::Nothing)
+                T = toVillage();
+        } else if (data.ArrayItemVillage補修[pf::EnumIndex(I)] != EnumVillage::Nothing) {
             T = SearchTransform("EnumTerrainNothing");
         }
         break;
@@ -221,7 +218,7 @@ bool UnitPeople::canUse(const UnitPeople& other, EnumItem item) const {
     const ::Data& data = *Manager->Data;
     switch (other.ThisEnumRole) {
     case EnumRole::Management:
-        return isFood(item) || data.ArrayItemVillage補修[row(item)] != EnumVillage::Nothing;
+        return isFood(item) || data.ArrayItemVillage補修[pf::EnumIndex(item)] != EnumVillage::Nothing;
     case EnumRole::Gathering:
         return gatherRow(data, item, SlotTileEnter->SlotEnumClimate) ||
                std::find(data.ArrayUnitPeopleGet条件.begin(), data.ArrayUnitPeopleGet条件.end(), item) !=
@@ -396,7 +393,7 @@ bool UnitPeople::ActionToTile(Tile& TILE対象) {
         I == EnumItem::Nothing)
         return false;
     ::Manager& manager = *Manager;
-    const EnumVillage K = manager.Data->ArrayItemVillage補修[row(I)];
+    const EnumVillage K = manager.Data->ArrayItemVillage補修[pf::EnumIndex(I)];
     if (K == EnumVillage::Nothing) {
         ThisControlItem->RemoveItem();
         return false;
@@ -448,12 +445,13 @@ void UnitPeople::ActionToObject(ColliderCheck& OBJECT対象) {
             }
         } else {
             const EnumTerrain t = OBJECT対象.ThisEnumTerrain;
-            if (t == EnumTerrain::Nothing || data.ArrayTerrainPeopleGet[row(t)] == EnumItem::Nothing ||
-                data.ArrayTerrainPeopleGet条件[row(t)] != I)
+            if (t == EnumTerrain::Nothing ||
+                data.ArrayTerrainPeopleGet[pf::EnumIndex(t)] == EnumItem::Nothing ||
+                data.ArrayTerrainPeopleGet条件[pf::EnumIndex(t)] != I)
                 return;
             OBJECT対象.ThisTile->RemoveTerrain();
             ThisControlItem->RemoveItem();
-            ThisControlItem->GetItem(data.ArrayTerrainPeopleGet[row(t)]);
+            ThisControlItem->GetItem(data.ArrayTerrainPeopleGet[pf::EnumIndex(t)]);
         }
     } else if (ThisEnumRole == EnumRole::Management) {
         ControlVillage* v = OBJECT対象.ThisControlVillage.get();
@@ -472,7 +470,7 @@ void UnitPeople::ActionToObject(ColliderCheck& OBJECT対象) {
             if (onAvatarContinent() && manager.Save) manager.Save->SaveAll();
             v->Change成長値(kGrowthBirth);
             if (audio) sound = &audio->ClipVoice;
-        } else if (data.ArrayItemVillage補修[row(I)] != EnumVillage::Nothing) {
+        } else if (data.ArrayItemVillage補修[pf::EnumIndex(I)] != EnumVillage::Nothing) {
             ThisControlItem->RemoveItem();
             v->Change成長値(kGrowthMaterial);
             if (onAvatarContinent() && manager.Save) manager.Save->SaveAll();
@@ -528,7 +526,7 @@ void UnitPeople::RoleChange() {
                     .SetEase(pf::Ease::InQuart);
 
     if (::SystemText* text = manager.SystemText.get()) {
-        const size_t r = row(ThisEnumRole);
+        const size_t r = pf::EnumIndex(ThisEnumRole);
         if (text->TextNameObject) text->SetTextName(data.ArrayRoleName[r], *text->TextNameObject);
         if (text->DisCommon)
             text->SetDis(data.ArrayRoleDis[r], *text->DisCommon, kRoleDisSeconds, EnumButton::Nothing);

@@ -30,10 +30,6 @@ constexpr float kWeakenDelay = 3.0f;
 constexpr float kVillageDamage = -0.1f;
 constexpr float kAdviceDelay = 4.0f;
 
-template <class E> size_t row(E value) {
-    return static_cast<size_t>(value);
-}
-
 // DIRECTION turned QUARTERS quarter turns clockwise seen from above; no direction stays none.
 EnumMove clockwise(EnumMove direction, int quarters) {
     static constexpr EnumMove kOrder[] = {EnumMove::Up, EnumMove::Right, EnumMove::Down, EnumMove::Left};
@@ -195,7 +191,7 @@ bool UnitWeather::CheckActionWeather() {
     const EnumAnimal ak = beast ? beast->SlotEnumAnimal : EnumAnimal::Nothing;
     const EnumWeather w = SlotEnumWeather;
 
-    if (data.ArrayTerrainWeather初期化[row(tk)] == w) {
+    if (data.ArrayTerrainWeather初期化[pf::EnumIndex(tk)] == w) {
         tile.RemoveTerrain();
     } else if (tk == EnumTerrain::Village) {
         damageVillage(tile, *terrain);
