@@ -63,12 +63,17 @@ private:
 // world has a node per tile and more. It does not know its pool; every call
 // that allocates or frees is handed it, and release() must run before the
 // list goes (the destructor only checks that it did).
+// Stops the program: a list still holding a block at its end would leak it.
+void poolListLeaked();
+
 template <class T> class PoolList {
 public:
     PoolList() = default;
     PoolList(const PoolList&) = delete;
     PoolList& operator=(const PoolList&) = delete;
-    ~PoolList() { assertReleased(); }
+    ~PoolList() {
+        if (data_) poolListLeaked();
+    }
 
     size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
@@ -96,8 +101,7 @@ public:
     }
     // Ends the elements front to back, as std::vector does, and frees the block.
     void release(BlockPool& pool) {
-        std::destroy(begin(), end());
-        if (data_) pool.deallocate(data_, static_cast<size_t>(capacity_) * sizeof(T));
+        freeElements(pool);
         data_ = nullptr;
         size_ = capacity_ = 0;
     }
@@ -110,21 +114,18 @@ private:
         n = (n * sizeof(T) + BlockPool::kGrain - 1) / BlockPool::kGrain * BlockPool::kGrain / sizeof(T);
         T* fresh = static_cast<T*>(pool.allocate(n * sizeof(T)));
         std::uninitialized_move(begin(), end(), fresh);
-        std::destroy(begin(), end());
-        if (data_) pool.deallocate(data_, static_cast<size_t>(capacity_) * sizeof(T));
+        freeElements(pool);
         data_ = fresh;
         capacity_ = static_cast<uint32_t>(n);
     }
-    void assertReleased() const;
+    void freeElements(BlockPool& pool) {
+        std::destroy(begin(), end());
+        if (data_) pool.deallocate(data_, static_cast<size_t>(capacity_) * sizeof(T));
+    }
 
     T* data_ = nullptr;
     uint32_t size_ = 0;
     uint32_t capacity_ = 0;
 };
-
-void poolListLeaked();
-template <class T> void PoolList<T>::assertReleased() const {
-    if (data_) poolListLeaked();
-}
 
 } // namespace pf

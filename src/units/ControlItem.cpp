@@ -11,50 +11,47 @@
 
 namespace {
 
-// The item's model, and whether it is bulky enough to be carried overhead.
+// Each item's model, and whether it is bulky enough to be carried overhead.
 struct Carry {
-    const pf::Ref<pf::Node>* model = nullptr;
-    bool overhead = false;
+    EnumItem kind;
+    pf::Ref<pf::Node> CreateMap::*model;
+    bool overhead;
 };
 
-Carry carryOf(const CreateMap& map, EnumItem kind) {
-    switch (kind) {
-    case EnumItem::StoneItem:
-        return {&map.TransformItemStone, false};
-    case EnumItem::Spear:
-        return {&map.TransformItemSpear, false};
-    case EnumItem::Wood:
-        return {&map.TransformItemWood, true};
-    case EnumItem::Meat:
-        return {&map.TransformItemMeat, true};
-    case EnumItem::Clay:
-        return {&map.TransformItemClay, true};
-    case EnumItem::Pot:
-        return {&map.TransformItemPot, true};
-    case EnumItem::PotWheat:
-        return {&map.TransformItemPotWheat, true};
-    case EnumItem::LogItem:
-        return {&map.TransformItemLog, true};
-    default:
-        return {};
-    }
+constexpr Carry kCarries[] = {
+    {EnumItem::StoneItem, &CreateMap::TransformItemStone, false},
+    {EnumItem::Spear, &CreateMap::TransformItemSpear, false},
+    {EnumItem::Wood, &CreateMap::TransformItemWood, true},
+    {EnumItem::Meat, &CreateMap::TransformItemMeat, true},
+    {EnumItem::Clay, &CreateMap::TransformItemClay, true},
+    {EnumItem::Pot, &CreateMap::TransformItemPot, true},
+    {EnumItem::PotWheat, &CreateMap::TransformItemPotWheat, true},
+    {EnumItem::LogItem, &CreateMap::TransformItemLog, true},
+};
+
+const Carry* carryOf(EnumItem kind) {
+    for (const Carry& c : kCarries)
+        if (c.kind == kind) return &c;
+    return nullptr;
 }
 
 } // namespace
 
 void ControlItem::GetItem(EnumItem ENUM) {
-    const Carry carry = carryOf(*Manager->CreateMap, ENUM);
+    const ::CreateMap& map = *Manager->CreateMap;
+    const Carry* carry = carryOf(ENUM);
     // Nothing is no item at all: there is nothing to show or hold.
-    if (!carry.model || !*carry.model) return;
-    pf::Node& anchor = carry.overhead ? *Pos頭上 : *ThisTransformRightHand;
+    if (!carry || !(map.*carry->model)) return;
+    const pf::Node& model = *(map.*carry->model);
+    pf::Node& anchor = carry->overhead ? *Pos頭上 : *ThisTransformRightHand;
 
     if (IKController* ik = ThisIKController.get()) {
         // Both arms go up to steady a load on the head; a hand item needs no reach.
-        ik->rightHandAnchor = carry.overhead ? PosHandUpRight : nullptr;
-        ik->leftHandAnchor = carry.overhead ? PosHandUpLeft : nullptr;
+        ik->rightHandAnchor = carry->overhead ? PosHandUpRight : nullptr;
+        ik->leftHandAnchor = carry->overhead ? PosHandUpLeft : nullptr;
     }
 
-    pf::Node& item = pf::Instantiate(**carry.model, nullptr);
+    pf::Node& item = pf::Instantiate(model, nullptr);
     item.SetParent(&anchor, true);
     item.SetLocalPosition({0.0f, 0.0f, 0.0f});
     item.SetLocalRotation(glm::quat(1.0f, 0.0f, 0.0f, 0.0f));

@@ -17,6 +17,7 @@
 #include "units/UnitPeople.h"
 #include "world/CreateMap.h"
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -54,16 +55,10 @@ void ControlVillage::Change成長値(float FLOAT変化量) {
     ::CreateMap& map = *manager.CreateMap;
     const int c = continent();
 
-    float g = float成長値 + FLOAT変化量;
-    float成長値 = g;
-    if (g > kGrowthMax) {
-        float成長値 = kGrowthMax;
-        g = kGrowthMax;
-    } else if (g < 0.0f) {
-        float成長値 = 0.0f;
-        // The node goes at the end of the frame; the steps below still run on it.
-        ThisColliderCheck->ThisTile->RemoveTerrain();
-    }
+    const float g = std::min(float成長値 + FLOAT変化量, kGrowthMax);
+    float成長値 = std::max(g, 0.0f);
+    // The node goes at the end of the frame; the steps below still run on it.
+    if (g < 0.0f) ThisColliderCheck->ThisTile->RemoveTerrain();
 
     int& flag = manager.Data->ArrayVillageFlag[static_cast<size_t>(c)];
     bool settledNow = false;

@@ -179,35 +179,34 @@ void CreateMap::MeshAltitude(const std::vector<std::vector<pf::Ref<::Tile>>>& LI
 
 void CreateMap::ChangeMeshAltitude(::Tile& TILE) {
     const glm::vec4 c = ColorAltitude(TILE);
-    const float h = floatAltitude変化率 * static_cast<float>(TILE.intAltitude);
-    const std::array<int, 5> own = faceVertices(TILE.intFace);
+    const float h = heightOf(TILE.intAltitude);
+    const bool batched = batchDepth_ > 0;
 
-    if (batchDepth_ > 0) {
-        for (int v : own) {
-            pendingVertices_[v].y = h;
-            pendingColors_[v] = c;
-        }
-        batchColliderDue_ = true;
-    } else {
-        std::vector<glm::vec3> vertices = mesh_->vertices();
-        std::vector<glm::vec4> colors = mesh_->colors();
-        for (int v : own) {
-            vertices[v].y = h;
-            colors[v] = c;
-        }
-        mesh_->SetVertices(std::move(vertices));
-        mesh_->SetColors(std::move(colors));
+    std::vector<glm::vec3> vertexCopy;
+    std::vector<glm::vec4> colorCopy;
+    std::vector<glm::vec3>& vertices = batched ? pendingVertices_ : (vertexCopy = mesh_->vertices());
+    std::vector<glm::vec4>& colors = batched ? pendingColors_ : (colorCopy = mesh_->colors());
+    for (int v : faceVertices(TILE.intFace)) {
+        vertices[v].y = h;
+        colors[v] = c;
     }
 
     pf::Node& node = TILE.node();
-    if (batchDepth_ > 0) {
+    if (batched) {
+        batchColliderDue_ = true;
         setTileHeightBatched(node, h);
     } else {
+        mesh_->SetVertices(std::move(vertexCopy));
+        mesh_->SetColors(std::move(colorCopy));
         glm::vec3 p = node.position();
         p.y = h;
         node.SetPosition(p);
         giveMeshToCollider();
     }
+}
+
+float CreateMap::heightOf(int altitude) const {
+    return floatAltitude変化率 * static_cast<float>(altitude);
 }
 
 void CreateMap::setTileHeightBatched(pf::Node& node, float h) {
@@ -501,7 +500,7 @@ void CreateMap::CreateAltitude() {
                 if (stateAt(X, Z) == CellState::SectionLine) tile.SlotEnumClimate = EnumClimate::Ocean;
                 SetAltitude(X, Z);
                 altitudes[static_cast<size_t>(X) * n + Z] = tile.intAltitude;
-                setTileHeightBatched(tile.node(), floatAltitude変化率 * static_cast<float>(tile.intAltitude));
+                setTileHeightBatched(tile.node(), heightOf(tile.intAltitude));
             }
         }
         raiseTilesBatched(altitudes);
@@ -530,7 +529,7 @@ void CreateMap::raiseTilesBatched(const std::vector<int>& altitudes) {
     const int U = Index調整頂点上下;
     auto at = [&](int X, int Z) { return altitudes[static_cast<size_t>(X) * n + Z]; };
     auto raise = [&](int v, int altitude) {
-        pendingVertices_[static_cast<size_t>(v)].y = floatAltitude変化率 * static_cast<float>(altitude);
+        pendingVertices_[static_cast<size_t>(v)].y = heightOf(altitude);
         pendingColors_[static_cast<size_t>(v)] = colorForAltitude(altitude);
     };
     // Every vertex in index order, at the highest of the one or two tiles it belongs to.
@@ -615,7 +614,7 @@ void CreateMap::SetPlayerStart位置() {
     const std::vector<pf::Ref<::Tile>>& tiles = ListListTileContinent[k];
     const ::Tile& tile = *tiles[pf::Random::Range(0, static_cast<int>(tiles.size()))];
     const glm::vec3 p = tile.node().position();
-    TransformUnitPlayer->SetPosition({p.x, floatAltitude変化率 * static_cast<float>(tile.intAltitude), p.z});
+    TransformUnitPlayer->SetPosition({p.x, heightOf(tile.intAltitude), p.z});
 }
 
 // ---------------------------------------------------------------------------

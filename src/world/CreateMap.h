@@ -161,6 +161,7 @@ private:
     void setState(int X, int Z, CellState state);
     void raiseTilesBatched(const std::vector<int>& altitudes);
     void setTileHeightBatched(pf::Node& node, float h);
+    float heightOf(int altitude) const; // a tile's height for its altitude
     glm::vec4 colorForAltitude(int altitude) const;
     void drawSectionLinesX();
     void drawSectionLinesZ();
