@@ -265,6 +265,8 @@ void buildButtonCheck(pf::Engine& engine, Manager& manager, pf::Node& canvas) {
     follow.ThisRectTransform = &node;
     follow.Manager = &manager;
     b.ThisUiFollow = &follow;
+    // Faded out while a menu is open (HoldTileButton).
+    node.Add<pf::UiGroup>();
     manager.ButtonCheck = &b;
 }
 
