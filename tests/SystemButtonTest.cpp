@@ -235,30 +235,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, SystemButtonCloseTest,
                          ::testing::Values(CloseCase{false, true, false}, CloseCase{true, true, true},
                                            CloseCase{true, true, false}));
 
-// Closing one of two open menus leaves the other in charge: the world stays still.
-struct OneOfTwoCase {
-    bool viaSave; // the system menu's save, else a paid action of the special menu
-};
-
-class SystemButtonOneOfTwoTest : public SystemButtonTest,
-                                 public ::testing::WithParamInterface<OneOfTwoCase> {};
-
-TEST_P(SystemButtonOneOfTwoTest, ClosingOneOfTwoOpenMenusKeepsTheWorldStill) {
-    const OneOfTwoCase c = GetParam();
+TEST_F(SystemButtonTest, APaidActionWithBothMenusOpenLeavesTheSystemMenuInCharge) {
     ASSERT_TRUE(tap(*manager->ButtonSpecial));
     ASSERT_TRUE(tap(*manager->ButtonSystem));
     settle();
-    if (c.viaSave) {
-        ASSERT_TRUE(tap(*manager->ButtonSave));
-        settle();
-        ASSERT_TRUE(tap(dis()));
-        EXPECT_EQ(text->TextCelebrate->text, "手動セーブ");
-    } else {
-        ASSERT_TRUE(tap(*manager->ButtonAltitude));
-        EXPECT_EQ(manager->intCost, 0);
-    }
-    EXPECT_EQ(menuOpen(manager->TransformBoxSpecialMenu), c.viaSave);
-    EXPECT_EQ(menuOpen(manager->TransformBoxSystemMenu), !c.viaSave);
+    ASSERT_TRUE(tap(*manager->ButtonAltitude));
+    EXPECT_EQ(manager->intCost, 0);
+    EXPECT_FALSE(menuOpen(manager->TransformBoxSpecialMenu));
+    EXPECT_TRUE(menuOpen(manager->TransformBoxSystemMenu));
     EXPECT_FLOAT_EQ(pf::Time::timeScale(), 0.0f);
     EXPECT_FALSE(avatar->Joystick->node().activeSelf());
     avatar->Joystick->SetInput(1.0f, 0.0f);
@@ -266,16 +250,28 @@ TEST_P(SystemButtonOneOfTwoTest, ClosingOneOfTwoOpenMenusKeepsTheWorldStill) {
     settle();
     EXPECT_EQ(avatar->node().position(), before);
 
-    // The menu still open closes the rest, and play comes back.
-    ASSERT_TRUE(tap(c.viaSave ? *manager->ButtonSpecial : *manager->ButtonSystem));
+    ASSERT_TRUE(tap(*manager->ButtonSystem));
     EXPECT_FLOAT_EQ(pf::Time::timeScale(), 1.0f);
     EXPECT_TRUE(avatar->Joystick->node().activeSelf());
-    EXPECT_FALSE(menuOpen(manager->TransformBoxSpecialMenu));
-    EXPECT_FALSE(menuOpen(manager->TransformBoxSystemMenu));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SystemButtonOneOfTwoTest,
-                         ::testing::Values(OneOfTwoCase{true}, OneOfTwoCase{false}));
+TEST_F(SystemButtonTest, SavingWithBothMenusOpenClosesBothAndShowsTheBanner) {
+    ASSERT_TRUE(tap(*manager->ButtonSpecial));
+    ASSERT_TRUE(tap(*manager->ButtonSystem));
+    settle();
+    ASSERT_TRUE(tap(*manager->ButtonSave));
+    settle();
+    ASSERT_TRUE(tap(dis()));
+    EXPECT_FALSE(menuOpen(manager->TransformBoxSpecialMenu));
+    EXPECT_FALSE(menuOpen(manager->TransformBoxSystemMenu));
+    EXPECT_EQ(manager->ButtonSpecial->node().name(), "ButtonSpecialOn");
+    EXPECT_FALSE(text->NumCost->node().parent()->activeSelf());
+    EXPECT_FLOAT_EQ(pf::Time::timeScale(), 1.0f);
+    EXPECT_TRUE(avatar->Joystick->node().activeSelf());
+    run(0.6f);
+    EXPECT_EQ(text->TextCelebrate->text, "手動セーブ");
+    EXPECT_FLOAT_EQ(text->TextCelebrate->node().parent()->localScale().x, 1.0f) << "the banner is open";
+}
 
 // --- The fruit count
 
@@ -325,6 +321,7 @@ TEST_F(SystemButtonTest, AnEarlierSpendingDoesNotPutTheFruitCountAwayWhileTheMen
     EXPECT_TRUE(menuOpen(manager->TransformBoxSpecialMenu));
     EXPECT_TRUE(box.activeSelf());
     EXPECT_EQ(text->NumCost->text, "1");
+    EXPECT_FALSE(text->NumCost消費->node().activeSelf()) << "no empty plate where the last change stood";
 
     ASSERT_TRUE(tap(*manager->ButtonSpecial));
     EXPECT_FALSE(box.activeSelf());

@@ -130,7 +130,9 @@ void SystemButton::TapThis() {
         manager.CheckButtonSpecial();
         if (pf::Node* box = node().parent()->Find("BoxSpecialMenu")) text.DOScaleX(*box, 0.0f);
         text.NumCost->text = std::to_string(manager.intCost);
+        // The last change is over: no empty plate beside the count.
         text.NumCost消費->text.clear();
+        text.NumCost消費->node().SetActive(false);
         text.DOScaleX(*text.NumCost->node().parent(), kCostBoxDelay);
         press.reset();
         break;
@@ -228,7 +230,16 @@ void SystemButton::TapThis() {
         break;
     }
     case EnumButton::Save:
-        player.ResetButtonSystem();
+        // Saving ends an open special menu too, as either toggle would: a
+        // banner announced under a still world would stay unseen.
+        if (manager.ButtonSpecial &&
+            manager.ButtonSpecial->node().name() == pf::EnumName(EnumButton::ButtonSpecialOff)) {
+            player.ResetButtonSystem();
+            player.ResetButtonSpecial();
+            text.NumCost->node().parent()->SetActive(false);
+        } else {
+            player.ResetButtonSystem();
+        }
         // A save that did not reach the disk must not be announced as done.
         if (manager.Save->SaveAll()) {
             text.SetCelebrate("手動セーブ");
