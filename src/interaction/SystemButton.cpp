@@ -73,6 +73,10 @@ void SetButtonMode(SystemButton& button, EnumButton mode, const pf::Sprite& icon
     if (button.ThisIcon) button.ThisIcon->sprite = icon;
 }
 
+bool HasMode(const SystemButton& button, EnumButton mode) {
+    return button.node().name() == pf::EnumName(mode);
+}
+
 void HoldTileButton(Manager& manager, bool held) {
     pf::UiGroup* group = manager.ButtonCheck ? manager.ButtonCheck->node().Get<pf::UiGroup>() : nullptr;
     if (!group) return;
@@ -229,16 +233,14 @@ void SystemButton::TapThis() {
         pf::Engine::Current().LoadScene("SampleScene");
         break;
     }
-    case EnumButton::Save:
+    case EnumButton::Save: {
         // Saving ends an open special menu too, as either toggle would: a
         // banner announced under a still world would stay unseen.
-        if (manager.ButtonSpecial &&
-            manager.ButtonSpecial->node().name() == pf::EnumName(EnumButton::ButtonSpecialOff)) {
-            player.ResetButtonSystem();
+        const bool specialOpen = HasMode(*manager.ButtonSpecial, EnumButton::ButtonSpecialOff);
+        player.ResetButtonSystem();
+        if (specialOpen) {
             player.ResetButtonSpecial();
             text.NumCost->node().parent()->SetActive(false);
-        } else {
-            player.ResetButtonSystem();
         }
         // A save that did not reach the disk must not be announced as done.
         if (manager.Save->SaveAll()) {
@@ -249,6 +251,7 @@ void SystemButton::TapThis() {
             audio.PlaySE(audio.ClipLock, 0.0f);
         }
         break;
+    }
     default:
         break;
     }

@@ -8,7 +8,6 @@
 #include "interaction/SystemText.h"
 #include "platform/Animator.h"
 #include "platform/Engine.h"
-#include "platform/Enum.h"
 #include "platform/Joystick.h"
 #include "platform/Label.h"
 #include "platform/Node.h"
@@ -39,14 +38,10 @@ void clearCommonBox(::Manager& manager) {
     setActive(dis.node().parent(), false);
 }
 
-bool hasMode(const SystemButton& button, EnumButton mode) {
-    return button.node().name() == pf::EnumName(mode);
-}
-
 // The shared half of closing either menu: time runs, the stick and the tile
 // button are back. Not while the other menu is still open, which keeps the world still.
 void resumePlay(::Player& player, const SystemButton& otherToggle, EnumButton otherOpen) {
-    if (hasMode(otherToggle, otherOpen)) return;
+    if (HasMode(otherToggle, otherOpen)) return;
     pf::Time::SetTimeScale(1.0f);
     player.Joystick->node().SetActive(true);
     HoldTileButton(*player.Manager, false);
@@ -124,7 +119,7 @@ void Player::SetSlotTileEnter(Tile& TILENEW) {
     // is not popped again, or walking would keep it out of reach.
     const SystemButton& toggle = *manager.ButtonSpecial;
     const pf::Node* group = manager.TransformBoxSpecialMenu->parent();
-    closeSpecialMenu(!(group && group->activeSelf() && hasMode(toggle, EnumButton::ButtonSpecialOn)));
+    closeSpecialMenu(!(group && group->activeSelf() && HasMode(toggle, EnumButton::ButtonSpecialOn)));
     audio.PlaySE(audio.ClipStep, 0.0f);
 }
 
