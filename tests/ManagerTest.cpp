@@ -185,3 +185,19 @@ TEST_F(ManagerTest, AContinentWithoutAVillageShowsNoBoxAndEmptyWhiteGauges) {
         EXPECT_EQ(g->color, glm::vec4(1.0f));
     }
 }
+
+TEST_F(ManagerTest, BeforeTheAvatarsFirstStepTheVillageBoxStaysHidden) {
+    Tile& home = land(4, 4, 1);
+    ColliderCheck& village = put(home, "Village");
+    data->ArrayVillage[1] = village.ThisControlVillage;
+    ASSERT_FALSE(avatar->SlotTileEnter);
+    pf::Node& box = *manager->ImageGaugeVillage->node().parent();
+    box.SetActive(true);
+    manager->CheckShowVillageBox();
+    EXPECT_FALSE(box.activeSelf());
+
+    // Once it stands on the village's continent, the box is shown.
+    stand(home);
+    manager->CheckShowVillageBox();
+    EXPECT_TRUE(box.activeSelf());
+}

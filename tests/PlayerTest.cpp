@@ -183,6 +183,40 @@ TEST_F(PlayerTileTest, WalkingWithinAContinentPlaysOnlyTheStepAndClosesTheSpecia
     EXPECT_EQ(manager->ButtonSpecial->node().name(), "ButtonSpecialOn");
 }
 
+// A step closes the special menu; its toggle pops back only when it was not
+// already on screen and closed, so walking never keeps it out of reach.
+struct StepToggleCase {
+    const char* toggle;
+    bool groupShown;
+    bool pops;
+};
+
+class PlayerStepToggleTest : public PlayerTileTest, public ::testing::WithParamInterface<StepToggleCase> {};
+
+TEST_P(PlayerStepToggleTest, AStepPopsTheSpecialToggleOnlyWhenItWasNotShownClosed) {
+    const StepToggleCase c = GetParam();
+    avatar->SetSlotTileEnter(*start);
+    run(2.0f);
+    pf::Node& toggle = manager->ButtonSpecial->node();
+    ASSERT_EQ(toggle.localScale(), glm::vec3(1.0f));
+    toggle.SetName(c.toggle);
+    manager->TransformBoxSpecialMenu->parent()->SetActive(c.groupShown);
+
+    avatar->SetSlotTileEnter(*next);
+    EXPECT_EQ(toggle.name(), "ButtonSpecialOn");
+    EXPECT_TRUE(manager->TransformBoxSpecialMenu->parent()->activeSelf());
+    EXPECT_EQ(toggle.localScale(), glm::vec3(c.pops ? 0.0f : 1.0f));
+    run(0.5f);
+    EXPECT_EQ(toggle.localScale(), glm::vec3(c.pops ? 0.0f : 1.0f)) << "a pop waits a second";
+    run(1.1f);
+    EXPECT_EQ(toggle.localScale(), glm::vec3(1.0f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Toggles, PlayerStepToggleTest,
+                         ::testing::Values(StepToggleCase{"ButtonSpecialOn", true, false},
+                                           StepToggleCase{"ButtonSpecialOff", true, true},
+                                           StepToggleCase{"ButtonSpecialOn", false, true}));
+
 TEST_F(PlayerTileTest, EnteringTheSameTileAgainDoesNothing) {
     avatar->SetSlotTileEnter(*start);
     run(1.0f);

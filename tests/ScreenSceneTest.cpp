@@ -157,4 +157,20 @@ TEST_F(ScreenSceneTest, TheLayoutStaysOnScreenInLandscapeAndPortrait) {
     }
 }
 
+// A spending shows its change, its banner and the continent plate at once; none hides another.
+TEST_F(ScreenSceneTest, TheFruitsLastChangeStaysClearOfTheBannerAndTheContinentPlate) {
+    const SystemText& t = *manager->SystemText;
+    auto overlap = [](const pf::Rect& a, const pf::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    for (const glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(720, 1280), glm::ivec2(1920, 1080)}) {
+        pf::Screen::SetSize(size.x, size.y);
+        const pf::Rect change = pf::Ui::ScreenRect(t.NumCost消費->node());
+        EXPECT_FALSE(overlap(change, pf::Ui::ScreenRect(*t.TextCelebrate->node().parent())))
+            << size.x << "x" << size.y;
+        EXPECT_FALSE(overlap(change, pf::Ui::ScreenRect(*t.TextNameContinent->node().parent())))
+            << size.x << "x" << size.y;
+    }
+}
+
 } // namespace

@@ -235,6 +235,98 @@ INSTANTIATE_TEST_SUITE_P(Cases, SystemButtonCloseTest,
                          ::testing::Values(CloseCase{false, true, false}, CloseCase{true, true, true},
                                            CloseCase{true, true, false}));
 
+TEST_F(SystemButtonTest, APaidActionWithBothMenusOpenLeavesTheSystemMenuInCharge) {
+    ASSERT_TRUE(tap(*manager->ButtonSpecial));
+    ASSERT_TRUE(tap(*manager->ButtonSystem));
+    settle();
+    ASSERT_TRUE(tap(*manager->ButtonAltitude));
+    EXPECT_EQ(manager->intCost, 0);
+    EXPECT_FALSE(menuOpen(manager->TransformBoxSpecialMenu));
+    EXPECT_TRUE(menuOpen(manager->TransformBoxSystemMenu));
+    EXPECT_FLOAT_EQ(pf::Time::timeScale(), 0.0f);
+    EXPECT_FALSE(avatar->Joystick->node().activeSelf());
+    avatar->Joystick->SetInput(1.0f, 0.0f);
+    const glm::vec3 before = avatar->node().position();
+    settle();
+    EXPECT_EQ(avatar->node().position(), before);
+
+    ASSERT_TRUE(tap(*manager->ButtonSystem));
+    EXPECT_FLOAT_EQ(pf::Time::timeScale(), 1.0f);
+    EXPECT_TRUE(avatar->Joystick->node().activeSelf());
+}
+
+TEST_F(SystemButtonTest, SavingWithBothMenusOpenClosesBothAndShowsTheBanner) {
+    ASSERT_TRUE(tap(*manager->ButtonSpecial));
+    ASSERT_TRUE(tap(*manager->ButtonSystem));
+    settle();
+    ASSERT_TRUE(tap(*manager->ButtonSave));
+    settle();
+    ASSERT_TRUE(tap(dis()));
+    EXPECT_FALSE(menuOpen(manager->TransformBoxSpecialMenu));
+    EXPECT_FALSE(menuOpen(manager->TransformBoxSystemMenu));
+    EXPECT_EQ(manager->ButtonSpecial->node().name(), "ButtonSpecialOn");
+    EXPECT_FALSE(text->NumCost->node().parent()->activeSelf());
+    EXPECT_FLOAT_EQ(pf::Time::timeScale(), 1.0f);
+    EXPECT_TRUE(avatar->Joystick->node().activeSelf());
+    run(0.6f);
+    EXPECT_EQ(text->TextCelebrate->text, "手動セーブ");
+    EXPECT_FLOAT_EQ(text->TextCelebrate->node().parent()->localScale().x, 1.0f) << "the banner is open";
+}
+
+// --- The fruit count
+
+// The count belongs to the open menu; once it closes it stays only to show a spending.
+struct CostBoxCase {
+    const char* closedBy;
+    bool stays; // for the three seconds of the change
+};
+
+class SystemButtonCostBoxTest : public SystemButtonTest, public ::testing::WithParamInterface<CostBoxCase> {};
+
+TEST_P(SystemButtonCostBoxTest, TheFruitCountStaysAfterTheMenuOnlyToShowASpending) {
+    const CostBoxCase c = GetParam();
+    ASSERT_TRUE(tap(*manager->ButtonSpecial));
+    settle();
+    pf::Node& box = *text->NumCost->node().parent();
+    ASSERT_TRUE(box.activeSelf());
+    pf::Node* closer = std::string(c.closedBy) == "ButtonSpecialOff"
+                           ? &manager->ButtonSpecial->node()
+                           : manager->TransformBoxSpecialMenu->Find(c.closedBy);
+    ASSERT_NE(closer, nullptr);
+    ASSERT_TRUE(pf::Ui::Tap(*closer));
+    EXPECT_FALSE(menuOpen(manager->TransformBoxSpecialMenu));
+    EXPECT_EQ(box.activeSelf(), c.stays);
+    run(2.9f);
+    EXPECT_EQ(box.activeSelf(), c.stays);
+    run(0.2f);
+    EXPECT_FALSE(box.activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SystemButtonCostBoxTest,
+                         ::testing::Values(CostBoxCase{"ButtonAltitude", true},
+                                           CostBoxCase{"ButtonCollectPeople", true},
+                                           CostBoxCase{"ButtonResetClimate", false},
+                                           CostBoxCase{"ButtonSpecialOff", false}));
+
+TEST_F(SystemButtonTest, AnEarlierSpendingDoesNotPutTheFruitCountAwayWhileTheMenuIsOpenAgain) {
+    manager->intCost = 2;
+    ASSERT_TRUE(tap(*manager->ButtonSpecial));
+    settle();
+    ASSERT_TRUE(tap(*manager->ButtonAltitude));
+    settle(); // the toggle is back after its press
+    pf::Node& box = *text->NumCost->node().parent();
+
+    ASSERT_TRUE(tap(*manager->ButtonSpecial));
+    run(2.0f); // past the three seconds of the spending
+    EXPECT_TRUE(menuOpen(manager->TransformBoxSpecialMenu));
+    EXPECT_TRUE(box.activeSelf());
+    EXPECT_EQ(text->NumCost->text, "1");
+    EXPECT_FALSE(text->NumCost消費->node().activeSelf()) << "no empty plate where the last change stood";
+
+    ASSERT_TRUE(tap(*manager->ButtonSpecial));
+    EXPECT_FALSE(box.activeSelf());
+}
+
 // --- Paying
 
 TEST_F(SystemButtonTest, ThePaidActionCostsOneAndTheNextOpeningLocksAndOffersTheAdvert) {
@@ -473,6 +565,32 @@ TEST_F(SystemButtonTest, TheTileButtonPlacesOneGathererOnTheContinentOfOrigin) {
     EXPECT_FALSE(tap(check));
     EXPECT_EQ(peopleOn(1), 1);
 }
+
+class SystemButtonHoldTest : public SystemButtonTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SystemButtonHoldTest, TheTileButtonCannotBeTappedUnderAnOpenMenu) {
+    SystemButton& menu = GetParam() ? *manager->ButtonSpecial : *manager->ButtonSystem;
+    pf::Collider& body = avatar->node().Add<pf::Collider>();
+    at(5, 4).OnTriggerEnter(body);
+    SystemButton& check = *manager->ButtonCheck;
+    ASSERT_EQ(check.node().name(), "PutPeple");
+    ASSERT_FLOAT_EQ(pf::Ui::EffectiveAlpha(check.node()), 1.0f);
+
+    ASSERT_TRUE(tap(menu));
+    settle();
+    EXPECT_FLOAT_EQ(pf::Ui::EffectiveAlpha(check.node()), 0.0f);
+    EXPECT_FALSE(tap(check));
+    EXPECT_EQ(peopleOn(1), 0);
+
+    // Closed again, the tile still offers its person.
+    ASSERT_TRUE(tap(menu));
+    EXPECT_TRUE(check.node().activeSelf());
+    EXPECT_FLOAT_EQ(pf::Ui::EffectiveAlpha(check.node()), 1.0f);
+    ASSERT_TRUE(tap(check));
+    EXPECT_EQ(peopleOn(1), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Menus, SystemButtonHoldTest, ::testing::Values(true, false));
 
 TEST_F(SystemButtonTest, TheTileButtonOfAnotherContinentOrWithPeoplePlacesNobody) {
     pf::Collider& body = avatar->node().Add<pf::Collider>();

@@ -173,9 +173,14 @@ public:
             const std::vector<pf::Ref<UnitPeople>>& people = map.ListListPeopleContinent[c];
             for (const pf::Ref<UnitPeople>& p : people)
                 if (p) ++count[static_cast<size_t>(p->ThisEnumRole)];
-            if (!people.empty()) lived += " " + std::to_string(c) + ":" + std::to_string(people.size());
+            // Appended piece by piece: GCC 12 warns falsely (-Wrestrict) on " " + std::string.
+            if (!people.empty())
+                lived.append(" ").append(std::to_string(c)).append(":").append(std::to_string(people.size()));
             if (const ControlVillage* v = data.ArrayVillage[c].get())
-                villages += " " + std::to_string(c) + ":" + std::to_string(v->float成長値).substr(0, 4);
+                villages.append(" ")
+                    .append(std::to_string(c))
+                    .append(":")
+                    .append(std::to_string(v->float成長値).substr(0, 4));
             if (data.ArrayVillageFlag[c] == 1) villages += "*";
         }
         std::printf("  t=%4.0fs people G%d M%d C%d O%d on%s | villages%s\n", time, count[2], count[1],
@@ -295,12 +300,16 @@ void PrintWildSummary(const CreateMap& map) {
         }
     std::string line = "  animals:";
     for (size_t k = 1; k < animals.size(); ++k)
-        line +=
-            " " + std::string(pf::EnumName(static_cast<EnumAnimal>(k))) + " " + std::to_string(animals[k]);
+        line.append(" ")
+            .append(pf::EnumName(static_cast<EnumAnimal>(k)))
+            .append(" ")
+            .append(std::to_string(animals[k]));
     line += "; weather:";
     for (size_t k = 1; k < weather.size(); ++k)
-        line +=
-            " " + std::string(pf::EnumName(static_cast<EnumWeather>(k))) + " " + std::to_string(weather[k]);
+        line.append(" ")
+            .append(pf::EnumName(static_cast<EnumWeather>(k)))
+            .append(" ")
+            .append(std::to_string(weather[k]));
     char villageText[64];
     std::snprintf(villageText, sizeof villageText, "; villages: %d, mean growth %.2f", villages,
                   villages ? growth / static_cast<float>(villages) : 0.0f);

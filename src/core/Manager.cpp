@@ -174,8 +174,10 @@ void Manager::CheckButtonSpecial() {
 }
 
 void Manager::CheckShowVillageBox() {
+    // Before the avatar's first step there is no continent to show a village for.
+    const Tile* tile = Player->SlotTileEnter.get();
     ControlVillage* village =
-        Data->ArrayVillage[static_cast<size_t>(Player->SlotTileEnter->NoContinent)].get();
+        tile ? Data->ArrayVillage[static_cast<size_t>(tile->NoContinent)].get() : nullptr;
     if (!village) {
         ResetVillageBox();
         return;

@@ -17,6 +17,7 @@
 #include "platform/Node.h"
 #include "platform/SettingsStore.h"
 #include "platform/Tween.h"
+#include "platform/UiGroup.h"
 #include "tiles/Tile.h"
 #include "units/ColliderCheck.h"
 #include "units/Player.h"
@@ -41,9 +42,10 @@ constexpr int kPrice = 1;
 
 // Opening a menu freezes the world and takes the stick away, so the avatar
 // stays on the tile the menu acts on.
-void pausePlay(Player& player) {
+void pausePlay(Manager& manager, Player& player) {
     pf::Time::SetTimeScale(0.0f);
     player.Joystick->node().SetActive(false);
+    HoldTileButton(manager, true);
 }
 
 // A question in the common box; its confirm button takes the next step's name.
@@ -69,6 +71,17 @@ bool needsTile(EnumButton mode) {
 void SetButtonMode(SystemButton& button, EnumButton mode, const pf::Sprite& icon) {
     button.node().SetName(std::string(pf::EnumName(mode)));
     if (button.ThisIcon) button.ThisIcon->sprite = icon;
+}
+
+bool HasMode(const SystemButton& button, EnumButton mode) {
+    return button.node().name() == pf::EnumName(mode);
+}
+
+void HoldTileButton(Manager& manager, bool held) {
+    pf::UiGroup* group = manager.ButtonCheck ? manager.ButtonCheck->node().Get<pf::UiGroup>() : nullptr;
+    if (!group) return;
+    group->alpha = held ? 0.0f : 1.0f;
+    group->interactable = !held;
 }
 
 void SystemButton::TapThis() {
@@ -115,13 +128,15 @@ void SystemButton::TapThis() {
             placed->ThisUnitPeople->ThisEnumRole = EnumRole::Gathering;
         break;
     case EnumButton::ButtonSpecialOn: {
-        pausePlay(player);
+        pausePlay(manager, player);
         SetButtonMode(*this, EnumButton::ButtonSpecialOff, manager.IconClose);
         if (tile) manager.SetMarkerWorld(*tile->ThisTransform);
         manager.CheckButtonSpecial();
         if (pf::Node* box = node().parent()->Find("BoxSpecialMenu")) text.DOScaleX(*box, 0.0f);
         text.NumCost->text = std::to_string(manager.intCost);
+        // The last change is over: no empty plate beside the count.
         text.NumCost消費->text.clear();
+        text.NumCost消費->node().SetActive(false);
         text.DOScaleX(*text.NumCost->node().parent(), kCostBoxDelay);
         press.reset();
         break;
@@ -133,7 +148,7 @@ void SystemButton::TapThis() {
         text.NumCost->node().parent()->SetActive(false);
         break;
     case EnumButton::ButtonSystemOn:
-        pausePlay(player);
+        pausePlay(manager, player);
         SetButtonMode(*this, EnumButton::ButtonSystemOff, manager.IconClose);
         if (pf::Node* box = node().parent()->Find("BoxSystemMenu")) text.DOScaleX(*box, 0.0f);
         press.reset();
@@ -184,6 +199,8 @@ void SystemButton::TapThis() {
         ::Effect& effect = *manager.Effect;
         effect.SetEffect(tile->ThisTransform->position(), effect.TransformEffectResetClimate, 0.0f);
         audio.PlaySE(audio.ClipContinent, 0.0f);
+        // Nothing was spent, so no change is left on show: the fruit count goes with the menu.
+        text.NumCost->node().parent()->SetActive(false);
         break;
     }
     case EnumButton::Lock:
@@ -216,8 +233,15 @@ void SystemButton::TapThis() {
         pf::Engine::Current().LoadScene("SampleScene");
         break;
     }
-    case EnumButton::Save:
+    case EnumButton::Save: {
+        // Saving ends an open special menu too, as either toggle would: a
+        // banner announced under a still world would stay unseen.
+        const bool specialOpen = HasMode(*manager.ButtonSpecial, EnumButton::ButtonSpecialOff);
         player.ResetButtonSystem();
+        if (specialOpen) {
+            player.ResetButtonSpecial();
+            text.NumCost->node().parent()->SetActive(false);
+        }
         // A save that did not reach the disk must not be announced as done.
         if (manager.Save->SaveAll()) {
             text.SetCelebrate("手動セーブ");
@@ -227,6 +251,7 @@ void SystemButton::TapThis() {
             audio.PlaySE(audio.ClipLock, 0.0f);
         }
         break;
+    }
     default:
         break;
     }

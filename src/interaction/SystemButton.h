@@ -29,3 +29,9 @@ public:
 
 // Gives a button a mode: the mode's name on its node, and the icon that shows it.
 void SetButtonMode(SystemButton& button, EnumButton mode, const pf::Sprite& icon);
+// Whether the button's node carries this mode's name now.
+bool HasMode(const SystemButton& button, EnumButton mode);
+
+// While a menu holds the world still, the tile button is faded out and refuses
+// taps, so nothing is placed under the menu; released, it is as it was.
+void HoldTileButton(Manager& manager, bool held);

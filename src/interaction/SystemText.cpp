@@ -154,9 +154,12 @@ void SystemText::ChangeCost(int INT変化量) {
     }
     change.node().SetActive(true);
 
-    // Unscaled, so the box also goes while a menu holds the game still.
+    // Unscaled, so the box also goes while a menu holds the game still. The
+    // special menu shows the box as its own while open and puts it away when it closes.
     pf::Ref<pf::Node> box(NumCost->node().parent());
-    pf::Tweens::DelayedCall(kCostSeconds, [box] {
+    pf::Ref<pf::Node> menu = manager.TransformBoxSpecialMenu;
+    pf::Tweens::DelayedCall(kCostSeconds, [box, menu] {
+        if (menu && menu->activeInHierarchy()) return;
         if (pf::Node* b = box.get()) b->SetActive(false);
     }).SetUpdate(true);
 

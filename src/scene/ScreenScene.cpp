@@ -265,6 +265,8 @@ void buildButtonCheck(pf::Engine& engine, Manager& manager, pf::Node& canvas) {
     follow.ThisRectTransform = &node;
     follow.Manager = &manager;
     b.ThisUiFollow = &follow;
+    // Faded out while a menu is open (HoldTileButton).
+    node.Add<pf::UiGroup>();
     manager.ButtonCheck = &b;
 }
 
@@ -326,7 +328,8 @@ void buildSystem(pf::Engine& engine, Manager& manager, pf::Node& canvas) {
     box.SetActive(false);
 }
 
-// Left of the special toggle: the fruits of wisdom, and under it the last change.
+// Left of the special toggle: the fruits of wisdom, and left of it the last
+// change, clear of the banner that announces what the fruit was spent on.
 void buildCost(pf::Engine& engine, SystemText& text, pf::Node& canvas) {
     pf::Node& box = uiNode(engine, "BoxCost", canvas);
     place(box, {1, 1}, {1, 1}, {-kMargin - kToggle - 16, -kMargin}, {176, kToggle});
@@ -341,7 +344,7 @@ void buildCost(pf::Engine& engine, SystemText& text, pf::Node& canvas) {
     layout(amount, {0, 0.25f}, {1, 1}, {0, 0.5f}, {76, 0}, {-88, 0});
     text.NumCost = &label(amount, "0", 44, kText, pf::TextAlignment::Left);
     pf::Node& change = uiNode(engine, "NumCost消費", box);
-    place(change, {0.5f, 0}, {0.5f, 1}, {0, -8}, {96, 44});
+    place(change, {0, 0.5f}, {1, 0.5f}, {-10, 0}, {96, 44});
     image(change, "box", kPaper);
     text.NumCost消費 = &label(change, "", 30, {1, 0, 0, 1});
 }

@@ -1,5 +1,6 @@
 #include "units/Player.h"
 
+#include "core/Enums.h"
 #include "core/Manager.h"
 #include "interaction/SystemAudio.h"
 #include "interaction/SystemButton.h"
@@ -37,10 +38,13 @@ void clearCommonBox(::Manager& manager) {
     setActive(dis.node().parent(), false);
 }
 
-// The shared half of closing either menu: time runs and the stick is back.
-void resumePlay(::Player& player) {
+// The shared half of closing either menu: time runs, the stick and the tile
+// button are back. Not while the other menu is still open, which keeps the world still.
+void resumePlay(::Player& player, const SystemButton& otherToggle, EnumButton otherOpen) {
+    if (HasMode(otherToggle, otherOpen)) return;
     pf::Time::SetTimeScale(1.0f);
     player.Joystick->node().SetActive(true);
+    HoldTileButton(*player.Manager, false);
 }
 
 void resetToggle(::Manager& manager, SystemButton& toggle, EnumButton mode, const pf::Sprite& icon) {
@@ -111,23 +115,35 @@ void Player::SetSlotTileEnter(Tile& TILENEW) {
     } else {
         SlotTileEnter = TILENEW;
     }
-    ResetButtonSpecial();
+    // Every step closes the special menu. A toggle already on screen and closed
+    // is not popped again, or walking would keep it out of reach.
+    const SystemButton& toggle = *manager.ButtonSpecial;
+    const pf::Node* group = manager.TransformBoxSpecialMenu->parent();
+    closeSpecialMenu(!(group && group->activeSelf() && HasMode(toggle, EnumButton::ButtonSpecialOn)));
     audio.PlaySE(audio.ClipStep, 0.0f);
 }
 
 void Player::ResetButtonSpecial() {
+    closeSpecialMenu(true);
+}
+
+void Player::closeSpecialMenu(bool popToggle) {
     ::Manager& manager = *Manager;
-    resumePlay(*this);
+    SystemButton& toggle = *manager.ButtonSpecial;
+    resumePlay(*this, *manager.ButtonSystem, EnumButton::ButtonSystemOff);
     setActive(manager.TransformBoxSpecialMenu->parent(), true);
     manager.HideMarkerWorld();
-    resetToggle(manager, *manager.ButtonSpecial, EnumButton::ButtonSpecialOn, manager.IconSpecial);
+    if (popToggle)
+        resetToggle(manager, toggle, EnumButton::ButtonSpecialOn, manager.IconSpecial);
+    else
+        SetButtonMode(toggle, EnumButton::ButtonSpecialOn, manager.IconSpecial);
     manager.TransformBoxSpecialMenu->SetActive(false);
     clearCommonBox(manager);
 }
 
 void Player::ResetButtonSystem() {
     ::Manager& manager = *Manager;
-    resumePlay(*this);
+    resumePlay(*this, *manager.ButtonSpecial, EnumButton::ButtonSpecialOff);
     setActive(manager.TransformBoxSystemMenu->parent(), true);
     resetToggle(manager, *manager.ButtonSystem, EnumButton::ButtonSystemOn, manager.IconSystem);
     manager.TransformBoxSystemMenu->SetActive(false);

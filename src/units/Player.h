@@ -46,6 +46,8 @@ public:
     void ResetButtonSystem();
 
 private:
+    // ResetButtonSpecial; popToggle false leaves the toggle's size alone.
+    void closeSpecialMenu(bool popToggle);
     void turnToward(const pf::Node& target);
     void showScreenWeather(Tile& tile);
 };
