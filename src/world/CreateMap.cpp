@@ -84,10 +84,6 @@ void CreateMap::CreateTileAll() {
     genStates_.assign(static_cast<size_t>(n) * n, CellState::Sea);
     Index調整頂点左右 = n * n;
     Index調整頂点上下 = 2 * n * n + n;
-    const int L = Index調整頂点左右;
-    const int U = Index調整頂点上下;
-    std::vector<glm::vec3> vertices(3 * n * n + 2 * n);
-    std::vector<glm::vec4> colors(vertices.size(), glm::vec4(0.0f));
 
     pf::Engine& engine = pf::Engine::Current();
     pf::Node* parent = tileTemplate.parent();
@@ -96,14 +92,8 @@ void CreateMap::CreateTileAll() {
     int i = 0;
     for (int X = 0; X < n; ++X) {
         const float x = FLOAT_SCALE_WORLD * X;
-        vertices[U + X * (n + 1)] = {x, 0.0f, -kHalfTile};
         for (int Z = 0; Z < n; ++Z) {
             const float z = FLOAT_SCALE_WORLD * Z;
-            vertices[i] = {x, 0.0f, z};
-            vertices[L + i + n] = {x + kHalfTile, 0.0f, z};
-            vertices[U + i + X + 1] = {x, 0.0f, z + kHalfTile};
-            if (X == 0) vertices[L + Z] = {-kHalfTile, 0.0f, z};
-
             pf::Node& node = engine.Instantiate(tileTemplate, parent);
             ::Tile& tile = *node.Get<::Tile>();
             ArrayTileAll[X][Z] = tile;
@@ -125,19 +115,55 @@ void CreateMap::CreateTileAll() {
     mesh_ = std::make_shared<pf::Mesh>();
     mesh_->name = "MeshWorld";
     if (batchDepth_ > 0) {
-        // The arrays are the batch's working copies; the mesh takes them once,
-        // when the batch ends (nothing reads it before), instead of being filled
-        // here and copied. The triangles are made then too, while the mesh
-        // checks them, rather than here and read back cold.
-        pendingVertices_ = std::move(vertices);
-        pendingColors_ = std::move(colors);
+        // The mesh takes the batch's arrays once, when the batch ends (nothing
+        // reads it before), and its triangles are made then too. The arrays
+        // themselves wait for the first write: a new world's relief writes
+        // every vertex in index order, so it makes them in that one pass.
+        pendingVertices_.clear();
+        pendingColors_.clear();
+        pendingGridUnwritten_ = true;
         pendingGridSize_ = n;
     } else {
+        std::vector<glm::vec3> vertices;
+        std::vector<glm::vec4> colors;
+        flatGrid(n, vertices, colors);
         mesh_->SetVertices(std::move(vertices));
         mesh_->SetColors(std::move(colors));
         mesh_->SetTriangles(gridTriangles(n));
     }
     if (MeshFilter) MeshFilter->mesh = mesh_;
+}
+
+// Index order: the tile centres (face X * n + Z), then the vertices on the
+// edges between rows (n + 1 rows of n), then those on the edges between
+// columns (n rows of n + 1). Each at its own spot, height 0, no colour.
+glm::vec3 CreateMap::gridVertex(int n, int v) {
+    const int L = n * n;
+    const int U = 2 * n * n + n;
+    if (v < L) return {FLOAT_SCALE_WORLD * (v / n), 0.0f, FLOAT_SCALE_WORLD * (v % n)};
+    if (v < U) {
+        const int row = (v - L) / n;
+        const float z = FLOAT_SCALE_WORLD * ((v - L) % n);
+        return {row == 0 ? -kHalfTile : FLOAT_SCALE_WORLD * (row - 1) + kHalfTile, 0.0f, z};
+    }
+    const int X = (v - U) / (n + 1);
+    const int column = (v - U) % (n + 1);
+    return {FLOAT_SCALE_WORLD * X, 0.0f,
+            column == 0 ? -kHalfTile : FLOAT_SCALE_WORLD * (column - 1) + kHalfTile};
+}
+
+void CreateMap::flatGrid(int n, std::vector<glm::vec3>& vertices, std::vector<glm::vec4>& colors) {
+    const int count = 3 * n * n + 2 * n;
+    vertices.resize(static_cast<size_t>(count));
+    for (int v = 0; v < count; ++v)
+        vertices[static_cast<size_t>(v)] = gridVertex(n, v);
+    colors.assign(vertices.size(), glm::vec4(0.0f));
+}
+
+void CreateMap::writePendingGrid() {
+    if (!pendingGridUnwritten_) return;
+    flatGrid(pendingGridSize_, pendingVertices_, pendingColors_);
+    pendingGridUnwritten_ = false;
 }
 
 std::vector<int> CreateMap::gridTriangles(int n) {
@@ -181,6 +207,7 @@ void CreateMap::ChangeMeshAltitude(::Tile& TILE) {
     const glm::vec4 c = ColorAltitude(TILE);
     const float h = heightOf(TILE.intAltitude);
     const bool batched = batchDepth_ > 0;
+    if (batched) writePendingGrid();
 
     std::vector<glm::vec3> vertexCopy;
     std::vector<glm::vec4> colorCopy;
@@ -246,6 +273,7 @@ void CreateMap::AroundChangeColorVertices(const ::Tile& TILE, const glm::vec4& C
     const int Z = TILE.int座標Z;
     const std::array<int, 5> own = faceVertices(TILE.intFace);
 
+    if (batchDepth_ > 0) writePendingGrid();
     std::vector<glm::vec4> copy;
     std::vector<glm::vec4>& colors = batchDepth_ > 0 ? pendingColors_ : (copy = mesh_->colors());
     colors[own[0]] = COLOR;
@@ -289,6 +317,7 @@ void CreateMap::BeginMeshBatch() {
 void CreateMap::EndMeshBatch() {
     if (batchDepth_ == 0 || --batchDepth_ > 0) return;
     if (mesh_) {
+        writePendingGrid();
         mesh_->SetVertices(std::move(pendingVertices_));
         mesh_->SetColors(std::move(pendingColors_));
         if (pendingGridSize_ > 0) mesh_->SetTriangles(gridTriangles(pendingGridSize_));
@@ -297,6 +326,7 @@ void CreateMap::EndMeshBatch() {
     pendingVertices_.clear();
     pendingColors_.clear();
     pendingGridSize_ = 0;
+    pendingGridUnwritten_ = false;
     batchColliderDue_ = false;
 }
 
@@ -528,7 +558,24 @@ void CreateMap::raiseTilesBatched(const std::vector<int>& altitudes) {
     const int L = Index調整頂点左右;
     const int U = Index調整頂点上下;
     auto at = [&](int X, int Z) { return altitudes[static_cast<size_t>(X) * n + Z]; };
+    // A grid no step has written yet is made here, vertex by vertex in index
+    // order; otherwise only heights and colours change.
+    const bool make = pendingGridUnwritten_;
+    if (make) {
+        pendingVertices_.clear();
+        pendingColors_.clear();
+        pendingVertices_.reserve(static_cast<size_t>(3 * n * n + 2 * n));
+        pendingColors_.reserve(static_cast<size_t>(3 * n * n + 2 * n));
+        pendingGridUnwritten_ = false;
+    }
     auto raise = [&](int v, int altitude) {
+        if (make) {
+            glm::vec3 p = gridVertex(n, v);
+            p.y = heightOf(altitude);
+            pendingVertices_.push_back(p);
+            pendingColors_.push_back(colorForAltitude(altitude));
+            return;
+        }
         pendingVertices_[static_cast<size_t>(v)].y = heightOf(altitude);
         pendingColors_[static_cast<size_t>(v)] = colorForAltitude(altitude);
     };
