@@ -67,6 +67,24 @@ bool sameColor(const glm::vec4& a, const glm::vec4& b) {
     return glm::dot(d, d) < 9.9999994e-11f;
 }
 
+// The ground's vertices in index order: the tile centres (face X * n + Z),
+// then those on the edges between rows (n + 1 rows of n), then those on the
+// edges between columns (n rows of n + 1). f(x, z, a, b) gets each spot and
+// the faces of the one or two tiles it belongs to (-1 for none).
+template <class F> void forEachGridVertex(int n, F&& f) {
+    constexpr float s = CreateMap::FLOAT_SCALE_WORLD;
+    auto edge = [](int k) { return k == 0 ? -kHalfTile : s * (k - 1) + kHalfTile; };
+    for (int X = 0; X < n; ++X)
+        for (int Z = 0; Z < n; ++Z)
+            f(s * X, s * Z, X * n + Z, -1);
+    for (int X = 0; X <= n; ++X)
+        for (int Z = 0; Z < n; ++Z)
+            f(edge(X), s * Z, X > 0 ? (X - 1) * n + Z : -1, X < n ? X * n + Z : -1);
+    for (int X = 0; X < n; ++X)
+        for (int Z = 0; Z <= n; ++Z)
+            f(s * X, edge(Z), Z > 0 ? X * n + Z - 1 : -1, Z < n ? X * n + Z : -1);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -134,29 +152,10 @@ void CreateMap::CreateTileAll() {
     if (MeshFilter) MeshFilter->mesh = mesh_;
 }
 
-// Index order: the tile centres (face X * n + Z), then the vertices on the
-// edges between rows (n + 1 rows of n), then those on the edges between
-// columns (n rows of n + 1). Each at its own spot, height 0, no colour.
-glm::vec3 CreateMap::gridVertex(int n, int v) {
-    const int L = n * n;
-    const int U = 2 * n * n + n;
-    if (v < L) return {FLOAT_SCALE_WORLD * (v / n), 0.0f, FLOAT_SCALE_WORLD * (v % n)};
-    if (v < U) {
-        const int row = (v - L) / n;
-        const float z = FLOAT_SCALE_WORLD * ((v - L) % n);
-        return {row == 0 ? -kHalfTile : FLOAT_SCALE_WORLD * (row - 1) + kHalfTile, 0.0f, z};
-    }
-    const int X = (v - U) / (n + 1);
-    const int column = (v - U) % (n + 1);
-    return {FLOAT_SCALE_WORLD * X, 0.0f,
-            column == 0 ? -kHalfTile : FLOAT_SCALE_WORLD * (column - 1) + kHalfTile};
-}
-
 void CreateMap::flatGrid(int n, std::vector<glm::vec3>& vertices, std::vector<glm::vec4>& colors) {
-    const int count = 3 * n * n + 2 * n;
-    vertices.resize(static_cast<size_t>(count));
-    for (int v = 0; v < count; ++v)
-        vertices[static_cast<size_t>(v)] = gridVertex(n, v);
+    vertices.clear();
+    vertices.reserve(static_cast<size_t>(3 * n * n + 2 * n));
+    forEachGridVertex(n, [&](float x, float z, int, int) { vertices.push_back({x, 0.0f, z}); });
     colors.assign(vertices.size(), glm::vec4(0.0f));
 }
 
@@ -555,39 +554,31 @@ void CreateMap::CreateAltitude() {
 
 void CreateMap::raiseTilesBatched(const std::vector<int>& altitudes) {
     const int n = intWorldSize;
-    const int L = Index調整頂点左右;
-    const int U = Index調整頂点上下;
-    auto at = [&](int X, int Z) { return altitudes[static_cast<size_t>(X) * n + Z]; };
-    // A grid no step has written yet is made here, vertex by vertex in index
-    // order; otherwise only heights and colours change.
+    // A grid no step has written yet is made here, in index order; otherwise
+    // only heights and colours change. Each vertex takes the highest of its tiles.
     const bool make = pendingGridUnwritten_;
     if (make) {
+        const size_t count = static_cast<size_t>(3 * n * n + 2 * n);
         pendingVertices_.clear();
         pendingColors_.clear();
-        pendingVertices_.reserve(static_cast<size_t>(3 * n * n + 2 * n));
-        pendingColors_.reserve(static_cast<size_t>(3 * n * n + 2 * n));
+        pendingVertices_.reserve(count);
+        pendingColors_.reserve(count);
         pendingGridUnwritten_ = false;
     }
-    auto raise = [&](int v, int altitude) {
+    size_t v = 0;
+    forEachGridVertex(n, [&](float x, float z, int a, int b) {
+        const int altitude = std::max(a >= 0 ? altitudes[static_cast<size_t>(a)] : INT_MIN,
+                                      b >= 0 ? altitudes[static_cast<size_t>(b)] : INT_MIN);
+        const float y = heightOf(altitude);
         if (make) {
-            glm::vec3 p = gridVertex(n, v);
-            p.y = heightOf(altitude);
-            pendingVertices_.push_back(p);
+            pendingVertices_.push_back({x, y, z});
             pendingColors_.push_back(colorForAltitude(altitude));
-            return;
+        } else {
+            pendingVertices_[v].y = y;
+            pendingColors_[v] = colorForAltitude(altitude);
         }
-        pendingVertices_[static_cast<size_t>(v)].y = heightOf(altitude);
-        pendingColors_[static_cast<size_t>(v)] = colorForAltitude(altitude);
-    };
-    // Every vertex in index order, at the highest of the one or two tiles it belongs to.
-    for (int face = 0; face < n * n; ++face)
-        raise(face, altitudes[static_cast<size_t>(face)]);
-    for (int X = 0; X <= n; ++X) // the edge between rows X - 1 and X
-        for (int Z = 0; Z < n; ++Z)
-            raise(L + X * n + Z, std::max(X > 0 ? at(X - 1, Z) : INT_MIN, X < n ? at(X, Z) : INT_MIN));
-    for (int X = 0; X < n; ++X) // the edge between columns Z - 1 and Z
-        for (int Z = 0; Z <= n; ++Z)
-            raise(U + X * (n + 1) + Z, std::max(Z > 0 ? at(X, Z - 1) : INT_MIN, Z < n ? at(X, Z) : INT_MIN));
+        ++v;
+    });
     if (n > 0) batchColliderDue_ = true;
 }
 

@@ -169,8 +169,7 @@ private:
     std::array<int, 5> faceVertices(int face) const;
     // The ground's triangles for an n-wide grid, tile by tile.
     static std::vector<int> gridTriangles(int n);
-    // Vertex v of a flat n-wide grid, and the whole flat grid uncoloured.
-    static glm::vec3 gridVertex(int n, int v);
+    // A flat n-wide grid, uncoloured.
     static void flatGrid(int n, std::vector<glm::vec3>& vertices, std::vector<glm::vec4>& colors);
     void writePendingGrid();
     void giveMeshToCollider();
