@@ -712,17 +712,20 @@ ColliderCheck* CreateMap::PutObject(::Tile& TILE, std::string_view STRINGENUM) {
 
     if (row->color) AroundChangeColorVertices(TILE, this->*(row->color));
 
-    pf::Node& root = pf::Engine::Current().Instantiate(*(this->*(row->templateField)), nullptr);
+    pf::Node& tileNode = TILE.node();
+    // Everything but a person is made straight under its tile: tiles are never
+    // turned or scaled, so the template's own rotation and scale hold there.
+    const bool onTile = row->kind != Kind::People;
+    pf::Node& root =
+        pf::Engine::Current().Instantiate(*(this->*(row->templateField)), onTile ? &tileNode : nullptr);
     root.SetName(std::string(STRINGENUM));
     ColliderCheck& C = *root.Find("ColliderCheck")->Get<ColliderCheck>();
-    pf::Node& tileNode = TILE.node();
 
-    if (row->kind == Kind::People) {
+    if (onTile) {
+        C.ThisTile = TILE;
+    } else {
         root.SetParent(TransformWorld.get());
         ListListPeopleContinent[TILE.NoContinent].push_back(C.ThisUnitPeople);
-    } else {
-        C.ThisTile = TILE;
-        root.SetParent(&tileNode);
     }
 
     switch (row->kind) {
