@@ -14,6 +14,8 @@
 
 #include <memory>
 
+#include <sys/resource.h>
+
 namespace {
 
 struct Scene {
@@ -43,18 +45,29 @@ void BM_NewMap(benchmark::State& state) {
     pf::Prefs().DeleteKey("NoContinent");
     const int size = static_cast<int>(state.range(0));
     uint64_t seed = 1;
+    long faults = 0;
+    auto minorFaults = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_minflt;
+    };
     for (auto _ : state) {
         state.PauseTiming();
         auto scene = std::make_unique<Scene>(size);
         pf::Random::Seed(seed++);
         state.ResumeTiming();
+        const long before = minorFaults();
         scene->map->NewMap();
         benchmark::DoNotOptimize(scene->map->int大陸数);
+        faults += minorFaults() - before;
         state.PauseTiming();
         scene.reset();
         state.ResumeTiming();
     }
     state.counters["tiles"] = static_cast<double>(size) * size;
+    // Pages first touched inside NewMap, per world.
+    state.counters["faults"] =
+        benchmark::Counter(static_cast<double>(faults), benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(BM_NewMap)->Arg(32)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMicrosecond);

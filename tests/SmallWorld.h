@@ -285,7 +285,6 @@ private:
         pf::Node& tileNode = node("Tile", map->TransformWorld.get());
         Tile& tile = tileNode.Add<Tile>();
         tile.ThisTransform = tileNode;
-        tile.Pos頭上 = node("Pos頭上", &tileNode);
         tile.Manager = manager;
         map->Tile = tileNode;
         map->CreateTileAll();

@@ -95,7 +95,12 @@ TEST_P(TileEntryOfferTest, TheConfirmButtonOffersTheFirstPersonOnlyOnAnEmptyCont
     EXPECT_EQ(confirm().name(), "PutPeple");
     UiFollow& follow = *manager->ButtonCheck->ThisUiFollow;
     EXPECT_EQ(follow.ThisIcon->sprite, manager->IconPeople);
+    // The marker follows the tile's overhead anchor, made for it above the tile.
+    ASSERT_NE(t.Pos頭上.get(), nullptr);
     EXPECT_EQ(follow.SlotTransformFollow.get(), t.Pos頭上.get());
+    EXPECT_EQ(t.Pos頭上->parent(), t.ThisTransform.get());
+    EXPECT_EQ(t.Pos頭上->position(),
+              t.ThisTransform->position() + glm::vec3(0.0f, Tile::kOverheadHeight, 0.0f));
     EXPECT_EQ(manager->TransformMarkerWorld->position(), t.ThisTransform->position());
 }
 

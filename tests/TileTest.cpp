@@ -504,3 +504,17 @@ TEST_F(TileTest, PuttingAnObjectCarriesTheActorOntoTheTileAndHidesTheConfirmButt
     EXPECT_FALSE(person.Tween強制移動);
     EXPECT_TRUE(person.ThisUnitPeople->ThisAnimator->GetBool("Action"));
 }
+
+// --- Overhead anchor
+
+TEST_F(TileTest, TheOverheadAnchorIsMadeOnFirstUseAndThenKept) {
+    Tile& t = land(4, 4);
+    EXPECT_EQ(t.ThisTransform->Find("Pos頭上"), nullptr) << "a fresh tile carries no anchor";
+    pf::Node& anchor = t.OverheadAnchor();
+    EXPECT_EQ(&anchor, t.Pos頭上.get());
+    EXPECT_EQ(anchor.parent(), t.ThisTransform.get());
+    EXPECT_EQ(anchor.name(), "Pos頭上");
+    EXPECT_EQ(anchor.localPosition(), glm::vec3(0.0f, Tile::kOverheadHeight, 0.0f));
+    EXPECT_EQ(&t.OverheadAnchor(), &anchor);
+    EXPECT_EQ(t.ThisTransform->childCount(), 1u);
+}

@@ -197,7 +197,6 @@ pf::Node& buildTileTemplate(pf::Engine& engine, Manager& manager, pf::Node& pare
     pf::Node& root = child(engine, "Tile", parent);
     ::Tile& tile = root.Add<::Tile>();
     tile.ThisTransform = root;
-    tile.Pos頭上 = child(engine, "Pos頭上", root, {0.0f, kOverhead, 0.0f});
     tile.Manager = manager;
     // The tile's entry volume, on the tile's own node: the whole cell, from
     // below its surface to above a unit's head.

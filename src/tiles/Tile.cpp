@@ -388,6 +388,14 @@ void Tile::SetMarkerTile(EnumButton ENUMBUTTON) {
     confirm.node().SetName(std::string(pf::EnumName(ENUMBUTTON)));
     UiFollow& marker = *confirm.ThisUiFollow;
     marker.ThisIcon->sprite = ENUMBUTTON == EnumButton::PutPeple ? manager.IconPeople : pf::Sprite{};
-    marker.SlotTransformFollow = Pos頭上;
+    marker.SlotTransformFollow = OverheadAnchor();
     confirm.node().SetActive(true);
+}
+
+pf::Node& Tile::OverheadAnchor() {
+    if (pf::Node* anchor = Pos頭上.get()) return *anchor;
+    pf::Node& anchor = node().engine().CreateNode("Pos頭上", &node());
+    anchor.SetLocalPosition({0.0f, kOverheadHeight, 0.0f});
+    Pos頭上 = anchor;
+    return anchor;
 }

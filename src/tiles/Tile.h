@@ -29,6 +29,8 @@ public:
     pf::Ref<ColliderCheck> SlotObjectAnimal;
     pf::Ref<ColliderCheck> SlotObjectWeather;
     pf::Ref<ColliderCheck> SlotObjectTerrain;
+    // Made on first use (only screen markers follow it): a world has tens of
+    // thousands of tiles and few ever carry a marker.
     pf::Ref<pf::Node> Pos頭上;
     pf::Ref<pf::Node> ThisTransform;
     pf::Ref<::Manager> Manager;
@@ -55,6 +57,10 @@ public:
     void OnTriggerEnter(pf::Collider& other);
     // Offers the tile confirm button for ENUMBUTTON on this tile.
     void SetMarkerTile(EnumButton ENUMBUTTON);
+    // The overhead anchor, made as a child "Pos頭上" at kOverheadHeight if missing.
+    pf::Node& OverheadAnchor();
+
+    static constexpr float kOverheadHeight = 2.2f;
 
 private:
     void enterAvatar();

@@ -67,6 +67,24 @@ bool sameColor(const glm::vec4& a, const glm::vec4& b) {
     return glm::dot(d, d) < 9.9999994e-11f;
 }
 
+// The ground's vertices in index order: the tile centres (face X * n + Z),
+// then those on the edges between rows (n + 1 rows of n), then those on the
+// edges between columns (n rows of n + 1). f(x, z, a, b) gets each spot and
+// the faces of the one or two tiles it belongs to (-1 for none).
+template <class F> void forEachGridVertex(int n, F&& f) {
+    constexpr float s = CreateMap::FLOAT_SCALE_WORLD;
+    auto edge = [](int k) { return k == 0 ? -kHalfTile : s * (k - 1) + kHalfTile; };
+    for (int X = 0; X < n; ++X)
+        for (int Z = 0; Z < n; ++Z)
+            f(s * X, s * Z, X * n + Z, -1);
+    for (int X = 0; X <= n; ++X)
+        for (int Z = 0; Z < n; ++Z)
+            f(edge(X), s * Z, X > 0 ? (X - 1) * n + Z : -1, X < n ? X * n + Z : -1);
+    for (int X = 0; X < n; ++X)
+        for (int Z = 0; Z <= n; ++Z)
+            f(s * X, edge(Z), Z > 0 ? X * n + Z - 1 : -1, Z < n ? X * n + Z : -1);
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -84,10 +102,6 @@ void CreateMap::CreateTileAll() {
     genStates_.assign(static_cast<size_t>(n) * n, CellState::Sea);
     Index調整頂点左右 = n * n;
     Index調整頂点上下 = 2 * n * n + n;
-    const int L = Index調整頂点左右;
-    const int U = Index調整頂点上下;
-    std::vector<glm::vec3> vertices(3 * n * n + 2 * n);
-    std::vector<glm::vec4> colors(vertices.size(), glm::vec4(0.0f));
 
     pf::Engine& engine = pf::Engine::Current();
     pf::Node* parent = tileTemplate.parent();
@@ -96,14 +110,8 @@ void CreateMap::CreateTileAll() {
     int i = 0;
     for (int X = 0; X < n; ++X) {
         const float x = FLOAT_SCALE_WORLD * X;
-        vertices[U + X * (n + 1)] = {x, 0.0f, -kHalfTile};
         for (int Z = 0; Z < n; ++Z) {
             const float z = FLOAT_SCALE_WORLD * Z;
-            vertices[i] = {x, 0.0f, z};
-            vertices[L + i + n] = {x + kHalfTile, 0.0f, z};
-            vertices[U + i + X + 1] = {x, 0.0f, z + kHalfTile};
-            if (X == 0) vertices[L + Z] = {-kHalfTile, 0.0f, z};
-
             pf::Node& node = engine.Instantiate(tileTemplate, parent);
             ::Tile& tile = *node.Get<::Tile>();
             ArrayTileAll[X][Z] = tile;
@@ -125,19 +133,36 @@ void CreateMap::CreateTileAll() {
     mesh_ = std::make_shared<pf::Mesh>();
     mesh_->name = "MeshWorld";
     if (batchDepth_ > 0) {
-        // The arrays are the batch's working copies; the mesh takes them once,
-        // when the batch ends (nothing reads it before), instead of being filled
-        // here and copied. The triangles are made then too, while the mesh
-        // checks them, rather than here and read back cold.
-        pendingVertices_ = std::move(vertices);
-        pendingColors_ = std::move(colors);
+        // The mesh takes the batch's arrays once, when the batch ends (nothing
+        // reads it before), and its triangles are made then too. The arrays
+        // themselves wait for the first write: a new world's relief writes
+        // every vertex in index order, so it makes them in that one pass.
+        pendingVertices_.clear();
+        pendingColors_.clear();
+        pendingGridUnwritten_ = true;
         pendingGridSize_ = n;
     } else {
+        std::vector<glm::vec3> vertices;
+        std::vector<glm::vec4> colors;
+        flatGrid(n, vertices, colors);
         mesh_->SetVertices(std::move(vertices));
         mesh_->SetColors(std::move(colors));
         mesh_->SetTriangles(gridTriangles(n));
     }
     if (MeshFilter) MeshFilter->mesh = mesh_;
+}
+
+void CreateMap::flatGrid(int n, std::vector<glm::vec3>& vertices, std::vector<glm::vec4>& colors) {
+    vertices.clear();
+    vertices.reserve(static_cast<size_t>(3 * n * n + 2 * n));
+    forEachGridVertex(n, [&](float x, float z, int, int) { vertices.push_back({x, 0.0f, z}); });
+    colors.assign(vertices.size(), glm::vec4(0.0f));
+}
+
+void CreateMap::writePendingGrid() {
+    if (!pendingGridUnwritten_) return;
+    flatGrid(pendingGridSize_, pendingVertices_, pendingColors_);
+    pendingGridUnwritten_ = false;
 }
 
 std::vector<int> CreateMap::gridTriangles(int n) {
@@ -181,6 +206,7 @@ void CreateMap::ChangeMeshAltitude(::Tile& TILE) {
     const glm::vec4 c = ColorAltitude(TILE);
     const float h = heightOf(TILE.intAltitude);
     const bool batched = batchDepth_ > 0;
+    if (batched) writePendingGrid();
 
     std::vector<glm::vec3> vertexCopy;
     std::vector<glm::vec4> colorCopy;
@@ -246,6 +272,7 @@ void CreateMap::AroundChangeColorVertices(const ::Tile& TILE, const glm::vec4& C
     const int Z = TILE.int座標Z;
     const std::array<int, 5> own = faceVertices(TILE.intFace);
 
+    if (batchDepth_ > 0) writePendingGrid();
     std::vector<glm::vec4> copy;
     std::vector<glm::vec4>& colors = batchDepth_ > 0 ? pendingColors_ : (copy = mesh_->colors());
     colors[own[0]] = COLOR;
@@ -289,6 +316,7 @@ void CreateMap::BeginMeshBatch() {
 void CreateMap::EndMeshBatch() {
     if (batchDepth_ == 0 || --batchDepth_ > 0) return;
     if (mesh_) {
+        writePendingGrid();
         mesh_->SetVertices(std::move(pendingVertices_));
         mesh_->SetColors(std::move(pendingColors_));
         if (pendingGridSize_ > 0) mesh_->SetTriangles(gridTriangles(pendingGridSize_));
@@ -297,6 +325,7 @@ void CreateMap::EndMeshBatch() {
     pendingVertices_.clear();
     pendingColors_.clear();
     pendingGridSize_ = 0;
+    pendingGridUnwritten_ = false;
     batchColliderDue_ = false;
 }
 
@@ -525,22 +554,31 @@ void CreateMap::CreateAltitude() {
 
 void CreateMap::raiseTilesBatched(const std::vector<int>& altitudes) {
     const int n = intWorldSize;
-    const int L = Index調整頂点左右;
-    const int U = Index調整頂点上下;
-    auto at = [&](int X, int Z) { return altitudes[static_cast<size_t>(X) * n + Z]; };
-    auto raise = [&](int v, int altitude) {
-        pendingVertices_[static_cast<size_t>(v)].y = heightOf(altitude);
-        pendingColors_[static_cast<size_t>(v)] = colorForAltitude(altitude);
-    };
-    // Every vertex in index order, at the highest of the one or two tiles it belongs to.
-    for (int face = 0; face < n * n; ++face)
-        raise(face, altitudes[static_cast<size_t>(face)]);
-    for (int X = 0; X <= n; ++X) // the edge between rows X - 1 and X
-        for (int Z = 0; Z < n; ++Z)
-            raise(L + X * n + Z, std::max(X > 0 ? at(X - 1, Z) : INT_MIN, X < n ? at(X, Z) : INT_MIN));
-    for (int X = 0; X < n; ++X) // the edge between columns Z - 1 and Z
-        for (int Z = 0; Z <= n; ++Z)
-            raise(U + X * (n + 1) + Z, std::max(Z > 0 ? at(X, Z - 1) : INT_MIN, Z < n ? at(X, Z) : INT_MIN));
+    // A grid no step has written yet is made here, in index order; otherwise
+    // only heights and colours change. Each vertex takes the highest of its tiles.
+    const bool make = pendingGridUnwritten_;
+    if (make) {
+        const size_t count = static_cast<size_t>(3 * n * n + 2 * n);
+        pendingVertices_.clear();
+        pendingColors_.clear();
+        pendingVertices_.reserve(count);
+        pendingColors_.reserve(count);
+        pendingGridUnwritten_ = false;
+    }
+    size_t v = 0;
+    forEachGridVertex(n, [&](float x, float z, int a, int b) {
+        const int altitude = std::max(a >= 0 ? altitudes[static_cast<size_t>(a)] : INT_MIN,
+                                      b >= 0 ? altitudes[static_cast<size_t>(b)] : INT_MIN);
+        const float y = heightOf(altitude);
+        if (make) {
+            pendingVertices_.push_back({x, y, z});
+            pendingColors_.push_back(colorForAltitude(altitude));
+        } else {
+            pendingVertices_[v].y = y;
+            pendingColors_[v] = colorForAltitude(altitude);
+        }
+        ++v;
+    });
     if (n > 0) batchColliderDue_ = true;
 }
 
@@ -674,17 +712,20 @@ ColliderCheck* CreateMap::PutObject(::Tile& TILE, std::string_view STRINGENUM) {
 
     if (row->color) AroundChangeColorVertices(TILE, this->*(row->color));
 
-    pf::Node& root = pf::Engine::Current().Instantiate(*(this->*(row->templateField)), nullptr);
+    pf::Node& tileNode = TILE.node();
+    // Everything but a person is made straight under its tile: tiles are never
+    // turned or scaled, so the template's own rotation and scale hold there.
+    const bool onTile = row->kind != Kind::People;
+    pf::Node& root =
+        pf::Engine::Current().Instantiate(*(this->*(row->templateField)), onTile ? &tileNode : nullptr);
     root.SetName(std::string(STRINGENUM));
     ColliderCheck& C = *root.Find("ColliderCheck")->Get<ColliderCheck>();
-    pf::Node& tileNode = TILE.node();
 
-    if (row->kind == Kind::People) {
+    if (onTile) {
+        C.ThisTile = TILE;
+    } else {
         root.SetParent(TransformWorld.get());
         ListListPeopleContinent[TILE.NoContinent].push_back(C.ThisUnitPeople);
-    } else {
-        C.ThisTile = TILE;
-        root.SetParent(&tileNode);
     }
 
     switch (row->kind) {

@@ -169,6 +169,9 @@ private:
     std::array<int, 5> faceVertices(int face) const;
     // The ground's triangles for an n-wide grid, tile by tile.
     static std::vector<int> gridTriangles(int n);
+    // A flat n-wide grid, uncoloured.
+    static void flatGrid(int n, std::vector<glm::vec3>& vertices, std::vector<glm::vec4>& colors);
+    void writePendingGrid();
     void giveMeshToCollider();
 
     std::shared_ptr<pf::Mesh> mesh_;
@@ -179,7 +182,8 @@ private:
     glm::mat4 batchToLocal_{1.0f};
     std::vector<glm::vec3> pendingVertices_;
     std::vector<glm::vec4> pendingColors_;
-    int pendingGridSize_ = 0; // a grid made inside the batch gets its triangles at the end
+    int pendingGridSize_ = 0;           // a grid made inside the batch gets its triangles at the end
+    bool pendingGridUnwritten_ = false; // its arrays are still to be made (writePendingGrid)
 
     // While NewMap runs, nothing but its own steps replaces a tile or writes a
     // state, so the steps read these flat copies (a pointer and a byte per
