@@ -18,8 +18,8 @@ constexpr float kTiny = 1e-5f;
 
 // The rotation that carries the rest frame (hand direction, elbow side) onto
 // the goal's: the hand onto `to`, the elbow as near its rest side as the new
-// direction allows. Near a straight line through the elbow side, the
-// shortest turn of the hand alone.
+// direction allows. A goal straight out along the elbow's side leaves no side
+// to keep; then the hand's shortest turn.
 glm::quat turnToward(const glm::vec3& hand, const glm::vec3& elbow, const glm::vec3& to) {
     const glm::vec3 f0 = glm::normalize(hand);
     const glm::vec3 f1 = glm::normalize(to);
