@@ -117,4 +117,17 @@ TEST_F(AnimatorTest, ALimbTurnsItsHandOntoTheGoalKeepingItsElbowSideAndEasesBack
     EXPECT_EQ(animator.limb(pf::IKGoal::RightHand).pivot.get(), nullptr); // no limb, nothing bent
 }
 
+TEST_F(AnimatorTest, ALimbDrawsOnItsFiguresLayerSoASelectedFigureIsOutlinedWhole) {
+    pf::Node& shoulder = engine.CreateNode("ArmRight", &node);
+    pf::Node& arm = engine.CreateNode("ModelArmRight", &shoulder);
+    animator.SetLimb(pf::IKGoal::RightHand, shoulder, {0.1f, -0.3f, 0.0f}, {0.0f, -0.6f, 0.0f});
+    node.SetLayer(pf::Layer::Outline);
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(arm.layer(), pf::Layer::Outline);
+    node.SetLayer(pf::Layer::Default);
+    engine.Frame(1.0f / 60.0f);
+    EXPECT_EQ(shoulder.layer(), pf::Layer::Default);
+    EXPECT_EQ(arm.layer(), pf::Layer::Default);
+}
+
 } // namespace

@@ -33,6 +33,12 @@ glm::quat turnToward(const glm::vec3& hand, const glm::vec3& elbow, const glm::v
     return glm::normalize(glm::quat_cast(onto * glm::transpose(from)));
 }
 
+void setLayer(Node& node, int layer) {
+    node.SetLayer(layer);
+    for (size_t i = 0; i < node.childCount(); ++i)
+        setLayer(node.child(i), layer);
+}
+
 } // namespace
 
 void Animator::SetBool(std::string_view name, bool value) {
@@ -96,6 +102,8 @@ void Animator::ApplyIK() {
         Limb& limb = limbs_[i];
         Node* pivot = limb.pivot.get();
         if (!pivot) continue;
+        // An arm is drawn as part of its figure: outlined when the figure is.
+        if (pivot->layer() != node().layer()) setLayer(*pivot, node().layer());
         const IKTarget& goal = goals_[i];
         if (goal.positionWeight > 0.0f) {
             const Node* parent = pivot->parent();

@@ -14,7 +14,7 @@
 // there and back over kLimbEase seconds of scaled time; it keeps the elbow on
 // the side it bows to at rest. One rigid bone: the hand lands on the goal
 // when the goal lies an arm's length from the shoulder, and points at it
-// otherwise.
+// otherwise. A limb's nodes draw on the controller's node's layer.
 
 #include "platform/Component.h"
 #include "platform/Ref.h"
