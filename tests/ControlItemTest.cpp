@@ -13,6 +13,21 @@
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
+// Longer than the arms take to ease to a goal and back.
+constexpr float kSettle = 2.0f * pf::Animator::kLimbEase;
+// How far a hand may miss its goal, in the figure's own units (a hand is 0.065 across).
+constexpr float kReach = 0.03f;
+
+// Where the figure's hand is now: the arm's hand point carried through its pivot.
+glm::vec3 handOf(const pf::Animator& animator, pf::IKGoal g) {
+    const pf::Limb& limb = animator.limb(g);
+    return limb.pivot->TransformPoint(limb.hand);
+}
+
+bool atRest(const pf::Animator& animator, pf::IKGoal g) {
+    const pf::Limb& limb = animator.limb(g);
+    return limb.pivot->localRotation() == limb.rest;
+}
 
 // A person cloned from the game's own template, standing still: only its
 // carried items and its animation pass are under test.
@@ -32,6 +47,9 @@ protected:
     }
 
     void frame() { scene.engine.Frame(kFrame); }
+    void settle() { scene.engine.RunFor(kSettle, kFrame); }
+    // Distances in the figure's own units, whatever its size.
+    float scale() const { return holder->localScale().x; }
     const pf::IKTarget& goal(pf::IKGoal g) const { return animator->ik(g); }
 
     WorldTestScene scene;
@@ -78,6 +96,29 @@ TEST_P(ControlItemHoldTest, ToolsGoInTheRightHandAndBulkyGoodsOverheadWithBothHa
     }
 }
 
+TEST_P(ControlItemHoldTest, TheHandsHoldTheLoadOverheadOrTheToolInTheRightHand) {
+    const HoldCase c = GetParam();
+    item->GetItem(c.kind);
+    settle();
+
+    const glm::vec3 right = handOf(*animator, pf::IKGoal::RightHand);
+    const glm::vec3 left = handOf(*animator, pf::IKGoal::LeftHand);
+    if (c.overhead) {
+        EXPECT_LT(glm::distance(right, item->PosHandUpRight->position()), kReach * scale());
+        EXPECT_LT(glm::distance(left, item->PosHandUpLeft->position()), kReach * scale());
+        // Up beside the head, with the load on it between the hands.
+        const float shoulder = animator->limb(pf::IKGoal::RightHand).pivot->position().y;
+        EXPECT_GT(right.y, shoulder + 0.4f * scale());
+        EXPECT_GT(left.y, shoulder + 0.4f * scale());
+        EXPECT_LT(right.y, item->Pos頭上->position().y);
+    } else {
+        // The tool sits in the resting right hand; the other arm hangs.
+        EXPECT_LT(glm::distance(right, item->SlotTransformItem->position()), kReach * scale());
+        EXPECT_TRUE(atRest(*animator, pf::IKGoal::RightHand));
+        EXPECT_TRUE(atRest(*animator, pf::IKGoal::LeftHand));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ControlItemHoldTest,
                          ::testing::Values(HoldCase{EnumItem::StoneItem, false},
                                            HoldCase{EnumItem::Spear, false}, HoldCase{EnumItem::Wood, true},
@@ -106,6 +147,39 @@ TEST_F(ControlItemTest, DroppingMakesTheItemVanishAndLowersTheArms) {
     item->RemoveItem();
     EXPECT_EQ(item->SlotEnumItem, EnumItem::Nothing);
     EXPECT_EQ(item->Pos頭上->childCount() + item->ThisTransformRightHand->childCount(), children);
+}
+
+TEST_F(ControlItemTest, EmptyHandedArmsHangAndComeBackDownEasilyAfterADrop) {
+    settle();
+    const glm::vec3 restRight = handOf(*animator, pf::IKGoal::RightHand);
+    EXPECT_TRUE(atRest(*animator, pf::IKGoal::RightHand));
+    EXPECT_TRUE(atRest(*animator, pf::IKGoal::LeftHand));
+    EXPECT_LT(glm::distance(restRight, item->ThisTransformRightHand->position()), kReach * scale());
+
+    item->GetItem(EnumItem::Meat);
+    settle();
+    const glm::vec3 raised = handOf(*animator, pf::IKGoal::RightHand);
+    item->RemoveItem();
+    scene.engine.RunFor(pf::Animator::kLimbEase / 2.0f, kFrame);
+    // On the way down, neither snapped back nor left up.
+    const float halfway = handOf(*animator, pf::IKGoal::RightHand).y;
+    EXPECT_LT(halfway, raised.y - 0.1f * scale());
+    EXPECT_GT(halfway, restRight.y + 0.1f * scale());
+    settle();
+    EXPECT_TRUE(atRest(*animator, pf::IKGoal::RightHand));
+    EXPECT_TRUE(atRest(*animator, pf::IKGoal::LeftHand));
+}
+
+TEST_F(ControlItemTest, TheAvatarRaisesItsArmsToALoadTheSameWay) {
+    ControlItem& avatar = *scene.manager->Player->ThisControlItem;
+    scene.manager->Player->enabled = false;
+    const pf::Animator& controller = *avatar.ThisIKController->ThisAnimator;
+    avatar.GetItem(EnumItem::LogItem);
+    settle();
+    EXPECT_LT(glm::distance(handOf(controller, pf::IKGoal::RightHand), avatar.PosHandUpRight->position()),
+              kReach);
+    EXPECT_LT(glm::distance(handOf(controller, pf::IKGoal::LeftHand), avatar.PosHandUpLeft->position()),
+              kReach);
 }
 
 TEST_F(ControlItemTest, ASwapIsADropAndATake) {

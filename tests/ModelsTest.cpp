@@ -8,6 +8,8 @@
 #include "units/UnitAnimal.h"
 
 #include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,6 +42,14 @@ Getter direct(pf::Ref<pf::Node> CreateMap::*field) {
     return [field](const CreateMap& m) { return (m.*field).get(); };
 }
 
+// The mesh node under one of a person's shoulder pivots.
+Getter arm(const char* pivot) {
+    return [pivot](const CreateMap& m) {
+        pf::Node* shoulder = modelOf(m.TransformPeople)->Find(pivot);
+        return shoulder ? shoulder->Find(std::string("Model") + pivot) : nullptr;
+    };
+}
+
 // Where a model may reach in its own space, and how big it must at least be.
 struct ModelCase {
     const char* name;
@@ -57,6 +67,9 @@ constexpr glm::vec3 kSkyLow{-2.5f, 2.0f, -2.5f};
 constexpr glm::vec3 kSkyHigh{2.5f, 5.5f, 2.5f};
 constexpr glm::vec3 kHandLow{-0.5f, -0.5f, -0.5f};
 constexpr glm::vec3 kHandHigh{0.5f, 0.5f, 0.5f};
+// An arm hangs from its shoulder, the pivot's origin.
+constexpr glm::vec3 kArmLow{-0.25f, -0.65f, -0.15f};
+constexpr glm::vec3 kArmHigh{0.25f, 0.1f, 0.3f};
 
 const ModelCase kModels[] = {
     {"Stone", terrain(&CreateMap::TransformTerrainStone), kTileLow, kTileHigh, 1.5f},
@@ -84,6 +97,8 @@ const ModelCase kModels[] = {
      {-0.5f, -0.02f, -0.5f},
      {0.5f, 2.1f, 0.5f},
      1.6f},
+    {"ArmRight", arm("ArmRight"), kArmLow, kArmHigh, 0.5f},
+    {"ArmLeft", arm("ArmLeft"), kArmLow, kArmHigh, 0.5f},
     {"ItemStone", direct(&CreateMap::TransformItemStone), kHandLow, kHandHigh, 0.15f},
     {"ItemSpear", direct(&CreateMap::TransformItemSpear), {-0.2f, -0.7f, -0.3f}, {0.2f, 1.5f, 0.6f}, 1.5f},
     {"ItemWood", direct(&CreateMap::TransformItemWood), kHandLow, kHandHigh, 0.5f},
@@ -184,9 +199,13 @@ TEST_F(ModelsTest, AnimalsAtTheirKindsScaleFitATileAndTheMammothIsTheLargest) {
 
 TEST_F(ModelsTest, TheFiguresRightHandIsWhereTheHandAnchorIs) {
     const glm::vec3 anchor = people().Find("HandRight")->localPosition();
+    // The arm at rest, in the figure's space.
+    const pf::Node& shoulder = *people().Find("ArmRight");
+    const glm::mat4 rest =
+        glm::translate(glm::mat4(1.0f), shoulder.localPosition()) * glm::mat4_cast(shoulder.localRotation());
     float nearest = std::numeric_limits<float>::max();
-    for (const glm::vec3& v : mesh("People").vertices())
-        nearest = std::min(nearest, glm::distance(v, anchor));
+    for (const glm::vec3& v : mesh("ArmRight").vertices())
+        nearest = std::min(nearest, glm::distance(glm::vec3(rest * glm::vec4(v, 1.0f)), anchor));
     EXPECT_LT(nearest, 0.08f);
     // A held stone or spear passes through the grip.
     for (const char* item : {"ItemStone", "ItemSpear"}) {

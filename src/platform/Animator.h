@@ -7,8 +7,17 @@
 // nothing leaves the figure to its plain animation; what the components set
 // from OnAnimatorIK then stays readable until the next frame's LateUpdate,
 // when the renderer has drawn it. The renderer reads the bools, speed and goals.
+//
+// A hand goal may drive a limb: a pivot node at the shoulder whose child
+// draws the arm. Right after the pass (ApplyIK) the controller turns each
+// pivot so the hand points at its goal, by the goal's position weight, easing
+// there and back over kLimbEase seconds of scaled time; it keeps the elbow on
+// the side it bows to at rest. One rigid bone: the hand lands on the goal
+// when the goal lies an arm's length from the shoulder, and points at it
+// otherwise. A limb's nodes draw on the controller's node's layer.
 
 #include "platform/Component.h"
+#include "platform/Ref.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
@@ -28,6 +37,16 @@ struct IKTarget {
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     float positionWeight = 0.0f;
     float rotationWeight = 0.0f;
+};
+
+struct Limb {
+    Ref<Node> pivot;
+    // At rest, in the pivot's own space: where the elbow and the hand are.
+    glm::vec3 elbow{0.0f};
+    glm::vec3 hand{0.0f, -1.0f, 0.0f};
+    glm::quat rest{1.0f, 0.0f, 0.0f, 0.0f}; // the pivot's local rotation at rest
+    glm::quat aim{1.0f, 0.0f, 0.0f, 0.0f};  // its local rotation at the last goal
+    float blend = 0.0f;                     // 0 at rest, 1 at the goal, before easing
 };
 
 struct LookAtTarget {
@@ -62,11 +81,18 @@ public:
                          float eyesWeight = 0.0f, float clampWeight = 0.5f);
     const LookAtTarget& lookAt() const { return lookAt_; }
 
+    // The limb the goal bends; its pivot's local rotation now is its rest.
+    void SetLimb(IKGoal goal, Node& pivot, const glm::vec3& elbow, const glm::vec3& hand);
+    const Limb& limb(IKGoal goal) const { return limbs_[static_cast<size_t>(goal)]; }
+    static constexpr float kLimbEase = 0.25f;
+
     void LateUpdate();
+    void ApplyIK();
 
 private:
     std::map<std::string, bool, std::less<>> bools_;
     std::array<IKTarget, 2> goals_{};
+    std::array<Limb, 2> limbs_{};
     LookAtTarget lookAt_;
 };
 

@@ -7,6 +7,7 @@
 //   void Update();       every frame
 //   void LateUpdate();   every frame, after tweens and delayed calls
 //   void OnAnimatorIK(); the animation pass
+//   void ApplyIK();      right after it: the animation controllers bend their limbs
 //   void OnTriggerEnter(pf::Collider&), OnTriggerExit(pf::Collider&),
 //   void OnCollisionEnter(pf::Collider&);  after a physics step
 //   void OnRenderImage(pf::RenderTarget& source, pf::RenderTarget& destination);
@@ -67,6 +68,7 @@ struct ComponentType {
     void (*update)(void*) = nullptr;
     void (*lateUpdate)(void*) = nullptr;
     void (*animatorIK)(void*) = nullptr;
+    void (*applyIK)(void*) = nullptr;
     void (*triggerEnter)(void*, Collider&) = nullptr;
     void (*triggerExit)(void*, Collider&) = nullptr;
     void (*collisionEnter)(void*, Collider&) = nullptr;
@@ -88,6 +90,8 @@ template <class T> const ComponentType& componentType() {
             t.lateUpdate = [](void* p) { static_cast<T*>(p)->LateUpdate(); };
         if constexpr (requires(T & c) { c.OnAnimatorIK(); })
             t.animatorIK = [](void* p) { static_cast<T*>(p)->OnAnimatorIK(); };
+        if constexpr (requires(T & c) { c.ApplyIK(); })
+            t.applyIK = [](void* p) { static_cast<T*>(p)->ApplyIK(); };
         if constexpr (requires(T & c, Collider & o) { c.OnTriggerEnter(o); })
             t.triggerEnter = [](void* p, Collider& o) { static_cast<T*>(p)->OnTriggerEnter(o); };
         if constexpr (requires(T & c, Collider & o) { c.OnTriggerExit(o); })

@@ -116,6 +116,7 @@ void registerComponent(Engine& engine, Node& node, ComponentBox& box) {
     if (box.type->update) engine.updates_.push_back(entry);
     if (box.type->lateUpdate) engine.lateUpdates_.push_back(entry);
     if (box.type->animatorIK) engine.animatorIKs_.push_back(entry);
+    if (box.type->applyIK) engine.applyIKs_.push_back(entry);
 }
 
 // Cloning runs in three passes: reserve an id for every node and component of
@@ -253,7 +254,7 @@ void Engine::destroyAll() {
     while (!roots_.empty())
         DestroyImmediate(*roots_.back());
     destroyQueue_.clear();
-    for (auto* list : {&starts_, &fixedUpdates_, &updates_, &lateUpdates_, &animatorIKs_})
+    for (auto* list : {&starts_, &fixedUpdates_, &updates_, &lateUpdates_, &animatorIKs_, &applyIKs_})
         list->clear();
 }
 
@@ -350,6 +351,7 @@ void Engine::Frame(float unscaledDelta) {
     tweens_->Update(t.deltaTime, t.unscaledDeltaTime);
     runHook(lateUpdates_, &ComponentType::lateUpdate);
     runHook(animatorIKs_, &ComponentType::animatorIK);
+    runHook(applyIKs_, &ComponentType::applyIK);
     if (backend_) backend_->Render(*this);
 
     t.time += t.deltaTime;
@@ -376,7 +378,7 @@ void Engine::endOfFrame() {
     for (ObjectId id : queue)
         if (Node* n = static_cast<Node*>(ObjectTable::Resolve(id, typeKey<Node>()))) DestroyImmediate(*n);
     if (!queue.empty())
-        for (auto* list : {&fixedUpdates_, &updates_, &lateUpdates_, &animatorIKs_})
+        for (auto* list : {&fixedUpdates_, &updates_, &lateUpdates_, &animatorIKs_, &applyIKs_})
             compact(*list);
     if (!pendingScene_.empty()) {
         std::string name;

@@ -10,7 +10,8 @@
 //   4. Update
 //   5. tweens and delayed calls (scaled or unscaled time)
 //   6. LateUpdate
-//   7. the animation pass (OnAnimatorIK)
+//   7. the animation pass (OnAnimatorIK), then the animation controllers bend
+//      their limbs toward the goals just set (ApplyIK)
 //   8. render (the backend reads the scene; it never changes it)
 //   9. end of frame: nodes destroyed this frame are freed, a requested scene load happens
 // Components are called in the order they were added; one added during a
@@ -124,7 +125,7 @@ private:
     void destroyAll();
 
     NodeList roots_; // released by ~Engine
-    std::vector<Entry> starts_, fixedUpdates_, updates_, lateUpdates_, animatorIKs_;
+    std::vector<Entry> starts_, fixedUpdates_, updates_, lateUpdates_, animatorIKs_, applyIKs_;
     std::vector<ObjectId> destroyQueue_;
     std::map<std::string, SceneBuilder> scenes_;
     std::string activeScene_;

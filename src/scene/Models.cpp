@@ -675,8 +675,8 @@ std::shared_ptr<pf::Mesh> mammoth() {
 // ---------------------------------------------------------------------------
 // figures
 
-// The right hand rests where the figure's hand anchor is, (0.35, 0.9, 0.2);
-// the head stops below the overhead point at 2.1, so bulky goods ride on it.
+// The body without its arms, which are their own nodes (see Arm below); the
+// head stops below the overhead point at 2.1, so bulky goods ride on it.
 void figure(ModelBuilder& b, vec4 tunic) {
     mirrored(b, [&] {
         b.Cylinder({0.1f, 0.06f, 0}, {0.1f, 0.75f, 0}, 0.08f, 0.095f, 5, kSkin);
@@ -688,12 +688,36 @@ void figure(ModelBuilder& b, vec4 tunic) {
     b.Cylinder({0, 1.28f, 0}, {0, 1.4f, 0}, 0.07f, 0.07f, 5, kSkin);
     b.Blob({0, 1.5f, 0.01f}, {0.16f, 0.18f, 0.16f}, 1, 0.0f, kSkin);
     b.Blob({0, 1.57f, -0.035f}, {0.17f, 0.15f, 0.16f}, 1, 0.03f, kHair);
-    tube(b, {{0.24f, 1.24f, 0}, {0.32f, 0.98f, -0.05f}, {0.35f, 0.9f, 0.16f}}, {0.07f, 0.055f, 0.05f}, 5,
-         kSkin);
-    b.Blob({0.35f, 0.9f, 0.2f}, vec3(0.065f), 0, 0.0f, kSkin);
-    tube(b, {{-0.24f, 1.24f, 0}, {-0.31f, 0.98f, -0.02f}, {-0.33f, 0.76f, 0.05f}}, {0.07f, 0.055f, 0.05f}, 5,
-         kSkin);
-    b.Blob({-0.33f, 0.72f, 0.06f}, vec3(0.065f), 0, 0.0f, kSkin);
+}
+
+// An arm hangs from its shoulder, in the shoulder's own space: bowed a little
+// outward at the elbow, so that raised it keeps its elbows out beside the head.
+// Its length matches the reach from the shoulder to the raised-hand anchors
+// (±0.27, 1.76, 0.02), and the right hand rests, a little forward, where the
+// hand anchor is, (0.33, 0.77, 0.2).
+struct Arm {
+    const char* name;
+    pf::IKGoal goal;
+    vec3 shoulder; // in the figure's space
+    vec3 elbow;
+    vec3 hand;
+};
+
+constexpr Arm kArms[] = {
+    {"ArmRight", pf::IKGoal::RightHand, {0.23f, 1.24f, 0.0f}, {0.105f, -0.25f, 0.085f}, {0.1f, -0.47f, 0.2f}},
+    {"ArmLeft",
+     pf::IKGoal::LeftHand,
+     {-0.23f, 1.24f, 0.0f},
+     {-0.105f, -0.26f, 0.01f},
+     {-0.09f, -0.51f, 0.06f}},
+};
+
+std::shared_ptr<pf::Mesh> arm(const Arm& a) {
+    ModelBuilder b;
+    b.Blob({}, vec3(0.075f), 0, 0.0f, kSkin);
+    tube(b, {{0, 0, 0}, a.elbow, a.hand}, {0.07f, 0.055f, 0.05f}, 5, kSkin);
+    b.Blob(a.hand, vec3(0.065f), 0, 0.0f, kSkin);
+    return b.Build(a.name);
 }
 
 std::shared_ptr<pf::Mesh> people() {
@@ -819,6 +843,21 @@ pf::Node* modelOf(const pf::Ref<pf::Node>& root) {
     return c ? c->TransformObject.get() : nullptr;
 }
 
+// A figure's arms: a pivot at each shoulder that the figure's animation
+// controller turns toward its hand goals, and under it the arm's mesh, one
+// per side for every figure.
+void arms(pf::Engine& engine, pf::Node* model, const std::shared_ptr<pf::Mesh> (&meshes)[2]) {
+    if (!model) return;
+    pf::Animator* animator = model->Get<pf::Animator>();
+    for (size_t i = 0; i < 2; ++i) {
+        const Arm& a = kArms[i];
+        pf::Node& pivot = engine.CreateNode(a.name, model);
+        pivot.SetLocalPosition(a.shoulder);
+        attach(&engine.CreateNode(std::string("Model") + a.name, &pivot), meshes[i]);
+        if (animator) animator->SetLimb(a.goal, pivot, a.elbow, a.hand);
+    }
+}
+
 // Emitters that belong to a model, on the model's node when the scene has it.
 void particles(pf::Engine& engine, pf::Node* parent, const char* name, const LoopingEmitter& e) {
     if (parent) AddLoopingEmitter(engine, *parent, name, e);
@@ -874,8 +913,13 @@ void AttachModels(pf::Engine& engine, CreateMap& map) {
     if (map.AnimatorAnimalDeer) attach(&map.AnimatorAnimalDeer->node(), deer());
     if (map.AnimatorAnimalMammoth) attach(&map.AnimatorAnimalMammoth->node(), mammoth());
 
-    attach(modelOf(map.TransformPeople), people());
-    if (map.TransformUnitPlayer) attach(map.TransformUnitPlayer->Find("ModelPlayer"), avatar());
+    pf::Node* person = modelOf(map.TransformPeople);
+    pf::Node* player = map.TransformUnitPlayer ? map.TransformUnitPlayer->Find("ModelPlayer") : nullptr;
+    attach(person, people());
+    attach(player, avatar());
+    const std::shared_ptr<pf::Mesh> armMeshes[2] = {arm(kArms[0]), arm(kArms[1])};
+    arms(engine, person, armMeshes);
+    arms(engine, player, armMeshes);
 
     attach(map.TransformItemStone.get(), itemStone());
     attach(map.TransformItemWood.get(), itemWood());

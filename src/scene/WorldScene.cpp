@@ -135,12 +135,14 @@ pf::Node& buildWeather(pf::Engine& engine, Manager& manager, pf::Node& folder) {
     return root;
 }
 
-// Hands and overhead points of a figure that carries items.
+// Hands and overhead points of a figure that carries items: the right hand
+// where it rests, the raised hands an arm's length from the shoulders, just
+// under the load on the head (the arms themselves are the models' part).
 ControlItem& carrier(pf::Engine& engine, Manager& manager, pf::Node& root, pf::Node& model) {
     ControlItem& item = root.Add<ControlItem>();
-    item.ThisTransformRightHand = child(engine, "HandRight", model, {0.35f, 0.9f, 0.2f});
-    item.PosHandUpRight = child(engine, "PosHandUpRight", model, {0.3f, 1.9f, 0.0f});
-    item.PosHandUpLeft = child(engine, "PosHandUpLeft", model, {-0.3f, 1.9f, 0.0f});
+    item.ThisTransformRightHand = child(engine, "HandRight", model, {0.33f, 0.77f, 0.2f});
+    item.PosHandUpRight = child(engine, "PosHandUpRight", model, {0.27f, 1.76f, 0.02f});
+    item.PosHandUpLeft = child(engine, "PosHandUpLeft", model, {-0.27f, 1.76f, 0.02f});
     item.Pos頭上 = child(engine, "PosItem頭上", model, {0.0f, 2.1f, 0.0f});
     IKController& ik = model.Add<IKController>();
     ik.ThisAnimator = model.Get<pf::Animator>();
