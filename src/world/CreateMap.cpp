@@ -467,10 +467,15 @@ void CreateMap::CreateContinentBase() {
             EnumClimate climate = EnumClimate::Prairie;
             if (k != 1) climate = pf::Random::Range(0, 2) == 1 ? EnumClimate::Desert : EnumClimate::Cold;
 
+            // Rectangles are small (a few tiles a side): the look ahead counts
+            // tiles in visiting order, over the ends of rows.
+            int visited = 0;
             for (int X = x0 + 1 + ox; X <= x0 + ox + w; ++X) {
                 for (int Z = z0 + 1 + oz; Z <= z0 + oz + d; ++Z) {
-                    // The same column of the next row comes a row later.
-                    if (X < x0 + ox + w) prefetchTile(static_cast<size_t>(X + 1) * intWorldSize + Z);
+                    const int ahead = visited++ + static_cast<int>(kAhead);
+                    if (d > 0 && ahead < w * d)
+                        prefetchTile(static_cast<size_t>(x0 + 1 + ox + ahead / d) * intWorldSize +
+                                     static_cast<size_t>(z0 + 1 + oz + ahead % d));
                     setState(X, Z, CellState::Base);
                     ::Tile& tile = tileAt(X, Z);
                     tile.NoContinent = k;
@@ -612,22 +617,26 @@ void CreateMap::SetAltitude(int INDEXX, int INDEXZ) {
 void CreateMap::CreatClimate() {
     if (generating_ && genContinents_.size() == ListListTileContinent.size()) {
         // The lists as CreateContinentBase made them, as pointers; a terrain
-        // object placed here touches the tile's node all over.
+        // object placed here touches the tile's node all over. Continents are
+        // a few dozen tiles, so the look ahead runs on into the next list.
+        std::vector<::Tile*> order;
+        for (int k = 1; k < int大陸数; ++k)
+            order.insert(order.end(), genContinents_[static_cast<size_t>(k)].begin(),
+                         genContinents_[static_cast<size_t>(k)].end());
+        size_t next = 0;
         for (int k = 1; k < int大陸数; ++k) {
             const std::vector<::Tile*>& tiles = genContinents_[static_cast<size_t>(k)];
             const EnumClimate climate = tiles.front()->SlotEnumClimate;
-            for (size_t j = 0; j < tiles.size(); ++j) {
-                if (j + kAhead < tiles.size()) {
-                    const size_t ahead = static_cast<size_t>(tiles[j + kAhead]->intFace);
-                    prefetchNode(ahead, true, true, true);
+            for (::Tile* tile : tiles) {
+                if (next + kAhead < order.size())
+                    prefetchNode(static_cast<size_t>(order[next + kAhead]->intFace), true, true, true);
+                if (next + 2 * kAhead < order.size()) {
+                    __builtin_prefetch(&order[next + 2 * kAhead]->NoContinent);
+                    __builtin_prefetch(&order[next + 2 * kAhead]->intFace);
                 }
-                if (j + 2 * kAhead < tiles.size()) {
-                    __builtin_prefetch(&tiles[j + 2 * kAhead]->NoContinent);
-                    __builtin_prefetch(&tiles[j + 2 * kAhead]->intFace);
-                }
-                ::Tile& tile = *tiles[j];
-                tile.SlotEnumClimate = climate;
-                tile.CheckClimate();
+                ++next;
+                tile->SlotEnumClimate = climate;
+                tile->CheckClimate();
             }
         }
         return;
