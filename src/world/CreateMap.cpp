@@ -96,7 +96,11 @@ void CreateMap::CreateTileAll() {
     tileTemplate.SetActive(false);
 
     ArrayTileAll.assign(n, std::vector<pf::Ref<::Tile>>(n));
-    ArrayTileAll生成状態.assign(n, std::vector<std::string>(n, kSea));
+    // A new world writes its state texts once, when it is done (writeStateTexts).
+    if (generating_)
+        ArrayTileAll生成状態.clear();
+    else
+        ArrayTileAll生成状態.assign(n, std::vector<std::string>(n, kSea));
     genTiles_.assign(static_cast<size_t>(n) * n, nullptr);
     genNodes_.assign(static_cast<size_t>(n) * n, nullptr);
     genStates_.assign(static_cast<size_t>(n) * n, CellState::Sea);
@@ -334,8 +338,8 @@ void CreateMap::EndMeshBatch() {
 
 void CreateMap::NewMap() {
     BeginMeshBatch();
-    CreateTileAll();
     generating_ = true;
+    CreateTileAll();
     drawSectionLinesX();
     drawSectionLinesZ();
     CreateContinentBase();
@@ -343,6 +347,7 @@ void CreateMap::NewMap() {
     CreateAltitude();
     CreatClimate();
     generating_ = false;
+    writeStateTexts();
     // The flat copies only serve the steps above.
     genTiles_ = {};
     genNodes_ = {};
@@ -390,10 +395,29 @@ CreateMap::CellState CreateMap::stateAt(int X, int Z) const {
     return CellState::Sea;
 }
 
-void CreateMap::setState(int X, int Z, CellState state) {
+const char* CreateMap::stateText(CellState state) {
     static constexpr const char* kTexts[] = {kSea, kSectionLine, kBase, kLand};
-    ArrayTileAll生成状態[X][Z] = kTexts[static_cast<size_t>(state)];
-    if (generating_) genStates_[static_cast<size_t>(X) * intWorldSize + Z] = state;
+    return kTexts[static_cast<size_t>(state)];
+}
+
+// While NewMap runs the texts wait: writeStateTexts writes them all once at its end.
+void CreateMap::setState(int X, int Z, CellState state) {
+    if (generating_) {
+        genStates_[static_cast<size_t>(X) * intWorldSize + Z] = state;
+        return;
+    }
+    ArrayTileAll生成状態[X][Z] = stateText(state);
+}
+
+void CreateMap::writeStateTexts() {
+    const int n = intWorldSize;
+    ArrayTileAll生成状態.assign(static_cast<size_t>(n), {});
+    for (int X = 0; X < n; ++X) {
+        std::vector<std::string>& row = ArrayTileAll生成状態[static_cast<size_t>(X)];
+        row.reserve(static_cast<size_t>(n));
+        for (int Z = 0; Z < n; ++Z)
+            row.emplace_back(stateText(genStates_[static_cast<size_t>(X) * n + Z]));
+    }
 }
 
 // A line on the borders; inside, a chance of one in three once at least m

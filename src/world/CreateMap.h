@@ -159,6 +159,8 @@ private:
     void prefetchNode(size_t face, bool transform, bool world, bool nameAndLists) const;
     CellState stateAt(int X, int Z) const;
     void setState(int X, int Z, CellState state);
+    static const char* stateText(CellState state);
+    void writeStateTexts();
     void raiseTilesBatched(const std::vector<int>& altitudes);
     void setTileHeightBatched(pf::Node& node, float h);
     float heightOf(int altitude) const; // a tile's height for its altitude
