@@ -367,6 +367,11 @@ void CreateMap::NewMap() {
     return *ArrayTileAll[X][Z];
 }
 
+::Tile* CreateMap::TileAt(int X, int Z) const {
+    if (generating_) return genTiles_[static_cast<size_t>(X) * intWorldSize + Z];
+    return ArrayTileAll[static_cast<size_t>(X)][static_cast<size_t>(Z)].get();
+}
+
 // A world too big for the cache misses on nearly every tile of a pass; asking
 // for the lines a little ahead lets the misses overlap instead of queueing.
 void CreateMap::prefetchTile(size_t face) const {

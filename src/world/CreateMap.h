@@ -114,6 +114,10 @@ public:
     std::vector<std::vector<pf::Ref<UnitPeople>>> ListListPeopleContinent;
     pf::Ref<::Manager> Manager;
 
+    // The tile at (X, Z) of ArrayTileAll, or null; while a new world is made,
+    // read from a flat copy of the grid without going through the references.
+    ::Tile* TileAt(int X, int Z) const;
+
     // Grid and mesh.
     void CreateTileAll();
     // [C, W, N, E, S] of the tile with this face.
