@@ -662,6 +662,7 @@ void CreateMap::CreatClimate() {
                 if (next + 2 * kAhead < order.size()) {
                     __builtin_prefetch(&order[next + 2 * kAhead]->NoContinent);
                     __builtin_prefetch(&order[next + 2 * kAhead]->intFace);
+                    __builtin_prefetch(&order[next + 2 * kAhead]->Manager);
                 }
                 ++next;
                 tile->SlotEnumClimate = climate;
