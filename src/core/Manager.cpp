@@ -104,9 +104,7 @@ std::vector<Tile*> Manager::ListTile隣接(const Tile& TILE) {
     const int size = map.intWorldSize;
     const int x = TILE.intFace / size;
     const int z = TILE.intFace % size;
-    auto at = [&map](int tx, int tz) {
-        return map.ArrayTileAll[static_cast<size_t>(tx)][static_cast<size_t>(tz)].get();
-    };
+    auto at = [&map](int tx, int tz) { return map.TileAt(tx, tz); };
     std::vector<Tile*> around;
     around.reserve(4);
     if (x - 1 >= 0) around.push_back(at(x - 1, z));

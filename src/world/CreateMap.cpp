@@ -96,7 +96,11 @@ void CreateMap::CreateTileAll() {
     tileTemplate.SetActive(false);
 
     ArrayTileAll.assign(n, std::vector<pf::Ref<::Tile>>(n));
-    ArrayTileAll生成状態.assign(n, std::vector<std::string>(n, kSea));
+    // A new world writes its state texts once, when it is done (writeStateTexts).
+    if (generating_)
+        ArrayTileAll生成状態.clear();
+    else
+        ArrayTileAll生成状態.assign(n, std::vector<std::string>(n, kSea));
     genTiles_.assign(static_cast<size_t>(n) * n, nullptr);
     genNodes_.assign(static_cast<size_t>(n) * n, nullptr);
     genStates_.assign(static_cast<size_t>(n) * n, CellState::Sea);
@@ -334,8 +338,8 @@ void CreateMap::EndMeshBatch() {
 
 void CreateMap::NewMap() {
     BeginMeshBatch();
-    CreateTileAll();
     generating_ = true;
+    CreateTileAll();
     drawSectionLinesX();
     drawSectionLinesZ();
     CreateContinentBase();
@@ -343,6 +347,7 @@ void CreateMap::NewMap() {
     CreateAltitude();
     CreatClimate();
     generating_ = false;
+    writeStateTexts();
     // The flat copies only serve the steps above.
     genTiles_ = {};
     genNodes_ = {};
@@ -360,6 +365,11 @@ void CreateMap::NewMap() {
 ::Tile& CreateMap::tileAt(int X, int Z) const {
     if (generating_) return *genTiles_[static_cast<size_t>(X) * intWorldSize + Z];
     return *ArrayTileAll[X][Z];
+}
+
+::Tile* CreateMap::TileAt(int X, int Z) const {
+    if (generating_) return genTiles_[static_cast<size_t>(X) * intWorldSize + Z];
+    return ArrayTileAll[static_cast<size_t>(X)][static_cast<size_t>(Z)].get();
 }
 
 // A world too big for the cache misses on nearly every tile of a pass; asking
@@ -390,10 +400,29 @@ CreateMap::CellState CreateMap::stateAt(int X, int Z) const {
     return CellState::Sea;
 }
 
-void CreateMap::setState(int X, int Z, CellState state) {
+const char* CreateMap::stateText(CellState state) {
     static constexpr const char* kTexts[] = {kSea, kSectionLine, kBase, kLand};
-    ArrayTileAll生成状態[X][Z] = kTexts[static_cast<size_t>(state)];
-    if (generating_) genStates_[static_cast<size_t>(X) * intWorldSize + Z] = state;
+    return kTexts[static_cast<size_t>(state)];
+}
+
+// While NewMap runs the texts wait: writeStateTexts writes them all once at its end.
+void CreateMap::setState(int X, int Z, CellState state) {
+    if (generating_) {
+        genStates_[static_cast<size_t>(X) * intWorldSize + Z] = state;
+        return;
+    }
+    ArrayTileAll生成状態[X][Z] = stateText(state);
+}
+
+void CreateMap::writeStateTexts() {
+    const int n = intWorldSize;
+    ArrayTileAll生成状態.assign(static_cast<size_t>(n), {});
+    for (int X = 0; X < n; ++X) {
+        std::vector<std::string>& row = ArrayTileAll生成状態[static_cast<size_t>(X)];
+        row.reserve(static_cast<size_t>(n));
+        for (int Z = 0; Z < n; ++Z)
+            row.emplace_back(stateText(genStates_[static_cast<size_t>(X) * n + Z]));
+    }
 }
 
 // A line on the borders; inside, a chance of one in three once at least m
@@ -467,10 +496,15 @@ void CreateMap::CreateContinentBase() {
             EnumClimate climate = EnumClimate::Prairie;
             if (k != 1) climate = pf::Random::Range(0, 2) == 1 ? EnumClimate::Desert : EnumClimate::Cold;
 
+            // Rectangles are small (a few tiles a side): the look ahead counts
+            // tiles in visiting order, over the ends of rows.
+            int visited = 0;
             for (int X = x0 + 1 + ox; X <= x0 + ox + w; ++X) {
                 for (int Z = z0 + 1 + oz; Z <= z0 + oz + d; ++Z) {
-                    // The same column of the next row comes a row later.
-                    if (X < x0 + ox + w) prefetchTile(static_cast<size_t>(X + 1) * intWorldSize + Z);
+                    const int ahead = visited++ + static_cast<int>(kAhead);
+                    if (d > 0 && ahead < w * d)
+                        prefetchTile(static_cast<size_t>(x0 + 1 + ox + ahead / d) * intWorldSize +
+                                     static_cast<size_t>(z0 + 1 + oz + ahead % d));
                     setState(X, Z, CellState::Base);
                     ::Tile& tile = tileAt(X, Z);
                     tile.NoContinent = k;
@@ -612,22 +646,27 @@ void CreateMap::SetAltitude(int INDEXX, int INDEXZ) {
 void CreateMap::CreatClimate() {
     if (generating_ && genContinents_.size() == ListListTileContinent.size()) {
         // The lists as CreateContinentBase made them, as pointers; a terrain
-        // object placed here touches the tile's node all over.
+        // object placed here touches the tile's node all over. Continents are
+        // a few dozen tiles, so the look ahead runs on into the next list.
+        std::vector<::Tile*> order;
+        for (int k = 1; k < int大陸数; ++k)
+            order.insert(order.end(), genContinents_[static_cast<size_t>(k)].begin(),
+                         genContinents_[static_cast<size_t>(k)].end());
+        size_t next = 0;
         for (int k = 1; k < int大陸数; ++k) {
             const std::vector<::Tile*>& tiles = genContinents_[static_cast<size_t>(k)];
             const EnumClimate climate = tiles.front()->SlotEnumClimate;
-            for (size_t j = 0; j < tiles.size(); ++j) {
-                if (j + kAhead < tiles.size()) {
-                    const size_t ahead = static_cast<size_t>(tiles[j + kAhead]->intFace);
-                    prefetchNode(ahead, true, true, true);
+            for (::Tile* tile : tiles) {
+                if (next + kAhead < order.size())
+                    prefetchNode(static_cast<size_t>(order[next + kAhead]->intFace), true, true, true);
+                if (next + 2 * kAhead < order.size()) {
+                    __builtin_prefetch(&order[next + 2 * kAhead]->NoContinent);
+                    __builtin_prefetch(&order[next + 2 * kAhead]->intFace);
+                    __builtin_prefetch(&order[next + 2 * kAhead]->Manager);
                 }
-                if (j + 2 * kAhead < tiles.size()) {
-                    __builtin_prefetch(&tiles[j + 2 * kAhead]->NoContinent);
-                    __builtin_prefetch(&tiles[j + 2 * kAhead]->intFace);
-                }
-                ::Tile& tile = *tiles[j];
-                tile.SlotEnumClimate = climate;
-                tile.CheckClimate();
+                ++next;
+                tile->SlotEnumClimate = climate;
+                tile->CheckClimate();
             }
         }
         return;

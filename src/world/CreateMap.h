@@ -114,6 +114,10 @@ public:
     std::vector<std::vector<pf::Ref<UnitPeople>>> ListListPeopleContinent;
     pf::Ref<::Manager> Manager;
 
+    // The tile at (X, Z) of ArrayTileAll, or null; while a new world is made,
+    // read from a flat copy of the grid without going through the references.
+    ::Tile* TileAt(int X, int Z) const;
+
     // Grid and mesh.
     void CreateTileAll();
     // [C, W, N, E, S] of the tile with this face.
@@ -159,6 +163,8 @@ private:
     void prefetchNode(size_t face, bool transform, bool world, bool nameAndLists) const;
     CellState stateAt(int X, int Z) const;
     void setState(int X, int Z, CellState state);
+    static const char* stateText(CellState state);
+    void writeStateTexts();
     void raiseTilesBatched(const std::vector<int>& altitudes);
     void setTileHeightBatched(pf::Node& node, float h);
     float heightOf(int altitude) const; // a tile's height for its altitude
