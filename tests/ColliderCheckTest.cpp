@@ -252,6 +252,18 @@ TEST_P(ForcedMoveTest, EndsAtTheTileWithTheKindsOffsetAfterItsDuration) {
     EXPECT_NEAR(got.z, end.z, 1e-4f);
 }
 
+TEST_P(ForcedMoveTest, TurnsTowardItsTileAboutTheVerticalOnly) {
+    Tile& t = at(4, 4);
+    ColliderCheck& unit = make(GetParam().kind, t);
+    // Well above the tile, as on the edge of a cliff over it.
+    unit.ThisTransform->SetPosition(t.ThisTransform->position() + glm::vec3(2.0f, 3.3f, 3.0f));
+    unit.Move強制移動(false);
+    run(0.3f);
+    const glm::quat r = unit.ThisTransform->localRotation();
+    EXPECT_NEAR((r * glm::vec3(0.0f, 1.0f, 0.0f)).y, 1.0f, 1e-4f) << "upright";
+    EXPECT_LT(pf::Angle(r, pf::LookRotation({-2.0f, 0.0f, -3.0f})), 0.5f) << "facing the tile";
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ForcedMoveTest,
                          ::testing::Values(ForcedMoveCase{"UnitPlayer", 0.0f, 1.0f},
                                            ForcedMoveCase{"Animal", -0.75f, 2.0f},
@@ -286,6 +298,50 @@ TEST_F(ColliderCheckTest, APersonsForcedMoveSetsActionAndLeavesItsOtherBools) {
     EXPECT_TRUE(animator.GetBool("移動中"));
     EXPECT_TRUE(animator.GetBool("ダッシュ中"));
 }
+
+// --- The action pose
+
+class ActionTest : public ForcedMoveTest {
+protected:
+    pf::Animator& animatorOf(ColliderCheck& c) {
+        if (c.ThisPlayer) return *c.ThisPlayer->ThisAnimator;
+        if (c.ThisUnitAnimal) return *c.ThisUnitAnimal->ThisAnimator;
+        return *c.ThisUnitPeople->ThisAnimator;
+    }
+};
+
+TEST_P(ActionTest, AnActionPlaysOnceAndANewOneRestartsIt) {
+    ColliderCheck& unit = make(GetParam().kind, at(4, 5));
+    pf::Animator& animator = animatorOf(unit);
+    unit.SetAction(true);
+    run(ColliderCheck::kActionSeconds - 0.1f);
+    EXPECT_TRUE(animator.GetBool("Action"));
+    unit.SetAction(true);
+    run(0.2f);
+    EXPECT_TRUE(animator.GetBool("Action")) << "the first action's end does not cut the second short";
+    run(ColliderCheck::kActionSeconds);
+    EXPECT_FALSE(animator.GetBool("Action"));
+
+    unit.SetAction(true);
+    unit.SetAction(false);
+    EXPECT_FALSE(animator.GetBool("Action"));
+    run(ColliderCheck::kActionSeconds + 0.1f);
+    EXPECT_FALSE(animator.GetBool("Action"));
+}
+
+TEST_P(ActionTest, AForcedMoveWithActionEndsInOneAction) {
+    ColliderCheck& unit = make(GetParam().kind, at(4, 5));
+    unit.Move強制移動(true);
+    run(GetParam().seconds + 0.1f);
+    EXPECT_TRUE(animatorOf(unit).GetBool("Action"));
+    run(ColliderCheck::kActionSeconds);
+    EXPECT_FALSE(animatorOf(unit).GetBool("Action"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ActionTest,
+                         ::testing::Values(ForcedMoveCase{"UnitPlayer", 0.0f, 1.0f},
+                                           ForcedMoveCase{"Animal", -0.75f, 2.0f},
+                                           ForcedMoveCase{"People", -0.75f, 2.0f}));
 
 TEST_F(ColliderCheckTest, TerrainAndAPersonWithoutTileAreNotMoved) {
     ColliderCheck& stone = put(at(4, 5), "Stone");

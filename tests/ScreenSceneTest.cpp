@@ -173,4 +173,23 @@ TEST_F(ScreenSceneTest, TheFruitsLastChangeStaysClearOfTheBannerAndTheContinentP
     }
 }
 
+// A banner comes while the village box and the special menu are on screen; it hides neither.
+TEST_F(ScreenSceneTest, TheBannerStaysClearOfTheVillageBoxAndTheMenus) {
+    const SystemText& t = *manager->SystemText;
+    auto overlap = [](const pf::Rect& a, const pf::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    };
+    const Manager& m = *manager;
+    const std::vector<const pf::Node*> others = {
+        m.ImageGaugeVillage->node().parent(), m.TransformBoxSpecialMenu.get(), m.TransformBoxSystemMenu.get(),
+        t.NumCost消費->node().parent()};
+    for (const glm::ivec2 size : {glm::ivec2(1280, 720), glm::ivec2(720, 1280), glm::ivec2(1920, 1080)}) {
+        pf::Screen::SetSize(size.x, size.y);
+        const pf::Rect banner = pf::Ui::ScreenRect(*t.TextCelebrate->node().parent());
+        for (const pf::Node* other : others)
+            EXPECT_FALSE(overlap(banner, pf::Ui::ScreenRect(*other)))
+                << other->name() << " at " << size.x << "x" << size.y;
+    }
+}
+
 } // namespace

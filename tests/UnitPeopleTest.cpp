@@ -382,6 +382,48 @@ TEST_F(UnitPeopleTest, ASelectedPersonStandsAndFacesTheAvatarAndDecidesOnRelease
     EXPECT_FLOAT_EQ(p.floatTimeCount, 0.0f) << "decided at once";
 }
 
+// A goal or an avatar on another level, a cliff away: the person turns to it
+// but stays upright.
+struct UprightCase {
+    const char* what;
+    float personRise; // the person's height over its tile
+    float avatarRise; // the avatar's height over the person's tile, when it selects the person
+    bool selected;
+};
+
+class UprightTest : public UnitPeopleTest, public ::testing::WithParamInterface<UprightCase> {};
+
+TEST_P(UprightTest, APersonTurnsAboutTheVerticalOnly) {
+    const UprightCase c = GetParam();
+    replace(3, 5, "Stone");
+    UnitPeople& p = person(at(3, 3), EnumRole::Gathering);
+    pf::Node& n = nodeOf(p);
+    const glm::vec3 base = at(3, 3).ThisTransform->position();
+    n.SetPosition(base + glm::vec3(0.0f, c.personRise, 0.0f));
+    n.SetLocalRotation(pf::LookRotation({1.0f, 0.0f, 0.0f}));
+    glm::vec3 toward{0.0f, 0.0f, 1.0f}; // the stone, two tiles along +Z
+    if (c.selected) {
+        avatar->node().SetPosition(base + glm::vec3(-1.0f, c.avatarRise, 0.0f));
+        p.ThisColliderCheck->OnTriggerEnter(touchOf(*avatarCheck));
+        ASSERT_TRUE(p.ThisColliderCheck->bool選択中);
+        toward = {-1.0f, 0.0f, 0.0f};
+    }
+    engine.Frame(kStep);
+    if (!c.selected) {
+        ASSERT_TRUE(p.SlotTransform目標) << c.what;
+    }
+    run(c.selected ? 8.0f : 1.1f);
+    const glm::quat r = n.localRotation();
+    EXPECT_NEAR((r * glm::vec3(0.0f, 1.0f, 0.0f)).y, 1.0f, 1e-4f) << c.what;
+    EXPECT_LT(pf::Angle(r, pf::LookRotation(toward)), 1.0f) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UprightTest,
+                         ::testing::Values(UprightCase{"its goal lies below", 3.3f, 0.0f, false},
+                                           UprightCase{"its goal lies above", -3.3f, 0.0f, false},
+                                           UprightCase{"the avatar stands above", 0.0f, 1.6f, true},
+                                           UprightCase{"the avatar stands below", 1.6f, 0.0f, true}));
+
 // --- Actions on arrival
 
 TEST_F(UnitPeopleTest, AGathererTakesWhatTheTerrainGivesForWhatItCarries) {

@@ -107,7 +107,7 @@ void SystemButton::TapThis() {
         }
         animal->MoveToTileDirection(kChaseDelay);
         manager.Button干渉->node().SetActive(false);
-        player.ThisAnimator->SetBool("Action", true);
+        player.ThisColliderCheck->SetAction(true);
         break;
     }
     case EnumButton::PeopleRoleChange: {
@@ -117,7 +117,7 @@ void SystemButton::TapThis() {
             break;
         }
         person->RoleChange();
-        player.ThisAnimator->SetBool("Action", true);
+        player.ThisColliderCheck->SetAction(true);
         audio.PlaySE(audio.ClipVoice, kVoiceDelay);
         press = kPressRole;
         break;
@@ -166,7 +166,7 @@ void SystemButton::TapThis() {
             person->SlotTileEnter = *tile;
             body.Move強制移動(false);
         }
-        player.ThisAnimator->SetBool("Action", true);
+        player.ThisColliderCheck->SetAction(true);
         text.SetCelebrate("大陸の住人を招集しました");
         endClip = &audio.ClipCollectPeople;
         break;

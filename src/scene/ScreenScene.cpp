@@ -349,10 +349,12 @@ void buildCost(pf::Engine& engine, SystemText& text, pf::Node& canvas) {
     text.NumCost消費 = &label(change, "", 30, {1, 0, 0, 1});
 }
 
-// Across the upper middle: the banner of celebrations and news.
+// Upper middle: the banner of celebrations and news. Narrow enough to pass
+// between the village box and the special menu, which are on screen with it;
+// the longest banner is twelve characters.
 void buildCelebrate(pf::Engine& engine, SystemText& text, pf::Node& canvas) {
     pf::Node& box = uiNode(engine, "BoxCelebrate", canvas);
-    layout(box, {0.12f, 0.5f}, {0.88f, 0.5f}, {0.5f, 0.5f}, {0, 170}, {0, 104});
+    place(box, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 170}, {620, 104});
     image(box, "box", kAccent);
     pf::Node& banner = uiNode(engine, "TextCelebrate", box);
     fill(banner, 14.0f);

@@ -171,7 +171,7 @@ ColliderCheck* Tile::PutObjectInTile(const std::string& NAME, ColliderCheck& OBJ
     ColliderCheck* obj = manager.CreateMap->PutObject(*this, NAME);
     OBJECT実行者.Move強制移動(true);
     if (pf::Node* actor = OBJECT実行者.ThisTransform.get(); actor && ThisTransform) {
-        pf::Tweens::LocalRotate(*actor, pf::LookRotation(ThisTransform->position() - actor->position()),
+        pf::Tweens::LocalRotate(*actor, ColliderCheck::LookRotationLevel(*actor, ThisTransform->position()),
                                 kTurnSeconds);
     }
     manager.HideMarkerWorld();

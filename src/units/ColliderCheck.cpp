@@ -140,8 +140,7 @@ void ColliderCheck::Move強制移動(bool BOOLACTION) {
     if (!destination || !destination->ThisTransform || !body || !ThisTransform) return;
 
     const glm::vec3 centre = destination->ThisTransform->position();
-    pf::Tweens::LocalRotate(*ThisTransform, pf::LookRotation(centre - ThisTransform->position()),
-                            kTurnSeconds);
+    pf::Tweens::LocalRotate(*ThisTransform, LookRotationLevel(*ThisTransform, centre), kTurnSeconds);
     if (pf::Animator* a = animator.get()) {
         a->SetBool("移動中", true);
         a->SetBool("ダッシュ中", true);
@@ -156,10 +155,9 @@ void ColliderCheck::Move強制移動(bool BOOLACTION) {
                         .SetLink(node())
                         .OnComplete([self, animator, BOOLACTION] {
                             ColliderCheck* c = self.get();
-                            pf::Animator* a = animator.get();
-                            if (!c || !a) return;
+                            if (!c || !animator) return;
                             c->AnimatorInitialize();
-                            a->SetBool("Action", BOOLACTION);
+                            c->SetAction(BOOLACTION);
                         });
 }
 
@@ -209,4 +207,30 @@ void ColliderCheck::LookDirection(pf::Node& TRANS追跡者) {
         .SetEase(pf::Ease::InOutCubic);
     if (direction != before && Manager->SystemAudio)
         Manager->SystemAudio->PlaySE(Manager->SystemAudio->ClipLookDirection, 0.0f);
+}
+
+void ColliderCheck::SetAction(bool ON) {
+    pf::Animator* animator = nullptr;
+    if (ThisPlayer)
+        animator = ThisPlayer->ThisAnimator.get();
+    else if (ThisUnitAnimal)
+        animator = ThisUnitAnimal->ThisAnimator.get();
+    else if (ThisUnitPeople)
+        animator = ThisUnitPeople->ThisAnimator.get();
+    if (!animator) return;
+    // A bool left on would hold the figure in its action pose for good.
+    actionEnd_.Kill();
+    animator->SetBool("Action", ON);
+    if (!ON) return;
+    pf::Ref<pf::Animator> held = animator;
+    actionEnd_ = pf::Tweens::DelayedCall(kActionSeconds, [held] {
+                     if (pf::Animator* a = held.get()) a->SetBool("Action", false);
+                 }).SetLink(node());
+}
+
+glm::quat ColliderCheck::LookRotationLevel(const pf::Node& NODE, const glm::vec3& TARGET) {
+    glm::vec3 level = TARGET - NODE.position();
+    level.y = 0.0f;
+    if (glm::dot(level, level) < 1e-8f) return NODE.localRotation();
+    return pf::LookRotation(level);
 }

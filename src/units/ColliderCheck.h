@@ -10,6 +10,9 @@
 #include "platform/Ref.h"
 #include "platform/Tween.h"
 
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 namespace pf {
 class Collider;
 class Node;
@@ -51,4 +54,17 @@ public:
     void HideObject(float FLOATTIMEOFF, float FLOATTIMEON);
     void AnimatorInitialize();
     void LookDirection(pf::Node& TRANS追跡者);
+
+    // Plays the unit's "Action" once: on, then off again after kActionSeconds
+    // of scaled time (a newer action restarts the count); off stops it at once.
+    void SetAction(bool ON);
+    static constexpr float kActionSeconds = 1.0f;
+
+    // The local rotation that faces NODE toward TARGET about the vertical only:
+    // a unit turning toward a goal below a cliff stays upright. A target
+    // straight above or below keeps NODE's rotation.
+    static glm::quat LookRotationLevel(const pf::Node& NODE, const glm::vec3& TARGET);
+
+private:
+    pf::TweenHandle actionEnd_;
 };

@@ -152,7 +152,7 @@ void Player::ResetButtonSystem() {
 
 // Eases toward the target by the step's delta time, so the turn takes several steps.
 void Player::turnToward(const pf::Node& target) {
-    const glm::quat look = pf::LookRotation(target.position() - ThisTransform->position());
+    const glm::quat look = ColliderCheck::LookRotationLevel(*ThisTransform, target.position());
     ThisTransform->SetLocalRotation(pf::Slerp(ThisTransform->localRotation(), look, pf::Time::deltaTime()));
 }
 

@@ -77,9 +77,9 @@ bool UnitAnimal::CheckActionAnimal() {
     // Only the ceiling counts: animals carry their ground into any climate.
     if (here.intAltitude > data.ArrayTerrainAltitude上限[pf::EnumIndex(kind)]) return false;
     manager.CreateMap->PutObject(here, pf::EnumName(kind));
-    pf::Ref<pf::Animator> animator = ThisAnimator;
-    pf::Tweens::DelayedCall(kActionDelay, [animator] {
-        if (pf::Animator* a = animator.get()) a->SetBool("Action", true);
+    pf::Ref<ColliderCheck> check = ThisColliderCheck;
+    pf::Tweens::DelayedCall(kActionDelay, [check] {
+        if (ColliderCheck* c = check.get()) c->SetAction(true);
     }).SetUpdate(true);
     return true;
 }

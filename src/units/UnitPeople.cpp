@@ -87,7 +87,7 @@ void UnitPeople::FixedUpdate() {
     if (ThisColliderCheck->bool選択中) {
         body.velocity = glm::vec3(0.0f);
         const pf::Node& avatar = *Manager->Player->ThisTransform;
-        const glm::quat look = pf::LookRotation(avatar.position() - self.position());
+        const glm::quat look = ColliderCheck::LookRotationLevel(self, avatar.position());
         self.SetLocalRotation(pf::Slerp(self.localRotation(), look, dt));
         return;
     }
@@ -110,7 +110,8 @@ void UnitPeople::decide() {
     SlotTransform目標 = SearchTransform目標();
     if (pf::Node* target = SlotTransform目標.get()) {
         ThisAnimator->SetBool("ダッシュ中", true);
-        pf::Tweens::LocalRotate(self, pf::LookRotation(target->position() - self.position()), kTurnSeconds);
+        pf::Tweens::LocalRotate(self, ColliderCheck::LookRotationLevel(self, target->position()),
+                                kTurnSeconds);
         return;
     }
     // Without a target a person strolls toward the avatar.
@@ -269,7 +270,7 @@ bool UnitPeople::walkable(const pf::Node& goal) const {
     };
 
     const glm::quat from = self.localRotation();
-    const glm::quat to = pf::LookRotation(goal.position() - self.position());
+    const glm::quat to = ColliderCheck::LookRotationLevel(self, goal.position());
     const float step = pf::Time::fixedDeltaTime();
     const int turnSteps = static_cast<int>(std::ceil(kTurnSeconds / step));
     for (int i = 1; i <= turnSteps; ++i) {
@@ -483,7 +484,7 @@ void UnitPeople::ActionToObject(ColliderCheck& OBJECT対象) {
     }
 
     floatTimeCount = floatTimeCheck;
-    ThisAnimator->SetBool("Action", true);
+    ThisColliderCheck->SetAction(true);
     if (::Effect* effect = manager.Effect.get()) {
         effect->SetEffect(ThisColliderCheck->ThisTransform->position(), effect->TransformEffectSwing, 0.0f);
         if (!fled) effect->SetEffect(targetAt, effect->TransformEffectHit, 0.0f);
