@@ -6,6 +6,7 @@
 // the GraphicsDevice the post effects use. It only reads the scene.
 
 #include "platform/Graphics.h"
+#include "platform/Mesh.h"
 #include "platform/RenderTarget.h"
 #include "platform/desktop/GlShader.h"
 
@@ -19,7 +20,7 @@
 
 namespace pf {
 class Engine;
-class Mesh;
+class Frustum;
 class Node;
 class ParticleSystem;
 } // namespace pf
@@ -61,7 +62,7 @@ private:
         uint64_t version = ~0ull;
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei indexCount = 0;
-        glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
+        Bounds bounds;
         bool seen = false;
     };
     struct Draw {
@@ -92,6 +93,8 @@ private:
     glm::mat4 poseOf(const Node& node, float dt, double time);
     GpuMesh* upload(const std::shared_ptr<Mesh>& mesh);
     void bindTarget(const RenderTarget* target);
+    // On one of the mask's layers and not wholly outside the frustum.
+    static bool drawn(const Draw& d, uint32_t mask, const Frustum& frustum);
     void drawMeshes(const glm::mat4& viewProj, const glm::vec3& eye, uint32_t mask, bool silhouette);
     void drawSea(const glm::mat4& viewProj, const glm::vec3& eye);
     void drawParticles(const glm::mat4& viewProj, const Camera& camera, uint32_t mask);
