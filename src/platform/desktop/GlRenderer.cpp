@@ -469,8 +469,8 @@ void GlRenderer::drawMeshes(const glm::mat4& viewProj, const glm::vec3& eye, uin
     }
     const GLint model = shader.Uniform("uModel");
     const GLint tint = shader.Uniform("uTint");
-    // Meshes wholly outside the view are skipped: the vertex work and triangle
-    // set-up of a lived-in world's off-screen half cost more than all the rest.
+    // Meshes wholly outside the view are skipped: in a lived-in world they are
+    // most of the meshes, and software GL pays for every triangle it is given.
     const Frustum frustum(viewProj);
     GLuint boundVao = 0;
     std::optional<glm::vec4> setTint;

@@ -1,9 +1,10 @@
 #pragma once
 // Draws the scene with OpenGL 3.3 core (inside what OpenGL ES 3.0 offers):
-// every active MeshFilter on the main camera's layers, lit flat by one
-// directional light with ambient, a sea surface, the particles as soft
-// billboards, and the figures' poses from their animators' bools. It is also
-// the GraphicsDevice the post effects use. It only reads the scene.
+// every active MeshFilter on the main camera's layers that is not wholly
+// outside its view (pf::Frustum), lit flat by one directional light with
+// ambient, a sea surface, the particles as soft billboards, and the figures'
+// poses from their animators' bools. It is also the GraphicsDevice the post
+// effects use. It only reads the scene.
 
 #include "platform/Graphics.h"
 #include "platform/Mesh.h"
