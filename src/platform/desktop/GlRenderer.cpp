@@ -13,6 +13,7 @@
 #include "platform/Animator.h"
 #include "platform/Camera.h"
 #include "platform/Engine.h"
+#include "platform/Frustum.h"
 #include "platform/Log.h"
 #include "platform/Mesh.h"
 #include "platform/MeshFilter.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace pf::desktop {
 namespace {
@@ -377,8 +379,7 @@ GlRenderer::GpuMesh* GlRenderer::upload(const std::shared_ptr<Mesh>& mesh) {
                  triangles.data(), GL_DYNAMIC_DRAW);
     glBindVertexArray(0);
     gpu.indexCount = static_cast<GLsizei>(triangles.size());
-    gpu.boundsMin = mesh->bounds().min;
-    gpu.boundsMax = mesh->bounds().max;
+    gpu.bounds = mesh->bounds();
     gpu.version = mesh->version();
     return &gpu;
 }
@@ -450,6 +451,11 @@ void GlRenderer::RenderFrame(Engine& engine, int widthPx, int heightPx) {
 // ---------------------------------------------------------------------------
 // [SECTION] Passes: meshes, sea, particles
 
+bool GlRenderer::drawn(const Draw& d, uint32_t mask, const Frustum& frustum) {
+    if (d.layer < 0 || d.layer > 31 || !(mask & (1u << d.layer))) return false;
+    return frustum.Intersects(d.mesh->bounds, d.model);
+}
+
 void GlRenderer::drawMeshes(const glm::mat4& viewProj, const glm::vec3& eye, uint32_t mask, bool silhouette) {
     GlShader& shader = silhouette ? flat_ : world_;
     shader.Use();
@@ -463,11 +469,22 @@ void GlRenderer::drawMeshes(const glm::mat4& viewProj, const glm::vec3& eye, uin
     }
     const GLint model = shader.Uniform("uModel");
     const GLint tint = shader.Uniform("uTint");
+    // Meshes wholly outside the view are skipped: in a lived-in world they are
+    // most of the meshes, and software GL pays for every triangle it is given.
+    const Frustum frustum(viewProj);
+    GLuint boundVao = 0;
+    std::optional<glm::vec4> setTint;
     for (const Draw& d : draws_) {
-        if (d.layer < 0 || d.layer > 31 || !(mask & (1u << d.layer))) continue;
+        if (!drawn(d, mask, frustum)) continue;
         glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.model));
-        glUniform4fv(tint, 1, glm::value_ptr(d.tint));
-        glBindVertexArray(d.mesh->vao);
+        if (setTint != d.tint) {
+            glUniform4fv(tint, 1, glm::value_ptr(d.tint));
+            setTint = d.tint;
+        }
+        if (boundVao != d.mesh->vao) {
+            glBindVertexArray(d.mesh->vao);
+            boundVao = d.mesh->vao;
+        }
         glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
     }
     glBindVertexArray(0);
@@ -497,11 +514,15 @@ void GlRenderer::drawParticles(const glm::mat4& viewProj, const Camera& camera, 
     const glm::vec3 right = camera.node().right();
     const glm::vec3 up = camera.node().up();
     static constexpr float kCorners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+    const Frustum frustum(viewProj);
     for (const ParticleSystem* system : particles_) {
         const int layer = system->node().layer();
         if (layer < 0 || layer > 31 || !(mask & (1u << layer))) continue;
         for (const Particle& p : system->particles()) {
             const float half = p.size * 0.5f;
+            // The quad's corners lie within half a diagonal of its centre;
+            // leaving out a quad that covers nothing keeps the others' order.
+            if (!frustum.IntersectsSphere(p.position, std::abs(half) * 1.4143f)) continue;
             // In quickly, out over the last part of the life: effects dissolve instead of blinking out.
             const float life = p.lifetime > 0.0f ? p.age / p.lifetime : 1.0f;
             const float fade =
@@ -610,13 +631,15 @@ void GlRenderer::Clear(RenderTarget* target, bool depth, bool color, const glm::
 // the whole target when one reaches behind the eye.
 GlRenderer::Ink GlRenderer::inkOf(const glm::mat4& viewProj, uint32_t mask, int width, int height) const {
     Ink ink{width, height, 0, 0};
+    // Only what was drawn: a culled mesh behind the eye no longer widens the ink to the whole target.
+    const Frustum frustum(viewProj);
     for (const Draw& d : draws_) {
-        if (d.layer < 0 || d.layer > 31 || !(mask & (1u << d.layer))) continue;
+        if (!drawn(d, mask, frustum)) continue;
         const glm::mat4 m = viewProj * d.model;
+        const Bounds& b = d.mesh->bounds;
         for (int corner = 0; corner < 8; ++corner) {
-            const glm::vec3 p{corner & 1 ? d.mesh->boundsMax.x : d.mesh->boundsMin.x,
-                              corner & 2 ? d.mesh->boundsMax.y : d.mesh->boundsMin.y,
-                              corner & 4 ? d.mesh->boundsMax.z : d.mesh->boundsMin.z};
+            const glm::vec3 p{corner & 1 ? b.max.x : b.min.x, corner & 2 ? b.max.y : b.min.y,
+                              corner & 4 ? b.max.z : b.min.z};
             const glm::vec4 clip = m * glm::vec4(p, 1.0f);
             if (clip.w <= 1e-4f) return Ink{0, 0, width, height};
             const float x = (clip.x / clip.w * 0.5f + 0.5f) * static_cast<float>(width);

@@ -1,11 +1,13 @@
 #pragma once
 // Draws the scene with OpenGL 3.3 core (inside what OpenGL ES 3.0 offers):
-// every active MeshFilter on the main camera's layers, lit flat by one
-// directional light with ambient, a sea surface, the particles as soft
-// billboards, and the figures' poses from their animators' bools. It is also
-// the GraphicsDevice the post effects use. It only reads the scene.
+// every active MeshFilter on the main camera's layers that is not wholly
+// outside its view (pf::Frustum), lit flat by one directional light with
+// ambient, a sea surface, the particles as soft billboards, and the figures'
+// poses from their animators' bools. It is also the GraphicsDevice the post
+// effects use. It only reads the scene.
 
 #include "platform/Graphics.h"
+#include "platform/Mesh.h"
 #include "platform/RenderTarget.h"
 #include "platform/desktop/GlShader.h"
 
@@ -19,7 +21,7 @@
 
 namespace pf {
 class Engine;
-class Mesh;
+class Frustum;
 class Node;
 class ParticleSystem;
 } // namespace pf
@@ -61,7 +63,7 @@ private:
         uint64_t version = ~0ull;
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei indexCount = 0;
-        glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
+        Bounds bounds;
         bool seen = false;
     };
     struct Draw {
@@ -92,6 +94,8 @@ private:
     glm::mat4 poseOf(const Node& node, float dt, double time);
     GpuMesh* upload(const std::shared_ptr<Mesh>& mesh);
     void bindTarget(const RenderTarget* target);
+    // On one of the mask's layers and not wholly outside the frustum.
+    static bool drawn(const Draw& d, uint32_t mask, const Frustum& frustum);
     void drawMeshes(const glm::mat4& viewProj, const glm::vec3& eye, uint32_t mask, bool silhouette);
     void drawSea(const glm::mat4& viewProj, const glm::vec3& eye);
     void drawParticles(const glm::mat4& viewProj, const Camera& camera, uint32_t mask);
