@@ -327,10 +327,14 @@ glm::mat4 GlRenderer::poseOf(const Node& node, float dt, double time) {
     const float stride = t * glm::two_pi<float>() * (1.8f + 0.9f * p.dash);
     const float bob = p.move * std::abs(std::sin(stride)) * (0.12f + 0.08f * p.dash);
     const float sway = p.move * std::sin(stride) * 4.0f;
-    const float lean = p.dash * 16.0f;
-    const float rear = p.threat * 22.0f;
+    // Seen from the high camera a lean reads about twice as steep as it is.
+    const float lean = p.dash * 8.0f;
+    const float rear = p.threat * 12.0f;
     const float shake = p.threat * std::sin(t * 28.0f) * 3.0f;
-    const float swing = p.action * (0.5f + 0.5f * std::sin(t * glm::two_pi<float>() * 2.5f)) * 28.0f;
+    // The work swing is a standing gesture: on the move it would add to the
+    // lean until the figure seems to lie on the ground.
+    const float swing =
+        p.action * (1.0f - 0.8f * p.move) * (0.5f + 0.5f * std::sin(t * glm::two_pi<float>() * 2.5f)) * 28.0f;
     const float fall = p.death * 90.0f;
     const float lift = p.threat * 0.25f;
 
