@@ -1,15 +1,25 @@
 #include "platform/TextLayout.h"
 
+#include "platform/Button.h"
+#include "platform/Canvas.h"
+#include "platform/Engine.h"
 #include "platform/Label.h"
+#include "platform/RectLayout.h"
+#include "platform/Screen.h"
+#include "platform/Ui.h"
+#include "platform/UiDrawList.h"
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+using pf::Node;
 using pf::PlacedGlyph;
 using pf::TextAlignment;
 using pf::TextLayout;
+using pf::UiDrawList;
 
 namespace {
 
@@ -112,4 +122,114 @@ TEST(TextLayoutTest, Utf8DecodesJapaneseAndReplacesBrokenBytes) {
     EXPECT_EQ(TextLayout::DecodeUtf8("a\xE5\xA4"), U"a\uFFFD\uFFFD"); // cut short
     EXPECT_EQ(TextLayout::DecodeUtf8("\x80x"), U"\uFFFDx");
     EXPECT_EQ(TextLayout::DecodeUtf8("\xF0\x9F\x8E\x86"), U"\U0001F386");
+}
+
+namespace {
+
+// A message box under a 1.5x canvas (1920 x 1080 screen): 600 x 300 pixels centred on (960, 240),
+// its label inset 30 pixels each side, and a confirm button in its middle.
+struct PoppingBox {
+    PoppingBox() {
+        pf::Screen::SetSize(1920, 1080);
+        canvas.Add<pf::Canvas>();
+        pf::RectLayout& b = box.Add<pf::RectLayout>();
+        b.anchoredPosition = {0.0f, -200.0f};
+        b.sizeDelta = {400.0f, 200.0f};
+        pf::RectLayout& t = text.Add<pf::RectLayout>();
+        t.anchorMin = {0.0f, 0.0f};
+        t.anchorMax = {1.0f, 1.0f};
+        t.sizeDelta = {-40.0f, -40.0f};
+        label.text = "土地の素材を集めます。槍を持つと狩りに出ます";
+        label.alignment = TextAlignment::TopLeft;
+        button.Add<pf::RectLayout>().sizeDelta = {100.0f, 60.0f};
+        button.Add<pf::Button>().onClick = [this] { ++taps; };
+    }
+    ~PoppingBox() { pf::Screen::SetSize(1280, 720); }
+
+    const pf::UiItem& item(const std::vector<pf::UiItem>& items, const Node& node) const {
+        for (const pf::UiItem& i : items)
+            if (i.node == &node) return i;
+        throw std::runtime_error("not drawn: " + node.name());
+    }
+
+    pf::Engine engine;
+    Node& canvas = engine.CreateNode("Canvas");
+    Node& box = engine.CreateNode("Box", &canvas);
+    Node& text = engine.CreateNode("Text", &box);
+    pf::Label& label = text.Add<pf::Label>();
+    Node& button = engine.CreateNode("Confirm", &box);
+    int taps = 0;
+};
+
+} // namespace
+
+TEST(TextLayoutTest, AScaledBoxKeepsItsLinesAndScalesThemAboutThePivot) {
+    struct Case {
+        const char* what;
+        glm::vec2 boxScale, boxPivot, textScale;
+        glm::vec2 k, fixed; // drawn = fixed + k * (laid - fixed)
+    } cases[] = {
+        {"unscaled", {1, 1}, {0.5f, 0.5f}, {1, 1}, {1, 1}, {960, 240}},
+        {"box popping in x", {0.3f, 1}, {0.5f, 0.5f}, {1, 1}, {0.3f, 1}, {960, 240}},
+        {"box popping from its left edge", {0.3f, 1}, {0, 0.5f}, {1, 1}, {0.3f, 1}, {660, 240}},
+        {"label popping inside the box", {1, 1}, {0.5f, 0.5f}, {0.3f, 1}, {0.3f, 1}, {960, 240}},
+        {"both scaled", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.6f, 1}, {0.3f, 0.5f}, {960, 240}},
+        {"box at the start of its pop", {0, 1}, {0.5f, 0.5f}, {1, 1}, {0, 1}, {960, 240}},
+    };
+    TextLayout::Metrics metrics = square();
+    pf::Rect settled;
+    TextLayout::Result reference;
+    {
+        PoppingBox scene;
+        const std::vector<pf::UiItem> items = UiDrawList::Build(scene.engine);
+        const pf::UiItem& item = scene.item(items, scene.text);
+        settled = item.rect;
+        reference = TextLayout::LayoutIn(item, scene.label, metrics);
+    }
+    // 540 pixels hold ten 54-pixel characters; the stop hangs on the first line.
+    EXPECT_EQ(lines(reference),
+              (std::vector<std::u32string>{U"土地の素材を集めます。", U"槍を持つと狩りに出ま", U"す"}));
+    ASSERT_FALSE(reference.glyphs.empty());
+    EXPECT_FLOAT_EQ(reference.glyphs[0].size, 54.0f);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PoppingBox s;
+        s.box.SetLocalScale({c.boxScale, 1.0f});
+        s.box.Get<pf::RectLayout>()->pivot = c.boxPivot;
+        s.box.Get<pf::RectLayout>()->anchoredPosition.x = c.boxPivot.x == 0.0f ? -200.0f : 0.0f;
+        s.text.SetLocalScale({c.textScale, 1.0f});
+        const std::vector<pf::UiItem> items = UiDrawList::Build(s.engine);
+        const pf::UiItem& item = s.item(items, s.text);
+        EXPECT_EQ(item.rect, settled);
+        const TextLayout::Result laid = TextLayout::LayoutIn(item, s.label, metrics);
+        ASSERT_EQ(laid.glyphs.size(), reference.glyphs.size());
+        for (size_t i = 0; i < laid.glyphs.size(); ++i) {
+            const PlacedGlyph& g = laid.glyphs[i];
+            const PlacedGlyph& r = reference.glyphs[i];
+            EXPECT_EQ(g.codepoint, r.codepoint);
+            EXPECT_EQ(g.size, r.size);
+            EXPECT_EQ(g.x, r.x);
+            EXPECT_EQ(g.baseline, r.baseline);
+            const glm::vec2 pen = TextLayout::Pen(item, g);
+            const glm::vec2 drawn = item.transform.Apply(pen);
+            const glm::vec2 expected = c.fixed + c.k * (pen - c.fixed);
+            EXPECT_NEAR(drawn.x, expected.x, 1e-3f) << i;
+            EXPECT_NEAR(drawn.y, expected.y, 1e-3f) << i;
+        }
+        const pf::Rect drawnText = item.drawn();
+        EXPECT_NEAR(drawnText.width, 540.0f * c.k.x, 1e-3f);
+        EXPECT_NEAR(drawnText.height, 240.0f * c.k.y, 1e-3f);
+
+        // The button goes with the box: it takes a finger where it is drawn, and none at no width.
+        const glm::vec2 boxPivot = glm::vec2(660, 90) + glm::vec2(600, 300) * c.boxPivot;
+        const glm::vec2 centre = boxPivot + c.boxScale * (glm::vec2(960, 240) - boxPivot);
+        const pf::Rect drawnButton = s.item(items, s.button).drawn();
+        EXPECT_NEAR(drawnButton.center().x, centre.x, 1e-3f);
+        EXPECT_NEAR(drawnButton.width, 150.0f * c.boxScale.x, 1e-3f);
+        const bool shown = c.boxScale.x > 0.0f;
+        EXPECT_EQ(UiDrawList::ButtonAt(items, centre), shown ? &s.button : nullptr);
+        EXPECT_EQ(pf::Ui::Tap(s.button), shown);
+        EXPECT_EQ(s.taps, shown ? 1 : 0);
+    }
 }

@@ -1,5 +1,7 @@
 #include "platform/TextLayout.h"
 
+#include "platform/Ui.h"
+
 #include <algorithm>
 
 namespace pf {
@@ -166,6 +168,17 @@ TextLayout::Result TextLayout::Layout(const std::vector<TextRun>& runs, const Me
         y += line.size * (metrics.ascender + metrics.descender + gap);
     }
     return result;
+}
+
+TextLayout::Result TextLayout::LayoutIn(const UiItem& item, const Label& label, const Metrics& metrics) {
+    const Rect& r = item.rect;
+    return Layout(label.VisibleRuns(), metrics, Ui::ScaleFactor(*item.node), r.width, r.height,
+                  label.alignment);
+}
+
+glm::vec2 TextLayout::Pen(const UiItem& item, const PlacedGlyph& glyph) {
+    const Rect& r = item.rect;
+    return {r.x + glyph.x, r.y + r.height - glyph.baseline};
 }
 
 } // namespace pf

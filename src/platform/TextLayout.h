@@ -9,8 +9,16 @@
 // Positions are in pixels from the top-left corner of the rectangle, y going
 // down to each glyph's baseline. Character indices count the code points of
 // the visible text, "\n" included, as Label's per-character alpha does.
+//
+// On screen a label is laid out in its layout rectangle at the canvas's
+// scale, never at the size its node's scales draw it: a box popping open
+// (its x scale running from 0 to 1) carries finished lines that squeeze and
+// stretch with it, instead of wrapping them again every frame.
 
 #include "platform/Label.h"
+#include "platform/UiDrawList.h"
+
+#include <glm/glm.hpp>
 
 #include <functional>
 #include <string_view>
@@ -50,6 +58,12 @@ public:
     // `scale` turns run sizes into pixels; a width of 0 or less never wraps.
     static Result Layout(const std::vector<TextRun>& runs, const Metrics& metrics, float scale, float width,
                          float height, TextAlignment alignment);
+
+    // The label of a draw-list item, laid out in the item's layout rectangle.
+    static Result LayoutIn(const UiItem& item, const Label& label, const Metrics& metrics);
+    // Where a glyph of LayoutIn starts on its baseline, in screen pixels before
+    // the item's transform (which the renderer applies to the glyph's quad).
+    static glm::vec2 Pen(const UiItem& item, const PlacedGlyph& glyph);
 };
 
 } // namespace pf

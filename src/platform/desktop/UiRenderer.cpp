@@ -342,12 +342,11 @@ void UiRenderer::drawLabel(const UiItem& item, const Label& label) {
     metrics.ascender = atlas_.ascender();
     metrics.descender = atlas_.descender();
     metrics.lineGap = atlas_.lineGap();
-    const TextLayout::Result laid =
-        TextLayout::Layout(runs, metrics, Ui::ScaleFactor(*item.node), r.width, r.height, label.alignment);
+    // Lines and sizes come from the unscaled rectangle; the node's scales only move and squeeze the quads.
+    const TextLayout::Result laid = TextLayout::LayoutIn(item, label, metrics);
     // Unscaled text lands on whole pixels and stays crisp; moving text may blur.
     const bool snap =
         std::fabs(item.transform.scale.x - 1.0f) < 1e-4f && std::fabs(item.transform.scale.y - 1.0f) < 1e-4f;
-    const float top = r.y + r.height;
     const Rect everywhere = grow(r, std::max(r.width, r.height) + 4096.0f);
     for (const PlacedGlyph& p : laid.glyphs) {
         if (p.codepoint == U' ' || p.codepoint == U'\u3000') continue;
@@ -357,8 +356,9 @@ void UiRenderer::drawLabel(const UiItem& item, const Label& label) {
         const desktop::Glyph& g = atlas_.Get(FontFace::Text, p.codepoint, px);
         if (!g.found || g.width <= 0.0f) continue;
         const float k = p.size / static_cast<float>(px);
-        float x = r.x + p.x + g.left * k;
-        float y = top - p.baseline + g.top * k; // the bitmap's top edge
+        const glm::vec2 pen = TextLayout::Pen(item, p);
+        float x = pen.x + g.left * k;
+        float y = pen.y + g.top * k; // the bitmap's top edge
         if (snap) {
             x = std::round(x);
             y = std::round(y);
