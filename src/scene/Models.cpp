@@ -250,7 +250,8 @@ void palm(ModelBuilder& b, vec3 base, float height, float bend) {
     const vec3 top = trunk.back();
     for (int i = 0; i < 6; ++i) {
         at(b, move(top) * turn(60.0f * static_cast<float>(i) + 15.0f, kY) * turn(28.0f, kX), [&] {
-            b.Blob({0, 0, 0.55f}, {0.14f, 0.04f, 0.6f}, 0, 0.0f, kPalm);
+            // A flat diamond, a little wider than a round frond so the crown stays as full.
+            gem(b, {0, 0, 0.55f}, {0.19f, 0.04f, 0.6f}, kPalm);
         });
     }
     b.Blob(top + vec3(0, -0.12f, 0), {0.14f, 0.12f, 0.14f}, 0, 0.1f, kBarkDark);
