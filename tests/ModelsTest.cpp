@@ -2,6 +2,7 @@
 
 #include "MeshChecks.h"
 #include "WorldTestScene.h"
+#include "platform/Animator.h"
 #include "platform/MeshFilter.h"
 #include "platform/ParticleSystem.h"
 #include "units/ColliderCheck.h"
@@ -242,6 +243,24 @@ TEST_F(ModelsTest, TheAvatarStandsOutFromThePeople) {
         return c;
     };
     EXPECT_NE(colours(avatar), colours(person));
+}
+
+// Software GL spends most of a lived-in world's frame setting up triangles,
+// and these are the models that fill the view by the dozen.
+TEST_F(ModelsTest, TheModelsSeenByTheDozenKeepToATriangleBudget) {
+    const struct {
+        const char* name;
+        const pf::Mesh* mesh;
+        size_t budget;
+    } cases[] = {
+        {"Oasis", &mesh("Oasis"), 600},      {"Wheat", &mesh("Wheat"), 800},
+        {"Log", &mesh("Log"), 300},          {"People", &mesh("People"), 260},
+        {"ArmRight", &mesh("ArmRight"), 80}, {"Camel", meshOf(&scene.map->AnimatorAnimalCamel->node()), 400},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.mesh, nullptr) << c.name;
+        EXPECT_LE(c.mesh->triangles().size() / 3, c.budget) << c.name;
+    }
 }
 
 // The weather kinds, cloned into the live world as a weather unit clones them.

@@ -62,22 +62,19 @@ void ModelBuilder::rings(const std::vector<Ring>& rs, bool loop, glm::vec4 color
         }
     }
     if (loop) return;
-    const auto cap = [&](const Ring& r, const std::vector<int>& row, bool start) {
+    // An end ring is flat and convex, so a fan from its first point covers it
+    // in two triangles fewer than a fan from its centre.
+    const auto cap = [&](const std::vector<int>& row, bool start) {
         if (row.size() < 3) return;
-        glm::vec3 centre(0.0f);
-        for (const glm::vec3& p : r)
-            centre += p;
-        const int c = vertex(centre / static_cast<float>(r.size()), color);
-        for (size_t k = 0; k < row.size(); ++k) {
-            const int a = row[k], b = row[(k + 1) % row.size()];
+        for (size_t k = 1; k + 1 < row.size(); ++k) {
             if (start)
-                triangle(c, a, b);
+                triangle(row[0], row[k], row[k + 1]);
             else
-                triangle(c, b, a);
+                triangle(row[0], row[k + 1], row[k]);
         }
     };
-    cap(rs.front(), ids.front(), true);
-    cap(rs.back(), ids.back(), false);
+    cap(ids.front(), true);
+    cap(ids.back(), false);
 }
 
 void ModelBuilder::Box(glm::vec3 centre, glm::vec3 size, glm::vec4 color) {

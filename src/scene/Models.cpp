@@ -123,6 +123,25 @@ void loop(ModelBuilder& b, const std::vector<vec2>& profile, int sides, vec4 c) 
     b.LatheLoop(profile, sides, c);
 }
 
+// A smooth ellipsoid in few facets: `bands` bands of latitude, each of
+// `sides` quads, pointed at both poles. Cheaper than a subdivided blob and
+// round enough for bodies and heads.
+void ball(ModelBuilder& b, vec3 centre, vec3 radii, int sides, int bands, vec4 c) {
+    std::vector<vec2> profile;
+    for (int i = 0; i <= bands; ++i) {
+        const float a = glm::pi<float>() * (static_cast<float>(i) / static_cast<float>(bands) - 0.5f);
+        profile.emplace_back(i == 0 || i == bands ? 0.0f : std::cos(a), std::sin(a));
+    }
+    b.Push(move(centre) * stretch(radii));
+    b.Lathe(profile, sides, c);
+    b.Pop();
+}
+
+// A four-sided double point: an eye, an ear, a grain head.
+void gem(ModelBuilder& b, vec3 centre, vec3 radii, vec4 c) {
+    ball(b, centre, radii, 4, 2, c);
+}
+
 // Draws f as placed, then mirrored across x = 0: left and right halves of a figure.
 void mirrored(ModelBuilder& b, const std::function<void()>& f) {
     f();
@@ -141,8 +160,9 @@ void at(ModelBuilder& b, const glm::mat4& place, const std::function<void()>& f)
 void log(ModelBuilder& b, vec3 centre, float length, float radius) {
     const vec3 h(length * 0.5f, 0, 0);
     b.Cylinder(centre - h, centre + h, radius, radius, 7, kBark);
-    b.Cylinder(centre + h, centre + h + vec3(0.02f, 0, 0), radius * 0.82f, radius * 0.82f, 7, kWoodCut);
-    b.Cylinder(centre - h - vec3(0.02f, 0, 0), centre - h, radius * 0.82f, radius * 0.82f, 7, kWoodCut);
+    // Each cut face a low cone over the bark's end: from outside it reads as a flat ring of wood.
+    b.Cylinder(centre + h, centre + h + vec3(0.02f, 0, 0), radius * 0.82f, 0.0f, 7, kWoodCut);
+    b.Cylinder(centre - h, centre - h - vec3(0.02f, 0, 0), radius * 0.82f, 0.0f, 7, kWoodCut);
 }
 
 // ---------------------------------------------------------------------------
@@ -230,7 +250,8 @@ void palm(ModelBuilder& b, vec3 base, float height, float bend) {
     const vec3 top = trunk.back();
     for (int i = 0; i < 6; ++i) {
         at(b, move(top) * turn(60.0f * static_cast<float>(i) + 15.0f, kY) * turn(28.0f, kX), [&] {
-            b.Blob({0, 0, 0.55f}, {0.14f, 0.04f, 0.6f}, 1, 0.0f, kPalm);
+            // A flat diamond, a little wider than a round frond so the crown stays as full.
+            gem(b, {0, 0, 0.55f}, {0.19f, 0.04f, 0.6f}, kPalm);
         });
     }
     b.Blob(top + vec3(0, -0.12f, 0), {0.14f, 0.12f, 0.14f}, 0, 0.1f, kBarkDark);
@@ -280,8 +301,10 @@ std::shared_ptr<pf::Mesh> wheat() {
                 const vec3 foot(x + 0.08f * std::cos(a), -0.15f, z + 0.08f * std::sin(a));
                 const vec3 tip = foot + vec3(0.12f * std::cos(a), 1.0f + 0.08f * static_cast<float>(s),
                                              0.12f * std::sin(a));
-                b.Cylinder(foot, tip, 0.025f, 0.02f, 3, kStraw);
-                b.Blob(tip + vec3(0, 0.1f, 0), {0.06f, 0.15f, 0.06f}, 0, 0.0f, kWheatHead);
+                // The stalk narrows to its end inside the ear.
+                b.Cylinder(foot, tip + vec3(0, 0.05f, 0), 0.025f, 0.0f, 3, kStraw);
+                // Wider than the round ear it replaces, which its four sides would otherwise undercut.
+                gem(b, tip + vec3(0, 0.1f, 0), {0.075f, 0.17f, 0.075f}, kWheatHead);
             }
         }
     }
@@ -324,12 +347,12 @@ std::shared_ptr<pf::Mesh> logPile() {
         log(b, {0, 0.12f, -0.24f}, 1.7f, 0.22f);
         log(b, {0.05f, 0.12f, 0.24f}, 1.6f, 0.22f);
         log(b, {-0.05f, 0.48f, 0.0f}, 1.65f, 0.22f);
-        b.Blob({0, 0.7f, 0}, {0.65f, 0.08f, 0.18f}, 1, 0.05f, kSnow);
+        b.Blob({0, 0.7f, 0}, {0.65f, 0.08f, 0.18f}, 0, 0.05f, kSnow);
     });
     // A stump with its cut face, where the logs came from.
     at(b, move({-1.1f, 0, -0.6f}), [&] {
         b.Cylinder({0, -0.3f, 0}, {0, 0.35f, 0}, 0.34f, 0.3f, 7, kBark);
-        b.Cylinder({0, 0.35f, 0}, {0, 0.37f, 0}, 0.26f, 0.26f, 7, kWoodCut);
+        b.Cylinder({0, 0.35f, 0}, {0, 0.37f, 0}, 0.26f, 0.0f, 7, kWoodCut);
     });
     log(b, {1.2f, 0.08f, -1.0f}, 0.9f, 0.14f);
     return b.Build("Log");
@@ -560,7 +583,7 @@ void leg(ModelBuilder& b, vec3 foot, float length, float radius, vec4 c) {
 }
 
 void eyes(ModelBuilder& b, vec3 right, float size) {
-    mirrored(b, [&] { b.Blob(right, vec3(size), 0, 0.0f, kEye); });
+    mirrored(b, [&] { gem(b, right, vec3(size), kEye); });
 }
 
 std::shared_ptr<pf::Mesh> bison() {
@@ -587,15 +610,15 @@ std::shared_ptr<pf::Mesh> camel() {
     ModelBuilder b;
     constexpr vec4 coat{0.82f, 0.66f, 0.42f, 1.0f};
     constexpr vec4 coatDark{0.70f, 0.54f, 0.33f, 1.0f};
-    b.Blob({0, 1.65f, -0.1f}, {0.45f, 0.42f, 0.9f}, 1, 0.04f, coat);
-    b.Blob({0, 2.05f, -0.38f}, {0.32f, 0.4f, 0.34f}, 1, 0.05f, coatDark);
-    b.Blob({0, 2.05f, 0.25f}, {0.3f, 0.36f, 0.32f}, 1, 0.05f, coatDark);
+    ball(b, {0, 1.65f, -0.1f}, {0.45f, 0.42f, 0.9f}, 7, 4, coat);
+    ball(b, {0, 2.05f, -0.38f}, {0.32f, 0.4f, 0.34f}, 6, 3, coatDark);
+    ball(b, {0, 2.05f, 0.25f}, {0.3f, 0.36f, 0.32f}, 6, 3, coatDark);
     tube(b, {{0, 1.7f, 0.65f}, {0, 1.75f, 1.0f}, {0, 2.15f, 1.2f}, {0, 2.45f, 1.25f}},
          {0.2f, 0.17f, 0.15f, 0.14f}, 6, coat);
-    b.Blob({0, 2.5f, 1.45f}, {0.16f, 0.16f, 0.32f}, 1, 0.03f, coat);
+    ball(b, {0, 2.5f, 1.45f}, {0.16f, 0.16f, 0.32f}, 6, 3, coat);
     eyes(b, {0.14f, 2.58f, 1.45f}, 0.035f);
     mirrored(b, [&] {
-        b.Blob({0.12f, 2.7f, 1.28f}, {0.04f, 0.08f, 0.04f}, 0, 0.0f, coatDark);
+        gem(b, {0.12f, 2.7f, 1.28f}, {0.04f, 0.08f, 0.04f}, coatDark);
         leg(b, {0.24f, 0, 0.55f}, 1.45f, 0.09f, coat);
         leg(b, {0.24f, 0, -0.7f}, 1.45f, 0.09f, coat);
     });
@@ -681,13 +704,13 @@ void figure(ModelBuilder& b, vec4 tunic) {
     mirrored(b, [&] {
         b.Cylinder({0.1f, 0.06f, 0}, {0.1f, 0.75f, 0}, 0.08f, 0.095f, 5, kSkin);
         b.Box({0.1f, 0.04f, 0.05f}, {0.14f, 0.08f, 0.26f}, kLeather);
-        b.Blob({0.06f, 1.53f, 0.15f}, vec3(0.025f), 0, 0.0f, kEye);
+        gem(b, {0.06f, 1.53f, 0.15f}, vec3(0.025f), kEye);
     });
     lathe(b, {{0.27f, 0.55f}, {0.23f, 0.9f}, {0.27f, 1.22f}, {0.16f, 1.33f}}, 6, tunic);
     b.Cylinder({0, 0.62f, 0}, {0, 0.7f, 0}, 0.275f, 0.27f, 6, kLeather);
     b.Cylinder({0, 1.28f, 0}, {0, 1.4f, 0}, 0.07f, 0.07f, 5, kSkin);
-    b.Blob({0, 1.5f, 0.01f}, {0.16f, 0.18f, 0.16f}, 1, 0.0f, kSkin);
-    b.Blob({0, 1.57f, -0.035f}, {0.17f, 0.15f, 0.16f}, 1, 0.03f, kHair);
+    ball(b, {0, 1.5f, 0.01f}, {0.16f, 0.18f, 0.16f}, 6, 4, kSkin);
+    ball(b, {0, 1.57f, -0.035f}, {0.17f, 0.15f, 0.16f}, 6, 4, kHair);
 }
 
 // An arm hangs from its shoulder, in the shoulder's own space: bowed a little
