@@ -1,8 +1,11 @@
 #include "SmallWorld.h"
 
+#include "platform/Rotation.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -337,4 +340,130 @@ TEST_F(PeopleEntryTest, AMigrantWithNoShoreAheadIsCarriedBack) {
     EXPECT_EQ(p.SlotTileEnter.get(), &at(3, 8));
     EXPECT_TRUE(pushed(p));
     EXPECT_EQ(map->ListListPeopleContinent[1].size(), 1u);
+}
+
+// --- Walking off a raised coast, with the real ground and entry volumes
+
+// Continent 1 is the block (2..5, 2..5), continent 2 the strip x = 8 (z 2..5),
+// both at one altitude; the rest is sea. The ground mesh climbs from a coast
+// cell's centre to the land's height at its edge, so a mover is still well
+// above sea level when it crosses into the sea cell.
+class CoastWalkTest : public SmallWorld {
+protected:
+    void raise(int altitude) {
+        pf::Node& ground = engine.CreateNode("MeshWorld");
+        pf::Collider& mesh = ground.Add<pf::Collider>();
+        mesh.shape = pf::Collider::Shape::Mesh;
+        map->ColliderMeshWorld = mesh;
+        for (int x = 2; x <= 5; ++x)
+            for (int z = 2; z <= 5; ++z)
+                land(x, z, 1, EnumClimate::Prairie, altitude);
+        for (int z = 2; z <= 5; ++z)
+            land(8, z, 2, EnumClimate::Prairie, altitude);
+        for (int x = 0; x < kSize; ++x)
+            for (int z = 0; z < kSize; ++z) {
+                Tile& t = at(x, z);
+                if (t.intAltitude > 0) map->ChangeMeshAltitude(t);
+                pf::Collider& volume = t.node().Add<pf::Collider>();
+                volume.isTrigger = true;
+                volume.center = {0.0f, (Tile::kEntryAbove - Tile::kEntryBelow) / 2.0f, 0.0f};
+                volume.size = {CreateMap::FLOAT_SCALE_WORLD, Tile::kEntryAbove + Tile::kEntryBelow,
+                               CreateMap::FLOAT_SCALE_WORLD};
+            }
+    }
+
+    // A body that falls and keeps to the ground, as the game's units do.
+    static void groundBody(pf::Node& root, pf::Rigidbody& body) {
+        pf::Collider& box = root.Add<pf::Collider>();
+        box.center = {0.0f, 0.5f, 0.0f};
+        box.size = {0.6f, 1.0f, 0.6f};
+        body.isKinematic = false;
+        body.useGravity = true;
+    }
+
+    bool overSea(const glm::vec3& p) {
+        const int x = static_cast<int>(std::floor(p.x / CreateMap::FLOAT_SCALE_WORLD + 0.5f));
+        const int z = static_cast<int>(std::floor(p.z / CreateMap::FLOAT_SCALE_WORLD + 0.5f));
+        return x < 0 || z < 0 || x >= kSize || z >= kSize || at(x, z).SlotEnumClimate == EnumClimate::Ocean;
+    }
+
+    struct Walk {
+        int loose = 0;   // steps over a sea cell without being carried off it
+        int carried = 0; // steps in a forced move
+        glm::vec3 firstLoose{0.0f};
+    };
+
+    // One physics step per frame.
+    Walk walk(ColliderCheck& mover, float seconds) {
+        Walk w;
+        for (int i = 0; i < static_cast<int>(seconds * 50.0f); ++i) {
+            engine.Frame(1.0f / 50.0f);
+            const glm::vec3 p = mover.ThisTransform->position();
+            if (mover.Tween強制移動)
+                ++w.carried;
+            else if (overSea(p) && w.loose++ == 0)
+                w.firstLoose = p;
+        }
+        return w;
+    }
+};
+
+struct CoastCase {
+    int altitude;
+    float h, v; // the stick, held toward the sea; 0.95 of its rim or more dashes
+};
+
+class CoastWalkAvatarTest : public CoastWalkTest, public ::testing::WithParamInterface<CoastCase> {};
+
+TEST_P(CoastWalkAvatarTest, TheAvatarIsCarriedOffTheSeaTheMomentItCrossesTheCoast) {
+    const CoastCase c = GetParam();
+    raise(c.altitude);
+    groundBody(avatar->node(), *avatar->ThisRigidbody);
+    Tile& from = at(4, 4);
+    avatar->SetSlotTileEnter(from);
+    avatar->node().SetPosition(from.ThisTransform->position());
+    run(0.2f);
+
+    avatar->Joystick->SetInput(c.h, c.v);
+    const Walk out = walk(*avatarCheck, 5.0f);
+    EXPECT_EQ(out.loose, 0) << "first at (" << out.firstLoose.x << ", " << out.firstLoose.y << ", "
+                            << out.firstLoose.z << ")";
+    EXPECT_GT(out.carried, 0); // it did reach the sea
+    avatar->Joystick->SetInput(0.0f, 0.0f);
+    EXPECT_EQ(walk(*avatarCheck, 2.0f).loose, 0);
+
+    // It ends standing on land: its own tile, or the far shore after a drift.
+    const Tile& tile = *avatar->SlotTileEnter;
+    EXPECT_NE(tile.SlotEnumClimate, EnumClimate::Ocean);
+    EXPECT_FALSE(overSea(avatar->node().position()));
+    EXPECT_NEAR(avatar->node().position().y, tile.ThisTransform->position().y, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Approaches, CoastWalkAvatarTest,
+                         ::testing::Values(CoastCase{1, 1.0f, 0.0f},       // low coast, dash east: drifts
+                                           CoastCase{2, 0.8f, 0.0f},       // walk east: drifts
+                                           CoastCase{3, 0.0f, 1.0f},       // dash north: carried back
+                                           CoastCase{3, -0.8f, 0.0f},      // walk west
+                                           CoastCase{4, 0.0f, -1.0f},      // dash south
+                                           CoastCase{4, 0.7071f, 0.7071f}, // dash through a corner
+                                           CoastCase{2, -0.6f, 0.6f},      // walk north-west
+                                           CoastCase{3, 0.6f, -0.6f}));    // walk south-east
+
+TEST_F(CoastWalkTest, APersonHeadingOutToSeaIsCarriedBackAtTheCoast) {
+    raise(3);
+    Tile& own = at(5, 4);
+    ColliderCheck& c = people(own);
+    UnitPeople& p = *c.ThisUnitPeople;
+    groundBody(*c.ThisTransform, *p.ThisRigidbody);
+    c.ThisTransform->SetPosition(own.ThisTransform->position());
+    c.ThisTransform->SetLocalRotation(pf::Euler(0.0f, 90.0f, 0.0f)); // facing +X, the sea
+    p.SlotTransform目標 = at(8, 4).ThisTransform;                    // over the water: full speed
+    p.floatTimeCheck = 100.0f;
+    p.floatTimeCount = 0.0f;
+
+    const Walk out = walk(c, 6.0f);
+    EXPECT_EQ(out.loose, 0) << "first at (" << out.firstLoose.x << ", " << out.firstLoose.y << ", "
+                            << out.firstLoose.z << ")";
+    EXPECT_GT(out.carried, 0);
+    EXPECT_EQ(p.SlotTileEnter->NoContinent, 1);
 }

@@ -37,7 +37,6 @@ constexpr glm::vec4 kSoil{0.56f, 0.41f, 0.27f, 1.0f};
 constexpr glm::vec4 kVillage{0.80f, 0.66f, 0.47f, 1.0f};
 
 // Heights of the volumes above a node's feet.
-constexpr float kTileTriggerHeight = 3.0f;
 constexpr float kBodyHeight = 1.0f;
 constexpr float kOverhead = 2.2f;
 
@@ -201,9 +200,11 @@ pf::Node& buildTileTemplate(pf::Engine& engine, Manager& manager, pf::Node& pare
     tile.ThisTransform = root;
     tile.Manager = manager;
     // The tile's entry volume, on the tile's own node: the whole cell, from
-    // below its surface to above a unit's head.
-    addBox(root, {0.0f, kTileTriggerHeight / 2.0f - 1.0f, 0.0f},
-           {CreateMap::FLOAT_SCALE_WORLD, kTileTriggerHeight, CreateMap::FLOAT_SCALE_WORLD}, true);
+    // below its surface to high above any ground around it.
+    addBox(root, {0.0f, (::Tile::kEntryAbove - ::Tile::kEntryBelow) / 2.0f, 0.0f},
+           {CreateMap::FLOAT_SCALE_WORLD, ::Tile::kEntryAbove + ::Tile::kEntryBelow,
+            CreateMap::FLOAT_SCALE_WORLD},
+           true);
     return root;
 }
 

@@ -61,6 +61,13 @@ public:
     pf::Node& OverheadAnchor();
 
     static constexpr float kOverheadHeight = 2.2f;
+    // The entry volume on the tile's node is the cell's whole column. The
+    // ground of a cell climbs to its higher neighbours' height at its edges,
+    // so a coast cell is still high land where it begins: a volume only a
+    // body tall over the cell's own surface let movers walk or fall out over
+    // the sea unseen. 50 units is thirty altitude steps.
+    static constexpr float kEntryBelow = 1.0f;
+    static constexpr float kEntryAbove = 50.0f;
 
 private:
     void enterAvatar();
