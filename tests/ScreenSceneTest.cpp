@@ -28,7 +28,10 @@ namespace {
 class ScreenSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / "ff-screen-scene";
+        // One folder per test: ctest runs the tests of a suite side by side.
+        folder = fs::temp_directory_path() /
+                 ("ff-screen-scene-" +
+                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         ASSERT_TRUE(pf::Prefs().Open(folder));
         pf::Prefs().DeleteAll();

@@ -661,7 +661,10 @@ TEST_F(SystemButtonTest, BeforeTheAvatarStandsOnATileTheMenuOpensButActsOnNothin
 class NewWorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() / "ff-new-world";
+        // One folder per test: ctest runs the tests of a suite side by side.
+        folder =
+            fs::temp_directory_path() /
+            ("ff-new-world-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(folder);
         ASSERT_TRUE(pf::Prefs().Open(folder));
         pf::Prefs().DeleteAll();
