@@ -1,5 +1,6 @@
 #include "platform/BlockPool.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -14,6 +15,10 @@
 #endif
 #endif
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #ifdef PF_POOL_ASAN
 #include <sanitizer/asan_interface.h>
 #define PF_POISON(p, n) ASAN_POISON_MEMORY_REGION((p), (n))
@@ -26,9 +31,42 @@
 namespace pf {
 namespace {
 
-// Chunks all have one size, below the size the C library maps from the system
-// one by one, so they come from and return to its ordinary heap.
 constexpr size_t kChunk = 64 * 1024;
+
+#if defined(__linux__)
+// Chunks are cut from 2 MiB regions that the kernel is asked to back with huge
+// pages: a big world's nodes and components then take a few dozen address
+// translations instead of thousands, and a pass over them stops missing the
+// translation cache. A chunk that is given up is unmapped on its own.
+constexpr size_t kRegion = 2 * 1024 * 1024;
+
+void* newChunk() {
+    static std::mutex mutex;
+    static char* next = nullptr;
+    static char* end = nullptr;
+    std::lock_guard lock(mutex);
+    if (next == end) {
+        void* raw = mmap(nullptr, 2 * kRegion, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (raw == MAP_FAILED) throw std::bad_alloc();
+        char* base = static_cast<char*>(raw);
+        char* region =
+            reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(base) + kRegion - 1) & ~(kRegion - 1));
+        if (region > base) munmap(base, static_cast<size_t>(region - base));
+        if (base + 2 * kRegion > region + kRegion)
+            munmap(region + kRegion, static_cast<size_t>(base + 2 * kRegion - (region + kRegion)));
+        madvise(region, kRegion, MADV_HUGEPAGE);
+        next = region;
+        end = region + kRegion;
+    }
+    char* chunk = next;
+    next += kChunk;
+    return chunk;
+}
+
+void deleteChunk(void* chunk) {
+    munmap(chunk, kChunk);
+}
+#else
 constexpr std::align_val_t kChunkAlign{64};
 
 void* newChunk() {
@@ -38,6 +76,7 @@ void* newChunk() {
 void deleteChunk(void* chunk) {
     ::operator delete(chunk, kChunkAlign);
 }
+#endif
 
 // Chunks of destroyed pools, kept for the next pool (up to 64 MiB): a program
 // or test that makes engine after engine reuses warm memory instead of having
