@@ -363,7 +363,8 @@ void CreateMap::NewMap() {
 }
 
 ::Tile& CreateMap::tileAt(int X, int Z) const {
-    if (generating_) return *genTiles_[static_cast<size_t>(X) * intWorldSize + Z];
+    // Outside generation the reference stops the program with one line if empty.
+    if (generating_) return *TileAt(X, Z);
     return *ArrayTileAll[X][Z];
 }
 
