@@ -1,5 +1,7 @@
 #include "platform/core/BlockPool.h"
 
+#include "platform/system/System.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -13,10 +15,6 @@
 #if __has_feature(address_sanitizer)
 #define PF_POOL_ASAN 1
 #endif
-#endif
-
-#if defined(__linux__)
-#include <sys/mman.h>
 #endif
 
 #ifdef PF_POOL_ASAN
@@ -33,30 +31,26 @@ namespace {
 
 constexpr size_t kChunk = 64 * 1024;
 
-#if defined(__linux__)
 // Chunks are cut from 2 MiB regions that the kernel is asked to back with huge
 // pages: a big world's nodes and components then take a few dozen address
 // translations instead of thousands, and a pass over them stops missing the
-// translation cache. A chunk that is given up is unmapped on its own.
+// translation cache. A chunk that is given up is unmapped on its own. Where
+// the system has no regions, chunks come from the heap.
 constexpr size_t kRegion = 2 * 1024 * 1024;
+constexpr std::align_val_t kChunkAlign{64};
 
 void* newChunk() {
+    static const bool regions = System::HasRegions();
+    if (!regions) return ::operator new(kChunk, kChunkAlign);
     static std::mutex mutex;
     static char* next = nullptr;
     static char* end = nullptr;
     std::lock_guard lock(mutex);
     if (next == end) {
-        void* raw = mmap(nullptr, 2 * kRegion, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-        if (raw == MAP_FAILED) throw std::bad_alloc();
-        char* base = static_cast<char*>(raw);
-        char* region =
-            reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(base) + kRegion - 1) & ~(kRegion - 1));
-        if (region > base) munmap(base, static_cast<size_t>(region - base));
-        if (base + 2 * kRegion > region + kRegion)
-            munmap(region + kRegion, static_cast<size_t>(base + 2 * kRegion - (region + kRegion)));
-        madvise(region, kRegion, MADV_HUGEPAGE);
-        next = region;
-        end = region + kRegion;
+        void* region = System::MapRegion(kRegion);
+        if (region == nullptr) throw std::bad_alloc();
+        next = static_cast<char*>(region);
+        end = next + kRegion;
     }
     char* chunk = next;
     next += kChunk;
@@ -64,19 +58,12 @@ void* newChunk() {
 }
 
 void deleteChunk(void* chunk) {
-    munmap(chunk, kChunk);
+    static const bool regions = System::HasRegions();
+    if (regions)
+        System::UnmapRegion(chunk, kChunk);
+    else
+        ::operator delete(chunk, kChunkAlign);
 }
-#else
-constexpr std::align_val_t kChunkAlign{64};
-
-void* newChunk() {
-    return ::operator new(kChunk, kChunkAlign);
-}
-
-void deleteChunk(void* chunk) {
-    ::operator delete(chunk, kChunkAlign);
-}
-#endif
 
 // Chunks of destroyed pools, kept for the next pool (up to 64 MiB): a program
 // or test that makes engine after engine reuses warm memory instead of having

@@ -3,15 +3,12 @@
 #include "platform/core/Backend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Tween.h"
+#include "platform/system/System.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace pf {
 namespace {
@@ -21,26 +18,12 @@ Engine* g_current = nullptr;
 // A stall (a debugger, a dragged window) must not turn into hundreds of physics steps.
 constexpr float kMaxFrameDelta = 1.0f / 3.0f;
 
-// A scene's big arrays (a world's mesh, its tile lists) are freed when the
-// scene goes and asked for again by the next one. By default the C library
-// hands such memory back to the system at once, and every page of the next
-// world then costs a fault and a zeroing; like the block pool's spare chunks,
-// the heap keeps it for the next scene instead.
-void keepFreedHeapMemory() {
-#if defined(__GLIBC__)
-    static const bool done = [] {
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
-        return true;
-    }();
-    (void)done;
-#endif
-}
-
 } // namespace
 
 Engine::Engine() : tweens_(std::make_unique<TweenService>()) {
-    keepFreedHeapMemory();
+    // Like the block pool's spare chunks, the heap keeps a torn-down scene's
+    // memory warm for the next one.
+    System::KeepFreedHeapMemory();
     if (g_current) {
         std::fprintf(stderr, "firstfolk: error: a second engine was created\n");
         std::abort();

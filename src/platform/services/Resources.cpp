@@ -1,5 +1,7 @@
 #include "platform/services/Resources.h"
 
+#include "platform/system/System.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -22,9 +24,7 @@ bool isDir(const std::filesystem::path& p) {
 
 std::filesystem::path DefaultRoot() {
     if (const char* dir = std::getenv("FIRSTFOLK_RESOURCES"); dir && *dir) return dir;
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
+    if (const std::filesystem::path exe = System::ProgramPath(); !exe.empty()) {
         const std::filesystem::path dir = exe.parent_path();
         if (isDir(dir / "data" / "Csv")) return dir / "data";
         if (isDir(dir / ".." / "share" / "firstfolk" / "data" / "Csv"))

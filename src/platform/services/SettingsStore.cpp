@@ -1,6 +1,7 @@
 #include "platform/services/SettingsStore.h"
 
 #include "platform/core/Log.h"
+#include "platform/system/System.h"
 
 #include <cerrno>
 #include <charconv>
@@ -10,7 +11,6 @@
 #include <system_error>
 
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -236,19 +236,6 @@ int readAll(const fs::path& file, std::string& text) {
     return error;
 }
 
-// 0 or the errno; EEXIST when the target exists, which is never replaced.
-int renameNoReplace(const fs::path& from, const fs::path& to) {
-#ifdef RENAME_NOREPLACE
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-#endif
-    // The file system cannot refuse to replace: look first.
-    struct stat st {};
-    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
-    if (errno != ENOENT) return errno;
-    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
 std::string timestamp(std::chrono::system_clock::time_point now) {
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm utc{};
@@ -298,7 +285,7 @@ void SettingsStore::keepDamaged(std::string_view reason) {
     int error = EEXIST;
     for (int n = 0; n < 1000 && error == EEXIST; ++n) {
         const fs::path copy = m_folder / (n == 0 ? base : base + "-" + std::to_string(n));
-        error = renameNoReplace(file, copy);
+        error = System::RenameNoReplace(file, copy);
         if (error == 0) {
             Log::Error("settings file " + quoted(file) + " was damaged (" + std::string(reason) +
                        "); kept it as " + quoted(copy) + " and started with empty settings");
@@ -415,12 +402,8 @@ bool SettingsStore::Flush() {
         return fail("replacing the file", error);
     }
     // The rename itself is only durable once the folder is synced.
-    const int dir = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return fail("opening the folder to sync it", errno);
-    const bool synced = ::fsync(dir) == 0;
-    error = errno;
-    ::close(dir);
-    if (!synced) return fail("syncing the folder", error);
+    if (const int synced = System::SyncFolder(m_folder); synced != 0)
+        return fail("syncing the folder", synced);
     m_dirty = false;
     return true;
 }
@@ -429,16 +412,7 @@ std::filesystem::path SettingsStore::ResolveFolder(std::string_view cliOverride)
     if (!cliOverride.empty()) return fs::path(cliOverride);
     const char* dataDir = std::getenv("FIRSTFOLK_DATA_DIR");
     if (dataDir != nullptr && *dataDir != '\0') return fs::path(dataDir);
-    // Relative values of XDG_DATA_HOME are invalid and ignored.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg != nullptr && *xdg == '/') return fs::path(xdg) / "firstfolk";
-    const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0') {
-        // Without HOME, the account's own home, rather than a folder under "/".
-        const passwd* entry = ::getpwuid(::getuid());
-        home = entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : ".";
-    }
-    return fs::path(home) / ".local" / "share" / "firstfolk";
+    return System::UserDataFolder() / "firstfolk";
 }
 
 SettingsStore& Prefs() {

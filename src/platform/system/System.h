@@ -1,0 +1,42 @@
+#pragma once
+// The few operating-system calls the engine makes, in one place. The POSIX
+// build implements them over Linux and POSIX; a platform that lacks one gets
+// the safe answer written beside it, so the engine runs there, only without
+// the gain the call brings.
+
+#include <cstddef>
+#include <filesystem>
+
+namespace pf::System {
+
+// The running program's own file, for finding the data folder beside it.
+// Empty where the platform cannot tell.
+std::filesystem::path ProgramPath();
+
+// Asks the C library to keep freed heap memory for the next scene rather than
+// hand it back to the system at once. Does nothing where there is no such setting.
+void KeepFreedHeapMemory();
+
+// Memory straight from the system in regions aligned to their size, which
+// the kernel is asked to back with huge pages. False where the platform has
+// none: callers take their memory from the heap instead.
+bool HasRegions();
+// A region of `size` bytes (a power of two, at least a page) aligned to
+// `size`; nullptr when the system refuses.
+void* MapRegion(std::size_t size);
+// Gives back `size` bytes from `start`, any page-aligned part of a region.
+void UnmapRegion(void* start, std::size_t size);
+
+// Renames `from` to `to` unless `to` exists. 0 or the errno; EEXIST when the
+// target exists, which is never replaced.
+int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Makes the renames and new files in `folder` durable. 0 or the errno; 0
+// where the platform needs, or has, no such step.
+int SyncFolder(const std::filesystem::path& folder);
+
+// Where programs keep the user's data: $XDG_DATA_HOME when it is absolute,
+// else ~/.local/share (HOME, or the account's home without it).
+std::filesystem::path UserDataFolder();
+
+} // namespace pf::System
