@@ -1,5 +1,6 @@
 #include "platform/services/SettingsStore.h"
 #include "platform/core/Log.h"
+#include "platform/core/Program.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,7 @@ protected:
         fs::remove_all(root);
         fs::create_directories(root);
         folder = root / "data";
+        pf::Program::SetName("firstfolk");
         pf::Log::SetSink([this](pf::Log::Level level, std::string_view line) {
             if (level == pf::Log::Level::Error) errors.emplace_back(line);
         });
@@ -56,6 +58,7 @@ protected:
     void TearDown() override {
         pf::Log::SetSink(nullptr);
         pf::Log::SetFile({});
+        pf::Program::SetName("pf");
         fs::remove_all(root);
     }
 
@@ -318,13 +321,17 @@ protected:
     static constexpr const char* kNames[] = {"FIRSTFOLK_DATA_DIR", "XDG_DATA_HOME", "HOME"};
 
     void SetUp() override {
+        pf::Program::SetName("firstfolk");
         for (const char* name : kNames) {
             const char* value = std::getenv(name);
             saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
         }
     }
 
-    void TearDown() override { set(saved); }
+    void TearDown() override {
+        set(saved);
+        pf::Program::SetName("pf");
+    }
 
     static void set(const std::vector<std::optional<std::string>>& values) {
         for (std::size_t i = 0; i < values.size(); ++i) {
@@ -364,3 +371,13 @@ TEST_F(ResolveFolderTest, TakesTheFirstUsableSource) {
 }
 
 } // namespace
+
+// Another program's folder and variable carry its own name.
+TEST_F(ResolveFolderTest, FollowsTheProgramsName) {
+    pf::Program::SetName("other game");
+    set({std::nullopt, "/xdg", "/home/p"});
+    EXPECT_EQ(pf::SettingsStore::ResolveFolder(""), "/xdg/other game");
+    ::setenv("OTHER_GAME_DATA_DIR", "/env", 1);
+    EXPECT_EQ(pf::SettingsStore::ResolveFolder(""), "/env");
+    ::unsetenv("OTHER_GAME_DATA_DIR");
+}

@@ -8,6 +8,7 @@
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Label.h"
 #include "platform/core/Log.h"
+#include "platform/core/Program.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/core/Random.h"
 #include "platform/services/RewardedAds.h"
@@ -219,6 +220,7 @@ void printBench(std::vector<double> ms) {
 } // namespace
 
 int main(int argc, char** argv) {
+    pf::Program::SetName("firstfolk");
     Options options;
     if (const int r = parse(argc, argv, options)) return r == 1 ? 0 : 2;
     std::vector<ScriptLine> script;
@@ -234,6 +236,7 @@ int main(int argc, char** argv) {
     pf::desktop::SdlBackend::Options backendOptions;
     backendOptions.vsync = !fixedStep;
     backendOptions.audio = options.audio;
+    backendOptions.title = "Firstfolk";
     if (!backend.Open(backendOptions)) return 1;
 
     // No advert network here: the stand-in advert serves, and outlives the scene that holds its adverts.

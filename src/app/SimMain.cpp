@@ -7,6 +7,7 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/Joystick.h"
 #include "platform/core/Log.h"
+#include "platform/core/Program.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/core/Random.h"
 #include "platform/services/SettingsStore.h"
@@ -320,6 +321,7 @@ void PrintWildSummary(const CreateMap& map) {
 } // namespace
 
 int main(int argc, char** argv) {
+    pf::Program::SetName("firstfolk");
     Options options;
     if (const int r = parse(argc, argv, options)) return r == 1 ? 0 : 2;
 

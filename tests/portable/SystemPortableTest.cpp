@@ -1,6 +1,8 @@
 // The engine's system calls on a platform without POSIX: each gives its safe
 // answer, and the block pool still hands out and takes back blocks.
 #include "platform/core/BlockPool.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Ref.h"
 #include "platform/system/System.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +116,21 @@ TEST(SystemPortable, BlockPoolRunsOnTheHeap) {
     EXPECT_EQ(pool.allocate(48), last);
     for (void* block : blocks)
         pool.deallocate(block, 48);
+}
+
+// The engine itself runs there: nodes from the heap-backed pool, frames,
+// a delayed destroy that empties its reference.
+TEST(SystemPortable, TheEngineRunsFrames) {
+    pf::Engine engine;
+    pf::Node& parent = engine.CreateNode("parent");
+    for (int i = 0; i < 2000; ++i)
+        engine.CreateNode("child", &parent);
+    pf::Ref<pf::Node> ref(parent);
+    engine.Destroy(parent, 0.5f);
+    engine.RunFor(0.4f);
+    EXPECT_TRUE(ref);
+    engine.RunFor(0.2f);
+    EXPECT_FALSE(ref);
 }
 
 } // namespace

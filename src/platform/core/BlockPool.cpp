@@ -1,5 +1,7 @@
 #include "platform/core/BlockPool.h"
 
+#include "platform/core/Log.h"
+
 #include "platform/system/System.h"
 
 #include <cstdint>
@@ -155,8 +157,7 @@ void BlockPool::deallocate(void* block, size_t bytes) {
 }
 
 void poolListLeaked() {
-    std::fprintf(stderr, "firstfolk: error: a pool list was dropped without release\n");
-    std::abort();
+    Log::Fatal("a pool list was dropped without release");
 }
 
 } // namespace pf

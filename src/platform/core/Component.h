@@ -15,6 +15,7 @@
 // A type that lacks one simply is not called for it.
 
 #include "platform/core/BlockPool.h"
+#include "platform/core/Log.h"
 #include "platform/core/Object.h"
 
 #include <cstdio>
@@ -136,8 +137,7 @@ public:
         if constexpr (std::is_copy_constructible_v<T>) {
             return new (pool.allocate(sizeof(ComponentBoxOf))) ComponentBoxOf(value);
         } else {
-            std::fprintf(stderr, "firstfolk: error: a component in a template cannot be copied\n");
-            std::abort();
+            Log::Fatal("a component in a template cannot be copied");
         }
     }
     void destroyIn(BlockPool& pool) override {

@@ -25,8 +25,7 @@ Engine::Engine() : tweens_(std::make_unique<TweenService>()) {
     // memory warm for the next one.
     System::KeepFreedHeapMemory();
     if (g_current) {
-        std::fprintf(stderr, "firstfolk: error: a second engine was created\n");
-        std::abort();
+        Log::Fatal("a second engine was created");
     }
     g_current = this;
 }

@@ -1,6 +1,9 @@
 #include "platform/core/Log.h"
 
+#include "platform/core/Program.h"
+
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 
@@ -23,7 +26,7 @@ void write(Level level, std::string_view line) {
     if (s.sink) {
         s.sink(level, line);
     } else {
-        std::cerr << "firstfolk: " << tag << line << '\n';
+        std::cerr << Program::Name() << ": " << tag << line << '\n';
     }
     if (s.file.is_open()) {
         s.file << tag << line << '\n';
@@ -38,6 +41,13 @@ void Info(std::string_view line) {
 }
 void Error(std::string_view line) {
     write(Level::Error, line);
+}
+
+void Fatal(std::string_view line) {
+    State& s = state();
+    std::cerr << Program::Name() << ": error: " << line << std::endl;
+    if (s.file.is_open()) s.file << "error: " << line << std::endl;
+    std::abort();
 }
 
 void SetFile(const std::filesystem::path& path) {

@@ -1,6 +1,7 @@
 #pragma once
-// Information and error lines: to stderr, to a log file beside the settings
-// store once one is opened, and to an optional sink (tests read lines there).
+// Information and error lines: to stderr, each after the program's name, to a
+// log file beside the settings store once one is opened, and to an optional
+// sink (tests read lines there).
 
 #include <filesystem>
 #include <functional>
@@ -12,6 +13,9 @@ enum class Level { Info, Error };
 
 void Info(std::string_view line);
 void Error(std::string_view line);
+// A broken rule of the engine's own: the line goes to stderr whatever the
+// sink, then the program stops.
+[[noreturn]] void Fatal(std::string_view line);
 
 // Appends every later line to this file too; an empty path closes it.
 void SetFile(const std::filesystem::path& path);

@@ -1,5 +1,7 @@
 #include "platform/core/Object.h"
 
+#include "platform/core/Log.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdio>
@@ -49,9 +51,7 @@ ObjectId ObjectTable::Allocate(void* object, TypeKey type) {
 void ObjectTable::Bind(ObjectId id, void* object, TypeKey type) {
     const int64_t distance = detail::typeDistance(type);
     if (distance <= ObjectSlot::kReserved || distance > INT32_MAX) {
-        std::fprintf(stderr,
-                     "firstfolk: error: a type key lies too far from the others for the object table\n");
-        std::abort();
+        Log::Fatal("a type key lies too far from the others for the object table");
     }
     ObjectSlot& s = slots_[id.index];
     s.object = object;
@@ -88,8 +88,7 @@ namespace detail {
 thread_local const RemapTable* activeRemap = nullptr;
 
 void emptyReference(const char* what) {
-    std::fprintf(stderr, "firstfolk: error: used an empty reference to %s\n", what);
-    std::abort();
+    Log::Fatal(std::string("used an empty reference to ") + what);
 }
 
 } // namespace detail

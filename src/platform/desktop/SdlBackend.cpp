@@ -2,6 +2,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Program.h"
 #include "platform/render/Screen.h"
 #include "platform/services/SettingsStore.h"
 #include "platform/desktop/AudioDevice.h"
@@ -65,7 +66,8 @@ bool SdlBackend::Open(const Options& options) {
     SettingsStore& prefs = Prefs();
     const int w = std::max(prefs.GetInt(kWidthKey, kDefaultWidth), kMinSide);
     const int h = std::max(prefs.GetInt(kHeightKey, kDefaultHeight), kMinSide);
-    window_ = SDL_CreateWindow("Firstfolk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+    const std::string& title = options.title.empty() ? Program::Name() : options.title;
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!window_) {
         Log::Error(std::string("cannot open a window: ") + SDL_GetError());

@@ -22,6 +22,7 @@ public:
     struct Options {
         bool vsync = true;
         bool audio = true;
+        std::string title; // the window's; the program's name when empty
     };
 
     SdlBackend();

@@ -1,5 +1,6 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/Node.h"
 
 #include <algorithm>
@@ -49,8 +50,7 @@ size_t PhysicsWorld::PairKeyHash::operator()(const PairKey& k) const {
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
     if (g_world) {
-        std::fprintf(stderr, "firstfolk: error: a second physics world was created\n");
-        std::abort();
+        Log::Fatal("a second physics world was created");
     }
     g_world = this;
     engine_.SetPhysicsStep([this](float dt) { Step(dt); });

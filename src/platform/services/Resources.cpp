@@ -1,5 +1,7 @@
 #include "platform/services/Resources.h"
 
+#include "platform/core/Program.h"
+
 #include "platform/system/System.h"
 
 #include <cstdlib>
@@ -23,12 +25,13 @@ bool isDir(const std::filesystem::path& p) {
 } // namespace
 
 std::filesystem::path DefaultRoot() {
-    if (const char* dir = std::getenv("FIRSTFOLK_RESOURCES"); dir && *dir) return dir;
+    const std::string variable = Program::EnvironmentVariable("RESOURCES");
+    if (const char* dir = std::getenv(variable.c_str()); dir && *dir) return dir;
     if (const std::filesystem::path exe = System::ProgramPath(); !exe.empty()) {
         const std::filesystem::path dir = exe.parent_path();
         if (isDir(dir / "data" / "Csv")) return dir / "data";
-        if (isDir(dir / ".." / "share" / "firstfolk" / "data" / "Csv"))
-            return (dir / ".." / "share" / "firstfolk" / "data").lexically_normal();
+        const std::filesystem::path shared = dir / ".." / "share" / Program::Name() / "data";
+        if (isDir(shared / "Csv")) return shared.lexically_normal();
     }
     return FIRSTFOLK_SOURCE_DATA_DIR;
 }

@@ -9,9 +9,10 @@
 
 namespace pf::Resources {
 
-// The data folder: $FIRSTFOLK_RESOURCES when set (tables under test or being
-// edited), else "data" next to the binary, "../share/firstfolk/data" beside
-// an installed binary, or the source tree's data folder for builds run in place.
+// The data folder: $NAME_RESOURCES when set (tables under test or being
+// edited), else "data" next to the binary, "../share/name/data" beside an
+// installed binary, or the source tree's data folder for builds run in place;
+// NAME and name are the program's (pf::Program).
 std::filesystem::path DefaultRoot();
 
 const std::filesystem::path& Root();

@@ -1,5 +1,6 @@
 #include "platform/services/RewardedAds.h"
 
+#include "platform/core/Program.h"
 #include "platform/services/ScriptedRewardedAds.h"
 
 #include <cstdlib>
@@ -50,7 +51,7 @@ void SetRewardedAds(RewardedAdService* service) {
 }
 
 std::string RewardedAdUnitId() {
-    const char* value = std::getenv("FIRSTFOLK_REWARDED_AD_UNIT");
+    const char* value = std::getenv(Program::EnvironmentVariable("REWARDED_AD_UNIT").c_str());
     if (value && *value) return value;
     return "local-rewarded";
 }

@@ -96,8 +96,8 @@ RewardedAdService& RewardedAds();
 void SetRewardedAds(RewardedAdService* service);
 
 // The advert unit to request, a deployment setting: the environment variable
-// FIRSTFOLK_REWARDED_AD_UNIT, or "local-rewarded" when it is unset or empty,
-// which only the local services answer.
+// NAME_REWARDED_AD_UNIT (pf::Program), or "local-rewarded" when it is unset
+// or empty, which only the local services answer.
 std::string RewardedAdUnitId();
 
 // Delivers the installed service's reports once a frame.

@@ -1,6 +1,7 @@
 #include "platform/services/SettingsStore.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Program.h"
 #include "platform/system/System.h"
 
 #include <cerrno>
@@ -19,6 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The file format's own tag, which every stored file begins with.
 constexpr std::string_view kHeader = "firstfolk-settings 1";
 constexpr std::string_view kEnd = "end";
 constexpr const char* kFileName = "settings.txt";
@@ -258,7 +260,7 @@ bool SettingsStore::Open(const std::filesystem::path& folder) {
         Log::Error("cannot use the data folder " + quoted(folder) + ": " + ec.message());
         return false;
     }
-    Log::SetFile(folder / "firstfolk.log");
+    Log::SetFile(folder / (Program::Name() + ".log"));
     readFile();
     m_open = true;
     return true;
@@ -410,9 +412,9 @@ bool SettingsStore::Flush() {
 
 std::filesystem::path SettingsStore::ResolveFolder(std::string_view cliOverride) {
     if (!cliOverride.empty()) return fs::path(cliOverride);
-    const char* dataDir = std::getenv("FIRSTFOLK_DATA_DIR");
+    const char* dataDir = std::getenv(Program::EnvironmentVariable("DATA_DIR").c_str());
     if (dataDir != nullptr && *dataDir != '\0') return fs::path(dataDir);
-    return System::UserDataFolder() / "firstfolk";
+    return System::UserDataFolder() / Program::Name();
 }
 
 SettingsStore& Prefs() {

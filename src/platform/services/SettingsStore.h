@@ -40,8 +40,8 @@ public:
 
     const std::filesystem::path& Folder() const { return m_folder; }
 
-    // --data-dir, else FIRSTFOLK_DATA_DIR, else $XDG_DATA_HOME/firstfolk,
-    // else ~/.local/share/firstfolk.
+    // --data-dir, else $NAME_DATA_DIR, else $XDG_DATA_HOME/name, else
+    // ~/.local/share/name, for the program's name (pf::Program).
     static std::filesystem::path ResolveFolder(std::string_view cliOverride);
 
 private:
