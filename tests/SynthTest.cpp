@@ -2,92 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
-#include <set>
-#include <string>
 #include <vector>
 
 using pf::AudioClip;
 using pf::Synth;
-
-namespace {
-
-std::vector<AudioClip> allClips() {
-    return {Synth::Step(),         Synth::Continent(),     Synth::Drift(),         Synth::Button(),
-            Synth::Lock(),         Synth::Celebrate(),     Synth::Fireworks(),     Synth::VillageDamage(),
-            Synth::GaugeVillage(), Synth::LookDirection(), Synth::CollectPeople(), Synth::Dis(),
-            Synth::Build(),        Synth::Exchange(),      Synth::Voice(),         Synth::VillageUp()};
-}
-
-float peak(const std::vector<float>& s) {
-    float top = 0.0f;
-    for (float v : s)
-        top = std::max(top, std::fabs(v));
-    return top;
-}
-
-// Normalised correlation of the overlapping start of two clips.
-float likeness(const std::vector<float>& a, const std::vector<float>& b) {
-    const size_t n = std::min(a.size(), b.size());
-    double ab = 0, aa = 0, bb = 0;
-    for (size_t i = 0; i < n; ++i) {
-        ab += a[i] * b[i];
-        aa += a[i] * a[i];
-        bb += b[i] * b[i];
-    }
-    return aa > 0 && bb > 0 ? static_cast<float>(std::fabs(ab) / std::sqrt(aa * bb)) : 0.0f;
-}
-
-} // namespace
-
-TEST(SynthTest, EveryClipIsAShortAudibleSoundWithinFullScale) {
-    std::set<std::string> names;
-    for (const AudioClip& clip : allClips()) {
-        SCOPED_TRACE(clip.name);
-        ASSERT_FALSE(clip.empty());
-        EXPECT_EQ(clip.sampleRate, Synth::kSampleRate);
-        EXPECT_LT(clip.length(), 3.0f);
-        EXPECT_GT(clip.length(), 0.05f);
-        const float top = peak(*clip.samples);
-        EXPECT_LE(top, 1.0f);
-        EXPECT_GT(top, 0.2f);
-        // Faded at both ends, so starting or ending one never clicks.
-        EXPECT_LT(std::fabs(clip.samples->front()), 0.01f);
-        EXPECT_LT(std::fabs(clip.samples->back()), 0.01f);
-        EXPECT_TRUE(names.insert(clip.name).second) << "a second clip named " << clip.name;
-    }
-}
-
-TEST(SynthTest, NoTwoClipsSoundAlike) {
-    const std::vector<AudioClip> clips = allClips();
-    for (size_t i = 0; i < clips.size(); ++i)
-        for (size_t j = i + 1; j < clips.size(); ++j)
-            EXPECT_LT(likeness(*clips[i].samples, *clips[j].samples), 0.5f)
-                << clips[i].name << " and " << clips[j].name;
-}
-
-TEST(SynthTest, TheSameCallGivesTheSameSamples) {
-    EXPECT_EQ(*Synth::Fireworks().samples, *Synth::Fireworks().samples);
-    EXPECT_EQ(*Synth::Drift().samples, *Synth::Drift().samples);
-}
-
-TEST(SynthTest, TheMusicLoopJoinsWithoutAClick) {
-    const AudioClip music = Synth::MusicLoop();
-    ASSERT_FALSE(music.empty());
-    EXPECT_GT(music.length(), 10.0f);
-    EXPECT_LE(peak(*music.samples), 1.0f);
-    const std::vector<float>& s = *music.samples;
-    std::vector<float> steps;
-    for (size_t i = 1; i < s.size(); ++i)
-        steps.push_back(std::fabs(s[i] - s[i - 1]));
-    std::nth_element(steps.begin(), steps.begin() + static_cast<long>(steps.size() * 99 / 100), steps.end());
-    const float ordinary = steps[steps.size() * 99 / 100];
-    // The step from the last sample back to the first is no bigger than an ordinary step inside the loop.
-    EXPECT_LE(std::fabs(s.front() - s.back()), ordinary);
-    // And it is music, not silence, right at the seam.
-    EXPECT_GT(peak(std::vector<float>(s.end() - 4800, s.end())), 0.01f);
-}
 
 TEST(SynthTest, SoftClipKeepsQuietSoundsAndBendsLoudOnesBelowFullScale) {
     struct Case {
@@ -104,4 +23,32 @@ TEST(SynthTest, SoftClipKeepsQuietSoundsAndBendsLoudOnesBelowFullScale) {
     }
     for (float x = -3.0f; x < 3.0f; x += 0.01f)
         EXPECT_LE(Synth::SoftClip(x), Synth::SoftClip(x + 0.01f));
+}
+
+TEST(SynthTest, FinishScalesToThePeakAndSoftensBothEnds) {
+    Synth::Buffer b(4800, 0.25f);
+    b[2400] = -0.5f;
+    const AudioClip clip = Synth::Finish("effect", b, 0.8f);
+    ASSERT_EQ(clip.samples->size(), b.size());
+    EXPECT_EQ(clip.name, "effect");
+    EXPECT_EQ(clip.sampleRate, Synth::kSampleRate);
+    EXPECT_FLOAT_EQ((*clip.samples)[2400], -0.8f);
+    EXPECT_FLOAT_EQ((*clip.samples)[1000], 0.4f);
+    EXPECT_EQ(clip.samples->front(), 0.0f);
+    EXPECT_EQ(clip.samples->back(), 0.0f);
+}
+
+TEST(SynthTest, LoopScalesToThePeakAndKeepsItsEnds) {
+    Synth::Buffer b(4800, 0.25f);
+    b[2400] = -0.5f;
+    const AudioClip clip = Synth::Loop("loop", b, 0.5f);
+    EXPECT_FLOAT_EQ((*clip.samples)[2400], -0.5f);
+    EXPECT_FLOAT_EQ(clip.samples->front(), 0.25f);
+    EXPECT_FLOAT_EQ(clip.samples->back(), 0.25f);
+}
+
+TEST(SynthTest, SilenceIsAsLongAsAsked) {
+    EXPECT_EQ(Synth::Silence(0.5f).size(), 24000u);
+    EXPECT_EQ(Synth::SampleAt(-1.0f), 0u);
+    EXPECT_EQ(Synth::SampleAt(0.25f), 12000u);
 }

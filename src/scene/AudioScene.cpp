@@ -4,7 +4,7 @@
 #include "interaction/SystemAudio.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
-#include "platform/audio/Synth.h"
+#include "scene/Sounds.h"
 
 namespace {
 
@@ -12,24 +12,29 @@ namespace {
 const SystemAudio& clips() {
     static const SystemAudio made = [] {
         SystemAudio a;
-        a.ClipCelebrate = pf::Synth::Celebrate();
-        a.ClipFireworks = pf::Synth::Fireworks();
-        a.ClipButton = pf::Synth::Button();
-        a.ClipGaugeVillage = pf::Synth::GaugeVillage();
-        a.ClipCollectPeople = pf::Synth::CollectPeople();
-        a.ClipDis = pf::Synth::Dis();
-        a.ClipLock = pf::Synth::Lock();
-        a.ClipStep = pf::Synth::Step();
-        a.ClipLookDirection = pf::Synth::LookDirection();
-        a.ClipBuild = pf::Synth::Build();
-        a.ClipDrift = pf::Synth::Drift();
-        a.ClipContinent = pf::Synth::Continent();
-        a.Clip交換 = pf::Synth::Exchange();
-        a.ClipVoice = pf::Synth::Voice();
-        a.ClipVillageUp = pf::Synth::VillageUp();
-        a.ClipVillageDamage = pf::Synth::VillageDamage();
+        a.ClipCelebrate = Sounds::Celebrate();
+        a.ClipFireworks = Sounds::Fireworks();
+        a.ClipButton = Sounds::Button();
+        a.ClipGaugeVillage = Sounds::GaugeVillage();
+        a.ClipCollectPeople = Sounds::CollectPeople();
+        a.ClipDis = Sounds::Dis();
+        a.ClipLock = Sounds::Lock();
+        a.ClipStep = Sounds::Step();
+        a.ClipLookDirection = Sounds::LookDirection();
+        a.ClipBuild = Sounds::Build();
+        a.ClipDrift = Sounds::Drift();
+        a.ClipContinent = Sounds::Continent();
+        a.Clip交換 = Sounds::Exchange();
+        a.ClipVoice = Sounds::Voice();
+        a.ClipVillageUp = Sounds::VillageUp();
+        a.ClipVillageDamage = Sounds::VillageDamage();
         return a;
     }();
+    return made;
+}
+
+pf::AudioClip music() {
+    static const pf::AudioClip made = Sounds::MusicLoop();
     return made;
 }
 
@@ -46,8 +51,10 @@ SystemAudio& BuildAudio(pf::Engine& engine, Manager& manager) {
     SystemAudio& audio = node.Add<SystemAudio>();
     // The component copy carries only the clips; sources and the hub are set below.
     audio = clips();
-    // The music itself is looped by the backend's mixer; this source only names where it plays.
-    audio.AudioSourceBGM = &source(engine, "AudioSourceBGM", node, 0.5f);
+    // The backend's mixer loops the music under the effects.
+    pf::AudioSource& bgm = source(engine, "AudioSourceBGM", node, 0.5f);
+    bgm.loopClip = music;
+    audio.AudioSourceBGM = &bgm;
     audio.ThisAudioSource = &source(engine, "AudioSE", node, 0.9f);
     // Steps and damage come often: quieter, on their own source.
     audio.AudioSmall = &source(engine, "AudioSmall", node, 0.55f);

@@ -4,11 +4,15 @@
 // Requests wait in a queue that the backend drains every frame; without a
 // backend nothing drains it, so it keeps only the latest kMaxQueued and a
 // long headless run stays small. playCount() counts every request ever made.
+// A source with a loop clip also plays it round and round under the one-shots
+// while it is active and enabled: the music. The clip is made by the backend
+// that plays it, on first use, so a run without sound never synthesises it.
 
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Component.h"
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 namespace pf {
@@ -22,6 +26,7 @@ struct PlayRequest {
 class AudioSource : public Component {
 public:
     float volume = 1.0f;
+    std::function<AudioClip()> loopClip;
 
     // A source that is disabled or on an inactive node plays nothing.
     void PlayOneShot(const AudioClip& clip, float volumeScale = 1.0f);

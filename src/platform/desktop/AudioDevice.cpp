@@ -1,9 +1,9 @@
 #include "platform/desktop/AudioDevice.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/Synth.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/audio/Synth.h"
 
 #include <SDL.h>
 
@@ -45,7 +45,6 @@ bool AudioDevice::Open() {
         return false;
     }
     mixer_ = std::make_unique<Mixer>(got.freq, got.channels);
-    mixer_->SetMusic(Synth::MusicLoop(), kMusicVolume);
     Log::Info("sound on " + std::string(driver) + " at " + std::to_string(got.freq) + " Hz");
     SDL_PauseAudioDevice(device_, 0);
     return true;
@@ -61,15 +60,22 @@ void AudioDevice::Pump(Engine& engine) {
     if (!device_) return;
     const double now = engine.time().unscaledTime;
     std::vector<PlayRequest> starting;
+    const AudioSource* loop = nullptr;
     for (const auto& root : engine.roots())
-        for (AudioSource* source : root->GetAllInChildren<AudioSource>(true))
+        for (AudioSource* source : root->GetAllInChildren<AudioSource>(true)) {
             for (PlayRequest& request : source->TakeQueued())
                 if (now - request.time <= kStaleSeconds) starting.push_back(std::move(request));
-    if (starting.empty()) return;
+            if (!loop && source->loopClip && source->isActiveAndEnabled()) loop = source;
+        }
+    AudioClip music = loop ? loop->loopClip() : AudioClip{};
+    const bool musicChanged = !(music == music_);
+    if (starting.empty() && !musicChanged) return;
     SDL_LockAudioDevice(device_);
+    if (musicChanged) mixer_->SetMusic(music, loop ? loop->volume * kMusicShare : 0.0f);
     for (const PlayRequest& request : starting)
         mixer_->Play(request.clip, request.volume);
     SDL_UnlockAudioDevice(device_);
+    if (musicChanged) music_ = std::move(music);
 }
 
 } // namespace pf::desktop

@@ -2,8 +2,8 @@
 // The sound device: SDL audio at 48 kHz stereo float (or what the device
 // offers), fed by a Mixer from SDL's audio thread. Each frame Pump drains the
 // play requests of every AudioSource in the scene and starts them as voices
-// of their own, so one-shots overlap; the background music loops quietly
-// underneath. With no device (or SDL's dummy driver) Open says so in one line
+// of their own, so one-shots overlap; the loop clip of a source (the music)
+// loops quietly underneath. With no device (or SDL's dummy driver) Open says so in one line
 // and the game goes on silently.
 
 #include "platform/audio/Mixer.h"
@@ -29,7 +29,8 @@ public:
     void Pump(Engine& engine);
     bool isOpen() const { return device_ != 0; }
 
-    static constexpr float kMusicVolume = 0.22f;
+    // The music sits well under the effects: a loop plays at this share of its source's volume.
+    static constexpr float kMusicShare = 0.44f;
     // Requests older than this (a long stall, a minimised window) are dropped, not played in a heap.
     static constexpr double kStaleSeconds = 0.5;
 
@@ -39,6 +40,7 @@ private:
     uint32_t device_ = 0;
     bool ownsSubsystem_ = false;
     std::unique_ptr<Mixer> mixer_;
+    AudioClip music_;
 };
 
 } // namespace pf::desktop
