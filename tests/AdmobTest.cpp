@@ -10,7 +10,7 @@
 #include "platform/core/Node.h"
 #include "platform/services/Resources.h"
 #include "platform/services/RewardedAds.h"
-#include "platform/services/ScriptedRewardedAds.h"
+#include "platform/headless/ScriptedRewardedAds.h"
 #include "platform/services/SettingsStore.h"
 #include "scene/SampleScene.h"
 

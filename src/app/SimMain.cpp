@@ -10,6 +10,7 @@
 #include "platform/core/Program.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/core/Random.h"
+#include "platform/headless/ScriptedRewardedAds.h"
 #include "platform/services/SettingsStore.h"
 #include "scene/SampleScene.h"
 #include "tiles/Tile.h"
@@ -329,6 +330,9 @@ int main(int argc, char** argv) {
     if (!store.Open(pf::SettingsStore::ResolveFolder(options.dataDir))) return 1;
     if (options.seed) pf::Random::Seed(*options.seed);
 
+    // The headless advert service answers no load, as no network would here; it outlives the scene.
+    pf::ScriptedRewardedAds ads;
+    pf::SetRewardedAds(&ads);
     pf::Engine engine;
     pf::PhysicsWorld physics(engine);
     RegisterSampleScene(engine);

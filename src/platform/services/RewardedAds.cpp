@@ -1,7 +1,7 @@
 #include "platform/services/RewardedAds.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/Program.h"
-#include "platform/services/ScriptedRewardedAds.h"
 
 #include <cstdlib>
 #include <utility>
@@ -38,12 +38,27 @@ RewardedAdService*& installed() {
     return service;
 }
 
+// What serves where no advert service is installed: a network that never
+// answers, so no advert is ever ready and the game says so when asked for
+// one. It says once why.
+class NoRewardedAds : public RewardedAdService {
+public:
+    void Load(const std::string&, const AdRequest&, RewardedLoadCallback) override {
+        if (told_) return;
+        told_ = true;
+        Log::Info("no advert service here: no advert will load");
+    }
+
+private:
+    bool told_ = false;
+};
+
 } // namespace
 
 RewardedAdService& RewardedAds() {
-    static ScriptedRewardedAds headless;
+    static NoRewardedAds none;
     RewardedAdService* service = installed();
-    return service ? *service : headless;
+    return service ? *service : none;
 }
 
 void SetRewardedAds(RewardedAdService* service) {

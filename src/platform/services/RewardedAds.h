@@ -9,8 +9,8 @@
 // destroyed reports nothing more.
 //
 // The installed service is RewardedAds(); a program installs its own with
-// SetRewardedAds. Without one the headless ScriptedRewardedAds serves, which
-// answers only when a test tells it to.
+// SetRewardedAds (the desktop's stand-in advert, the headless backend's
+// ScriptedRewardedAds). Without one no load is ever answered.
 
 #include "platform/core/Component.h"
 
@@ -92,7 +92,7 @@ private:
 };
 
 RewardedAdService& RewardedAds();
-// Null goes back to the headless service.
+// Null goes back to no service.
 void SetRewardedAds(RewardedAdService* service);
 
 // The advert unit to request, a deployment setting: the environment variable

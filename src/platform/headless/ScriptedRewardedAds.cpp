@@ -1,4 +1,4 @@
-#include "platform/services/ScriptedRewardedAds.h"
+#include "platform/headless/ScriptedRewardedAds.h"
 
 #include <utility>
 
