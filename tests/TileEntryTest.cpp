@@ -197,7 +197,7 @@ protected:
 struct PushCase {
     int x, z;
     bool desert;
-    bool keepsTarget; // and aims again as soon as it is back
+    bool keepsTarget;
 };
 
 class PeoplePushBackTest : public PeopleEntryTest, public ::testing::WithParamInterface<PushCase> {};
@@ -218,9 +218,8 @@ TEST_P(PeoplePushBackTest, APersonIsCarriedBackOntoItsOwnTile) {
     EXPECT_EQ(p.SlotTileEnter.get(), &own);
     EXPECT_TRUE(pushed(p));
     EXPECT_EQ(static_cast<bool>(p.SlotTransform目標), c.keepsTarget);
-    // Walking on along the turned-round facing would cross a narrow strip of
-    // land into the sea on its far side, again and again.
-    EXPECT_FLOAT_EQ(p.floatTimeCount, c.keepsTarget ? p.floatTimeCheck : 0.0f);
+    // In every case it decides again a full interval later, not at once.
+    EXPECT_FLOAT_EQ(p.floatTimeCount, 0.0f);
     run(2.1f);
     EXPECT_NEAR(p.ThisColliderCheck->ThisTransform->position().x, own.ThisTransform->position().x - 0.75f,
                 1e-3f);
@@ -466,4 +465,32 @@ TEST_F(CoastWalkTest, APersonHeadingOutToSeaIsCarriedBackAtTheCoast) {
                             << out.firstLoose.z << ")";
     EXPECT_GT(out.carried, 0);
     EXPECT_EQ(p.SlotTileEnter->NoContinent, 1);
+}
+
+// A lone gatherer on a bare coastal tile, the only other place to explore two
+// tiles along the coast. Its own tile is no place to explore: it is in there
+// already and would walk through it into the sea, be carried back and choose
+// it again for good (a departure: the explore search leaves the own tile out).
+TEST_F(CoastWalkTest, ALoneExplorerOnABareCoastMovesOnInsteadOfWalkingIntoTheSea) {
+    raise(3);
+    for (const pf::Ref<Tile>& t : map->ListListTileContinent[1])
+        if (t.get() != &at(5, 4) && t.get() != &at(5, 2)) put(*t, "TreeDead");
+    Tile& own = at(5, 4);
+    ColliderCheck& c = people(own);
+    UnitPeople& p = *c.ThisUnitPeople;
+    groundBody(*c.ThisTransform, *p.ThisRigidbody);
+    c.ThisTransform->SetPosition(own.ThisTransform->position());
+    stand(at(3, 3));
+    avatar->node().SetPosition(at(3, 3).ThisTransform->position() + glm::vec3(0.0f, 50.0f, 0.0f));
+
+    // Weather drifts on, so the wind is looked for every second.
+    int seconds = 0;
+    int loose = 0;
+    while (seconds < 12 && !at(5, 2).SlotObjectWeather) {
+        loose += walk(c, 1.0f).loose;
+        ++seconds;
+    }
+    EXPECT_TRUE(at(5, 2).SlotObjectWeather) << "the other coast is explored";
+    EXPECT_LE(seconds, 7);
+    EXPECT_EQ(loose, 0);
 }

@@ -276,9 +276,7 @@ TEST_F(UnitPeopleTest, HandOversSettleInsteadOfGoingBackAndForth) {
 
 TEST_F(UnitPeopleTest, AMigrantHeadsForTheLowestOpenContinentWithAMarkerNamingIt) {
     UnitPeople& p = person(at(3, 3), EnumRole::Outcast);
-    // Its own continent lost its settled village (2): still no destination for
-    // someone standing on it, who would arrive at the next tile.
-    data->ArrayVillageFlag[1] = 2;
+    data->ArrayVillageFlag[1] = 1;
     pf::Node* goal = p.SearchTransform目標();
     ASSERT_TRUE(goal);
     const Tile* tile = goal->Get<Tile>();
@@ -299,11 +297,17 @@ TEST_F(UnitPeopleTest, AMigrantHeadsForTheLowestOpenContinentWithAMarkerNamingIt
     run(kStep);
     EXPECT_FALSE(first) << "the old marker is gone";
 
-    // Every other continent settled: nowhere to go, it explores.
+    // Its own continent counts too: with its village lost (2) it is the lowest open one.
+    data->ArrayVillageFlag[1] = 2;
+    goal = p.SearchTransform目標();
+    ASSERT_TRUE(goal && goal->Get<Tile>());
+    EXPECT_EQ(goal->Get<Tile>()->NoContinent, 1);
+    EXPECT_EQ(p.SlotFollowPop->ThisText->text, "1");
+
+    // Every continent settled: nowhere to go, it explores.
+    data->ArrayVillageFlag[1] = 1;
     data->ArrayVillageFlag[2] = 1;
     replace(5, 1, nullptr);
-    EXPECT_EQ(p.SearchTransform目標(), at(5, 1).ThisTransform.get());
-    data->ArrayVillageFlag[1] = 1;
     EXPECT_EQ(p.SearchTransform目標(), at(5, 1).ThisTransform.get());
 }
 
