@@ -144,6 +144,36 @@ TEST_F(ControlVillageTest, GrowthStaysExactlyOnItsStepsOverLongRunsOfChanges) {
     EXPECT_EQ(manager->NumVillageLv->text, "Lv 2");
 }
 
+// Each kind's template is told apart by a child named after it.
+TEST_F(ControlVillageTest, SetTypeClonesTheKindsModelInPlaceOfTheOldOne) {
+    const std::pair<pf::Ref<pf::Node>*, EnumVillage> templates[] = {
+        {&map->TransformVillageBonfire, EnumVillage::Bonfire},
+        {&map->TransformVillageClayHouse, EnumVillage::ClayHouse},
+        {&map->TransformVillageLogHouse, EnumVillage::LogHouse}};
+    for (const auto& [field, kind] : templates)
+        engine.CreateNode("from " + std::string(pf::EnumName(kind)), field->get());
+    ControlVillage& v = village(*home, 1.0f);
+    pf::Ref<pf::Node> old = v.SlotTransformVillage;
+    ASSERT_TRUE(old);
+
+    for (const EnumVillage kind : {EnumVillage::LogHouse, EnumVillage::ClayHouse, EnumVillage::Bonfire}) {
+        v.SetType(kind);
+        pf::Node& model = *v.SlotTransformVillage;
+        const std::string name(pf::EnumName(kind));
+        EXPECT_EQ(v.SlotEnumVillage, kind);
+        EXPECT_EQ(model.name(), name);
+        EXPECT_TRUE(model.Find("from " + name)) << name;
+        EXPECT_EQ(model.parent(), v.ThisColliderCheck->ThisTransform.get());
+        EXPECT_EQ(model.localPosition(), glm::vec3(0.0f));
+        EXPECT_EQ(model.localScale(), glm::vec3(1.0f));
+        EXPECT_EQ(model.localRotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        EXPECT_EQ(v.float成長値, 1.0f) << "the kind leaves the growth alone";
+        engine.Frame(kFrame);
+        EXPECT_FALSE(old) << "the old model is destroyed";
+        old = v.SlotTransformVillage;
+    }
+}
+
 TEST_F(ControlVillageTest, AVillageFallingBelowZeroLeavesTheBoxResetAndHidden) {
     stand(*home);
     ControlVillage& v = village(*home, 0.2f);

@@ -46,7 +46,7 @@ TEST_F(TileEntryTest, SteppingIntoTheSeaDriftsToTheFarShore) {
     EXPECT_FALSE(confirm().activeSelf());
     run(0.1f);
     EXPECT_TRUE(heardDrift(*audio->ThisAudioSource));
-    EXPECT_FALSE(avatarCheck->TransformObject.get() && avatarCheck->TransformObject->activeSelf());
+    EXPECT_FALSE(avatarCheck->TransformObject->activeSelf());
 
     at(7, 7).OnTriggerEnter(avatarBody()); // crossed while carried: ignored
     EXPECT_EQ(avatar->SlotTileEnter.get(), &shore);
@@ -54,6 +54,20 @@ TEST_F(TileEntryTest, SteppingIntoTheSeaDriftsToTheFarShore) {
     EXPECT_FALSE(avatarCheck->Tween強制移動);
     EXPECT_NEAR(avatar->node().position().x, shore.ThisTransform->position().x, 1e-3f);
     EXPECT_NEAR(avatar->node().position().z, shore.ThisTransform->position().z, 1e-3f);
+}
+
+// The model is hidden for the drift and shows again 0.75 s later, in unscaled
+// time: a menu opened meanwhile does not keep it hidden.
+TEST_F(TileEntryTest, TheAvatarIsHiddenForThreeQuartersOfASecondOfItsDrift) {
+    land(9, 7, 2);
+    pf::Node& model = *avatarCheck->TransformObject;
+    at(6, 7).OnTriggerEnter(avatarBody());
+    pf::Time::SetTimeScale(0.0f);
+    run(0.7f);
+    EXPECT_FALSE(model.activeSelf());
+    run(0.1f);
+    EXPECT_TRUE(model.activeSelf());
+    pf::Time::SetTimeScale(1.0f);
 }
 
 TEST_F(TileEntryTest, WithNoLandBeforeTheBorderTheAvatarIsCarriedBack) {
@@ -330,6 +344,30 @@ TEST_F(PeopleEntryTest, AMigrantDriftingOverTheSeaMovesToTheFarContinentsList) {
         EXPECT_EQ(std::count(home.begin(), home.end(), pf::Ref<UnitPeople>(p)), 0) << destination;
         EXPECT_EQ(std::count(there.begin(), there.end(), pf::Ref<UnitPeople>(p)), 1) << destination;
         EXPECT_EQ(p.ThisEnumRole, destination == std::string("2") ? EnumRole::Gathering : EnumRole::Outcast);
+    }
+}
+
+TEST_F(PeopleEntryTest, AMigrantIsHiddenForOneAndThreeQuarterSecondsOfItsCrossing) {
+    UnitPeople& p = walker(at(5, 6), EnumRole::Outcast);
+    pf::Node& model = *p.ThisColliderCheck->TransformObject;
+    at(6, 6).OnTriggerEnter(bodyOf(p));
+    run(1.7f);
+    EXPECT_FALSE(model.activeSelf());
+    run(0.1f);
+    EXPECT_TRUE(model.activeSelf());
+}
+
+// Only a label that is a plain decimal number names a destination.
+TEST_F(PeopleEntryTest, AMigrantWhoseMarkerIsNoNumberHasNotArrived) {
+    for (const char* label : {"", "二", "2a", " 2", "+2", "2.0"}) {
+        UnitPeople& p = walker(at(5, 8), EnumRole::Outcast);
+        p.SetFollowOutcast(2);
+        p.SlotFollowPop->ThisText->text = label;
+        at(6, 8).OnTriggerEnter(bodyOf(p));
+        EXPECT_EQ(p.ThisEnumRole, EnumRole::Outcast) << "'" << label << "'";
+        EXPECT_TRUE(p.SlotFollowPop) << "'" << label << "'";
+        EXPECT_EQ(p.SlotTileEnter.get(), &at(6, 8)) << "passing through";
+        EXPECT_NE(text->TextCelebrate->text, "移住しました");
     }
 }
 

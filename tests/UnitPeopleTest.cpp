@@ -1,11 +1,19 @@
 #include "SmallWorld.h"
 
+#include "persistence/PrefsArray.h"
+#include "persistence/Save.h"
 #include "platform/Rotation.h"
+#include "platform/SettingsStore.h"
 #include "units/ControlItem.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -553,6 +561,74 @@ TEST_F(UnitPeopleTest, OutsideTheAvatarsContinentActionsAreSilent) {
     run(kStep);
     EXPECT_FALSE(contains(HeardClips(*audio->ThisAudioSource), "Build"));
 }
+
+// --- The saves that village actions make
+
+struct SaveCase {
+    const char* action; // "found" on the bare tile (4, 3), else at a village of 1.5
+    EnumRole role;
+    EnumItem carried;
+    bool avatarThere;
+    float growth;      // afterwards
+    float savedGrowth; // in the save; NaN: nothing saved
+    int savedPeople;
+};
+
+class VillageSaveTest : public UnitPeopleTest, public ::testing::WithParamInterface<SaveCase> {
+protected:
+    void SetUp() override {
+        UnitPeopleTest::SetUp();
+        folder = std::filesystem::temp_directory_path() / ("ff-village-save-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        ASSERT_TRUE(pf::Prefs().Open(folder));
+        pf::Prefs().DeleteAll();
+        ::Save& save = engine.CreateNode("Save", systems.get()).Add<::Save>();
+        save.Manager = manager;
+        manager->Save = save;
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(folder);
+        UnitPeopleTest::TearDown();
+    }
+    std::filesystem::path folder;
+};
+
+TEST_P(VillageSaveTest, AVillageActionSavesWhereTheAvatarIsAndABirthCostsGrowthAfterTheSave) {
+    const SaveCase c = GetParam();
+    if (!c.avatarThere) stand(at(7, 3));
+    UnitPeople& p = person(at(3, 3), c.role, c.carried);
+    ControlVillage* v = nullptr;
+    if (std::string(c.action) == "found") {
+        replace(4, 3, nullptr);
+        ASSERT_TRUE(p.ActionToTile(at(4, 3)));
+        v = data->ArrayVillage[1].get();
+        ASSERT_TRUE(v);
+    } else {
+        v = &village(5, 3, 1.5f);
+        p.ActionToObject(*v->ThisColliderCheck);
+    }
+    EXPECT_EQ(v->float成長値, c.growth);
+
+    const pf::SettingsStore& store = pf::Prefs();
+    EXPECT_EQ(store.HasKey("IINTCOUNTTILE"), !std::isnan(c.savedGrowth));
+    if (std::isnan(c.savedGrowth)) return;
+    const std::vector<float> growth = PrefsArray::GetFloatArray(store, "FLOATVILLAGE成長値");
+    ASSERT_EQ(growth.size(), static_cast<size_t>(kContinents));
+    EXPECT_EQ(growth[1], c.savedGrowth);
+    EXPECT_EQ(PrefsArray::GetStringArray(store, "ENUMVILLAGE")[1], "Bonfire");
+    EXPECT_EQ(store.GetInt("INTCOUNTPEOPLE"), c.savedPeople);
+}
+
+constexpr float kNotSaved = std::numeric_limits<float>::quiet_NaN();
+INSTANTIATE_TEST_SUITE_P(
+    Actions, VillageSaveTest,
+    ::testing::Values(SaveCase{"found", R::Management, I::Wood, true, 1.0f, 1.0f, 1},
+                      SaveCase{"feed", R::Management, I::Meat, true, 1.25f, 1.5f, 2}, // the newborn counts
+                      SaveCase{"build", R::Management, I::Wood, true, 1.75f, 1.75f, 1},
+                      SaveCase{"craft", R::Craft, I::Wood, true, 1.25f, kNotSaved, 0},
+                      SaveCase{"found", R::Management, I::Wood, false, 1.0f, kNotSaved, 0},
+                      SaveCase{"feed", R::Management, I::Meat, false, 1.25f, kNotSaved, 0},
+                      SaveCase{"build", R::Management, I::Wood, false, 1.75f, kNotSaved, 0}));
 
 TEST_F(UnitPeopleTest, MigrantsAndPeopleWithoutARoleDoNothingOnArrival) {
     ControlVillage& v = village(5, 3, 1.0f);
