@@ -123,8 +123,8 @@ INSTANTIATE_TEST_SUITE_P(
                       GrowthCase{0.2f, -0.25f, 0, 0.0f, 0, "Lv 0", true},   // below 0: gone, stored as 0
                       GrowthCase{0.2f, -0.25f, 1, 0.0f, 2, "Lv 0", true})); // a settled one lost
 
-// Summed as plain floats, these runs end at -7e-8 (removed) and 1.99999988
-// (not settled, though shown as 2.00).
+// A departure (growth kept on its hundredths): summed as plain floats, these
+// runs end at -7e-8 (removed) and 1.99999988 (not settled, though shown as 2.00).
 TEST_F(ControlVillageTest, GrowthStaysExactlyOnItsStepsOverLongRunsOfChanges) {
     stand(*home);
     ControlVillage& v = village(*home, 1.0f);

@@ -185,8 +185,9 @@ TEST_F(UnitPeopleTest, AFreeTileIsNeverThePersonsOwn) {
     EXPECT_EQ(p.SearchTransform("EnumTerrainNothing"), at(5, 5).ThisTransform.get());
 }
 
-// A person walks only straight along its facing, so a target behind desert
-// would have it pushed back and choose the same target again for ever.
+// A departure (only reachable targets): a person walks only straight along its
+// facing, so a target behind desert would have it pushed back and choose the
+// same target again for ever.
 TEST_F(UnitPeopleTest, TargetsBehindDesertOrSeaAreNotChosen) {
     ColliderCheck& behind = *replace(1, 3, "Stone");
     ColliderCheck& around = *replace(5, 5, "Stone");
@@ -208,8 +209,9 @@ TEST_F(UnitPeopleTest, TargetsBehindDesertOrSeaAreNotChosen) {
     EXPECT_EQ(p.SearchTransform("Stone"), &nodeOf(aside));
 }
 
-// The walk begins with a one-second turn at dashing speed: a person facing the
-// sea from the coast would swing into it on the way round.
+// A departure (only reachable targets): the walk begins with a one-second turn
+// at dashing speed, and a person facing the sea from the coast would swing into
+// it on the way round.
 TEST_F(UnitPeopleTest, TheTurnAtTheStartOfTheWalkCountsToo) {
     ColliderCheck& stone = *replace(3, 2, "Stone");
     UnitPeople& p = person(at(3, 5), EnumRole::Gathering);
@@ -221,6 +223,7 @@ TEST_F(UnitPeopleTest, TheTurnAtTheStartOfTheWalkCountsToo) {
     EXPECT_EQ(p.SearchTransform("Stone"), &nodeOf(stone)) << "facing inland";
 }
 
+// A departure (only reachable targets).
 TEST_F(UnitPeopleTest, AVillageBehindDesertIsNotWalkedForAndTheLoadIsKept) {
     ControlVillage& v = village(1, 3);
     replace(2, 3, "Desert");
@@ -237,6 +240,7 @@ TEST_F(UnitPeopleTest, AVillageBehindDesertIsNotWalkedForAndTheLoadIsKept) {
 
 // --- Handing over
 
+// A departure (hand-overs only to someone with a use for the item).
 TEST_F(UnitPeopleTest, AnItemGoesToTheFirstEmptyHandedPersonOfAnotherRoleWhoHasAUseForIt) {
     village(5, 3);
     UnitPeople& gatherer = person(at(3, 3), EnumRole::Gathering, EnumItem::Wood);
@@ -248,6 +252,7 @@ TEST_F(UnitPeopleTest, AnItemGoesToTheFirstEmptyHandedPersonOfAnotherRoleWhoHasA
     EXPECT_EQ(item(gatherer), EnumItem::Wood);
 }
 
+// A departure (hand-overs only to someone with a use for the item).
 TEST_F(UnitPeopleTest, AnItemNobodyElseCanUseIsKeptOrDroppedNotPassedOn) {
     village(5, 3);
     UnitPeople& manager = person(at(2, 2), EnumRole::Management);
@@ -266,6 +271,8 @@ TEST_F(UnitPeopleTest, AnItemNobodyElseCanUseIsKeptOrDroppedNotPassedOn) {
     EXPECT_EQ(item(manager), EnumItem::Nothing) << "a manager drops it";
 }
 
+// A departure (hand-overs only to someone with a use for the item): the
+// back-and-forth it mends.
 TEST_F(UnitPeopleTest, HandOversSettleInsteadOfGoingBackAndForth) {
     // Stones and no trees: neither the gatherer nor the crafter can do anything with a stone.
     village(5, 3);
