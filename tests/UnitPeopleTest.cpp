@@ -2,8 +2,8 @@
 
 #include "persistence/PrefsArray.h"
 #include "persistence/Save.h"
-#include "platform/Rotation.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/Rotation.h"
+#include "platform/services/SettingsStore.h"
 #include "units/ControlItem.h"
 
 #include <gtest/gtest.h>
