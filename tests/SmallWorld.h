@@ -241,6 +241,7 @@ private:
         avatarCheck = touch.Add<ColliderCheck>();
         avatarCheck->ThisPlayer = avatar;
         avatarCheck->ThisTransform = root;
+        avatarCheck->TransformObject = avatar->ThisAnimator->node();
         avatarCheck->Manager = manager;
         pf::Collider& range = touch.Add<pf::Collider>();
         range.shape = pf::Collider::Shape::Sphere;

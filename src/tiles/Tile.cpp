@@ -322,12 +322,9 @@ void Tile::enterPeople(UnitPeople& U) {
         C.Move強制移動(false);
         return;
     }
-    // The target stays: the sea only bars the way. Once back on its tile the
-    // person aims again at once; walking on along the turned-round facing
-    // would only meet the sea on the far side of a narrow strip of land.
+    // The target stays: the sea only bars the way.
     if (SlotEnumClimate == EnumClimate::Ocean) {
         C.Move強制移動(false);
-        U.floatTimeCount = U.floatTimeCheck;
         return;
     }
     // Only migrants ever change continent.
