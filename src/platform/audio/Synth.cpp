@@ -11,7 +11,6 @@
 namespace pf {
 namespace {
 
-constexpr float kPi = Synth::kPi;
 constexpr float kRate = static_cast<float>(Synth::kSampleRate);
 
 using Buffer = Synth::Buffer;
