@@ -26,6 +26,7 @@ cases=(
     'src/app/A.cpp|#include "platform/desktop/SdlBackend.h"|pass'
     'tests/A.cpp|#include "platform/headless/ScriptedRewardedAds.h"|pass'
     'src/platform/gadgets/A.cpp|#include "platform/core/Engine.h"|fail'
+    'src/platform/A.cpp|#include "platform/core/Engine.h"|fail'
 )
 
 failed=0
