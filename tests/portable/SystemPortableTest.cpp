@@ -69,6 +69,20 @@ TEST(SystemPortable, RenameOfAMissingFileFails) {
     EXPECT_NE(pf::System::RenameNoReplace(folder.path() / "none", folder.path() / "b"), 0);
 }
 
+TEST(SystemPortable, AppendsToAFileAndLeavesAFolderAlone) {
+    Folder folder;
+    int file = -1;
+    ASSERT_EQ(pf::System::OpenAppend(folder.path() / "log", file), 0);
+    pf::System::Append(file, "one\n");
+    pf::System::Append(file, "two\n");
+    pf::System::Close(file);
+    ASSERT_EQ(pf::System::OpenAppend(folder.path() / "log", file), 0);
+    pf::System::Append(file, "three\n");
+    pf::System::Close(file);
+    EXPECT_EQ(read(folder.path() / "log"), "one\ntwo\nthree\n");
+    EXPECT_EQ(pf::System::OpenAppend(folder.path(), file), ENXIO);
+}
+
 TEST(SystemPortable, WithoutTheCallsTheSafeAnswers) {
     EXPECT_TRUE(pf::System::ProgramPath().empty());
     EXPECT_FALSE(pf::System::HasRegions());

@@ -1,17 +1,19 @@
 #include "platform/core/Log.h"
 
 #include "platform/core/Program.h"
+#include "platform/system/System.h"
 
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
+#include <string>
+#include <system_error>
 
 namespace pf::Log {
 namespace {
 
 struct State {
-    std::ofstream file;
+    int file = -1;
     Sink sink;
 };
 
@@ -28,9 +30,11 @@ void write(Level level, std::string_view line) {
     } else {
         std::cerr << Program::Name() << ": " << tag << line << '\n';
     }
-    if (s.file.is_open()) {
-        s.file << tag << line << '\n';
-        s.file.flush();
+    if (s.file >= 0) {
+        std::string text(tag);
+        text.append(line);
+        text += '\n';
+        System::Append(s.file, text);
     }
 }
 
@@ -46,14 +50,24 @@ void Error(std::string_view line) {
 void Fatal(std::string_view line) {
     State& s = state();
     std::cerr << Program::Name() << ": error: " << line << std::endl;
-    if (s.file.is_open()) s.file << "error: " << line << std::endl;
+    if (s.file >= 0) System::Append(s.file, "error: " + std::string(line) + "\n");
     std::abort();
 }
 
 void SetFile(const std::filesystem::path& path) {
     State& s = state();
-    if (s.file.is_open()) s.file.close();
-    if (!path.empty()) s.file.open(path, std::ios::app);
+    if (s.file >= 0) System::Close(s.file);
+    s.file = -1;
+    if (path.empty()) return;
+    // Only a regular file is taken; a FIFO or a device is left alone.
+    const int error = System::OpenAppend(path, s.file);
+    if (error == 0) return;
+    if (error != ENXIO) {
+        Error("cannot open the log file \"" + path.string() +
+              "\": " + std::generic_category().message(error));
+        return;
+    }
+    Error("the log file \"" + path.string() + "\" is not a regular file; logging to the terminal only");
 }
 
 void SetSink(Sink sink) {

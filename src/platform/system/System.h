@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <string_view>
 
 namespace pf::System {
 
@@ -34,6 +35,16 @@ int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::pa
 // Makes the renames and new files in `folder` durable. 0 or the errno; 0
 // where the platform needs, or has, no such step.
 int SyncFolder(const std::filesystem::path& folder);
+
+// A file that lines are appended to, such as the log. Opens `path` for
+// appending, made when missing (readable by the user only): 0 with `file`
+// set, or the errno; ENXIO when the path is no regular file (a FIFO, a
+// device), which is left alone and never waited on.
+int OpenAppend(const std::filesystem::path& path, int& file);
+// Appends all of `text`, or what the file takes: a log that cannot be written
+// is not worth stopping for.
+void Append(int file, std::string_view text);
+void Close(int file);
 
 // Where programs keep the user's data: $XDG_DATA_HOME when it is absolute,
 // else ~/.local/share (HOME, or the account's home without it).

@@ -4,8 +4,10 @@
 #include "platform/system/System.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
+#include <vector>
 
 namespace pf::System {
 
@@ -34,6 +36,40 @@ int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::pa
 
 int SyncFolder(const std::filesystem::path&) {
     return 0;
+}
+
+namespace {
+
+// Standard C++ has no file numbers: a file is its place in this table.
+std::vector<std::FILE*>& files() {
+    static std::vector<std::FILE*> table;
+    return table;
+}
+
+} // namespace
+
+int OpenAppend(const std::filesystem::path& path, int& file) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::status(path, ec);
+    if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) return ENXIO;
+    std::FILE* f = std::fopen(path.string().c_str(), "a");
+    if (f == nullptr) return errno != 0 ? errno : EACCES;
+    files().push_back(f);
+    file = static_cast<int>(files().size() - 1);
+    return 0;
+}
+
+void Append(int file, std::string_view text) {
+    std::FILE* f = files().at(static_cast<std::size_t>(file));
+    if (f == nullptr) return;
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fflush(f);
+}
+
+void Close(int file) {
+    std::FILE*& f = files().at(static_cast<std::size_t>(file));
+    if (f != nullptr) std::fclose(f);
+    f = nullptr;
 }
 
 std::filesystem::path UserDataFolder() {

@@ -95,6 +95,33 @@ int SyncFolder(const std::filesystem::path& folder) {
     return error;
 }
 
+int OpenAppend(const std::filesystem::path& path, int& file) {
+    // Without O_NONBLOCK, opening a FIFO waits for a reader for ever.
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
+    if (fd < 0) return errno;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        file = fd;
+        return 0;
+    }
+    ::close(fd);
+    return ENXIO;
+}
+
+void Append(int file, std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = ::write(file, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;
+        text.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void Close(int file) {
+    ::close(file);
+}
+
 std::filesystem::path UserDataFolder() {
     // Relative values of XDG_DATA_HOME are invalid and ignored.
     const char* xdg = std::getenv("XDG_DATA_HOME");
