@@ -11,12 +11,18 @@
 #include "platform/Screen.h"
 #include "platform/SettingsStore.h"
 #include "platform/Ui.h"
+#include "platform/UiDrawList.h"
 #include "platform/UiGroup.h"
 #include "scene/SampleScene.h"
+#include "tiles/Tile.h"
+#include "units/ColliderCheck.h"
 #include "units/Player.h"
+#include "units/UnitPeople.h"
+#include "world/CreateMap.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -193,6 +199,38 @@ TEST_F(ScreenSceneTest, TheBannerStaysClearOfTheVillageBoxAndTheMenus) {
             EXPECT_FALSE(overlap(banner, pf::Ui::ScreenRect(*other)))
                 << other->name() << " at " << size.x << "x" << size.y;
     }
+}
+
+// A migrant's marker goes with the world markers: the menus, the banners and
+// the messages all draw over it.
+TEST_F(ScreenSceneTest, AMigrantsMarkerDrawsUnderTheBoxesAndMessages) {
+    engine.Frame(1.0f / 60);
+    Manager& m = *manager;
+    Tile& tile = *m.CreateMap->ListListTileContinent[1][0];
+    ColliderCheck* placed = m.CreateMap->PutObject(tile, "People");
+    ASSERT_TRUE(placed && placed->ThisUnitPeople);
+    UnitPeople& migrant = *placed->ThisUnitPeople;
+    migrant.ThisEnumRole = EnumRole::Outcast;
+    migrant.SetFollowOutcast(2);
+    ASSERT_TRUE(migrant.SlotFollowPop);
+
+    const SystemText& t = *m.SystemText;
+    const std::vector<pf::Node*> boxes = {t.DisCommon->node().parent(), t.TextCelebrate->node().parent(),
+                                          m.TransformBoxSpecialMenu.get(), m.TransformBoxSystemMenu.get(),
+                                          t.TextNameContinent->node().parent()};
+    for (pf::Node* box : boxes) {
+        ASSERT_NE(box, nullptr);
+        box->SetActive(true);
+    }
+    const std::vector<pf::UiItem> items = pf::UiDrawList::Build(engine);
+    auto order = [&](const pf::Node& n) {
+        return std::find_if(items.begin(), items.end(), [&](const pf::UiItem& i) { return i.node == &n; }) -
+               items.begin();
+    };
+    const auto marker = order(migrant.SlotFollowPop->node());
+    ASSERT_LT(marker, static_cast<long>(items.size()));
+    for (const pf::Node* box : boxes)
+        EXPECT_LT(marker, order(*box)) << box->name() << " draws under the marker";
 }
 
 } // namespace

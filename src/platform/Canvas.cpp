@@ -2,6 +2,8 @@
 
 #include "platform/Screen.h"
 
+#include <algorithm>
+
 namespace pf {
 
 float Canvas::scaleFactor() const {
@@ -16,6 +18,10 @@ float Canvas::scaleFactor() const {
         return byHeight;
     case CanvasScaleMode::Expand:
         break;
+    case CanvasScaleMode::ShorterSide: {
+        const float shorter = std::min(referenceResolution.x, referenceResolution.y);
+        return shorter > 0.0f ? Screen::dpScale() * referenceDp / shorter : 1.0f;
+    }
     }
     return byWidth < byHeight ? byWidth : byHeight;
 }

@@ -271,8 +271,11 @@ void buildButtonCheck(pf::Engine& engine, Manager& manager, pf::Node& canvas) {
 }
 
 // The template of a migrant's destination marker: a ring with a person and a badge with the continent number.
+// Markers are cloned beside their template, so it lies in a layer of its own
+// drawn before the boxes: a migrant's marker never covers a menu or a message.
 void buildFollowOutcast(pf::Engine& engine, Manager& manager, pf::Node& canvas) {
-    pf::Node& node = uiNode(engine, "FollowOutcast", canvas);
+    pf::Node& markers = uiNode(engine, "Markers", canvas);
+    pf::Node& node = uiNode(engine, "FollowOutcast", markers);
     place(node, {0, 0}, {0.5f, 0.5f}, {0, 0}, {76, 76});
     UiFollow& follow = node.Add<UiFollow>();
     follow.ThisImage = &image(node, "circle", kBoxDeep);
