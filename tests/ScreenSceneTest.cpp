@@ -233,4 +233,30 @@ TEST_F(ScreenSceneTest, AMigrantsMarkerDrawsUnderTheBoxesAndMessages) {
         EXPECT_LT(marker, order(*box)) << box->name() << " draws under the marker";
 }
 
+// Leaving the game (the window closing, the game sent to the background)
+// saves as the manual save does, so the first person outlives a quit.
+TEST_F(ScreenSceneTest, SavingOnLeaveKeepsTheWorldForTheNextStart) {
+    engine.Frame(1.0f / 60);
+    // The first person, standing on its tile (no physics here to step it there).
+    Tile& tile = *manager->CreateMap->ListListTileContinent[1][0];
+    ColliderCheck* placed = manager->CreateMap->PutObject(tile, "People");
+    ASSERT_TRUE(placed && placed->ThisUnitPeople);
+    placed->ThisUnitPeople->SlotTileEnter = tile;
+    ASSERT_FALSE(pf::Prefs().HasKey("IINTCOUNTTILE"));
+    ASSERT_TRUE(SaveWorldNow(engine));
+    EXPECT_EQ(pf::Prefs().GetInt("INTCOUNTPEOPLE"), 1);
+
+    ASSERT_TRUE(engine.LoadSceneNow(kSampleScene));
+    engine.Frame(1.0f / 60);
+    manager = FindManager(engine);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->CreateMap->ListListPeopleContinent[1].size(), 1u);
+}
+
+TEST_F(ScreenSceneTest, NothingIsSavedOnLeaveBeforeTheWorldIsBuilt) {
+    manager->boolStartGame = false;
+    EXPECT_FALSE(SaveWorldNow(engine));
+    EXPECT_FALSE(pf::Prefs().HasKey("IINTCOUNTTILE"));
+}
+
 } // namespace

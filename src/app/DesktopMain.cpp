@@ -245,6 +245,9 @@ int main(int argc, char** argv) {
     RegisterSampleScene(engine);
     if (!engine.LoadSceneNow(kSampleScene)) return 1;
 
+    // Closing the window or leaving the game keeps everything since the last save.
+    backend.SetOnLeave([](pf::Engine& e) { SaveWorldNow(e); });
+
     size_t next = 0;
     std::optional<glm::vec2> stick;
     // Looked up again only once a reload has destroyed the stick it found.

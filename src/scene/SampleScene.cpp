@@ -51,6 +51,12 @@ void RegisterSampleScene(pf::Engine& engine) {
     engine.RegisterScene(kSampleScene, BuildSampleScene);
 }
 
+bool SaveWorldNow(const pf::Engine& engine) {
+    Manager* manager = FindManager(engine);
+    if (!manager || !manager->boolStartGame || !manager->Save) return false;
+    return manager->Save->SaveAll();
+}
+
 Manager* FindManager(const pf::Engine& engine) {
     pf::Node* node = engine.Find("Manager");
     return node ? node->Get<Manager>() : nullptr;
