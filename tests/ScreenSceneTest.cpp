@@ -3,10 +3,13 @@
 #include "interaction/SystemText.h"
 #include "interaction/UiFollow.h"
 #include "platform/Button.h"
+#include "platform/Collider.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
 #include "platform/Joystick.h"
 #include "platform/Label.h"
+#include "platform/Mesh.h"
+#include "platform/MeshFilter.h"
 #include "platform/Resources.h"
 #include "platform/Screen.h"
 #include "platform/SettingsStore.h"
@@ -257,6 +260,39 @@ TEST_F(ScreenSceneTest, NothingIsSavedOnLeaveBeforeTheWorldIsBuilt) {
     manager->boolStartGame = false;
     EXPECT_FALSE(SaveWorldNow(engine));
     EXPECT_FALSE(pf::Prefs().HasKey("IINTCOUNTTILE"));
+}
+
+// On a tile beside higher land the ground rises from the centre; the marker's
+// ring lies on it all round, at the pulse's largest and smallest size.
+TEST_F(ScreenSceneTest, TheWorldMarkersRingLiesOnTheGroundOfASlope) {
+    engine.Frame(1.0f / 60);
+    Manager& m = *manager;
+    const CreateMap& map = *m.CreateMap;
+    Tile* slope = nullptr;
+    for (const pf::Ref<Tile>& ref : map.ListListTileContinent[1]) {
+        for (const Tile* next : m.ListTile隣接(*ref))
+            if (next->intAltitude > ref->intAltitude) slope = ref.get();
+        if (slope) break;
+    }
+    ASSERT_NE(slope, nullptr) << "no tile beside higher land";
+    m.SetMarkerWorld(*slope->ThisTransform);
+    pf::Node& marker = *m.TransformMarkerWorld;
+    const pf::Mesh& mesh = *marker.Get<pf::MeshFilter>()->mesh;
+    pf::Collider& ground = *map.ColliderMeshWorld;
+    float steepest = 0.0f;
+    for (const float scale : {1.0f, 0.75f}) {
+        marker.SetLocalScale(glm::vec3(scale));
+        for (const glm::vec3& v : mesh.vertices()) {
+            const glm::vec3 p = marker.TransformPoint(v);
+            if (p.y > marker.position().y + 2.0f) continue; // the arrow
+            const std::optional<float> h = ground.groundHeight(p.x, p.z);
+            ASSERT_TRUE(h);
+            EXPECT_GE(p.y, *h + 0.02f) << "sunk at scale " << scale;
+            EXPECT_LE(p.y, *h + 0.3f) << "floating at scale " << scale;
+            steepest = std::max(steepest, *h - marker.position().y);
+        }
+    }
+    EXPECT_GT(steepest, 0.2f) << "the ground under the ring is flat: a flat ring would lie on it too";
 }
 
 } // namespace

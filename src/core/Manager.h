@@ -8,6 +8,8 @@
 #include "platform/Sprite.h"
 #include "platform/Tween.h"
 
+#include <glm/glm.hpp>
+
 #include <string>
 #include <vector>
 
@@ -99,4 +101,8 @@ public:
 
 private:
     void showTitleFadingOut();
+    void layMarkerOnGround(pf::Node& marker);
+
+    // The marker's mesh as built, before it was laid on any ground.
+    std::vector<glm::vec3> markerFlat_;
 };
