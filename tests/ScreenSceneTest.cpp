@@ -3,6 +3,7 @@
 #include "interaction/SystemText.h"
 #include "interaction/UiFollow.h"
 #include "platform/Button.h"
+#include "platform/Camera.h"
 #include "platform/Collider.h"
 #include "platform/Engine.h"
 #include "platform/Image.h"
@@ -26,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -294,5 +296,125 @@ TEST_F(ScreenSceneTest, TheWorldMarkersRingLiesOnTheGroundOfASlope) {
     }
     EXPECT_GT(steepest, 0.2f) << "the ground under the ring is flat: a flat ring would lie on it too";
 }
+
+// A phone's screen in both orientations and a desktop window: the layout is
+// measured in dp (a desktop window's shorter side counts as 400, a browser
+// says what its pixel is), touch targets and captions keep their size under
+// a finger, no two boxes lie over each other, and the village box leaves the
+// tiles around the avatar, where its village stands, in view.
+struct PhoneScreen {
+    int width, height;
+    float pixelsPerDp; // 0: the window's own
+};
+
+class PhoneLayoutTest : public ScreenSceneTest, public ::testing::WithParamInterface<PhoneScreen> {
+protected:
+    void TearDown() override {
+        pf::Screen::SetDpScale(0.0f);
+        ScreenSceneTest::TearDown();
+    }
+    static bool overlap(const pf::Rect& a, const pf::Rect& b) {
+        return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+    }
+};
+
+TEST_P(PhoneLayoutTest, TouchTargetsAndCaptionsKeepTheirSizeAndNoBoxesOverlap) {
+    const PhoneScreen k = GetParam();
+    pf::Screen::SetSize(k.width, k.height);
+    pf::Screen::SetDpScale(k.pixelsPerDp);
+    const float dp = pf::Screen::dpScale();
+    const Manager& m = *manager;
+    const SystemText& t = *m.SystemText;
+
+    std::vector<const pf::Node*> targets = {
+        &t.ButtonDis->node(), engine.Find("Canvas/GroupSystem/BoxSystemMenu/ButtonNewGame"),
+        engine.Find("Canvas/GroupSpecial/BoxSpecialMenu/ButtonResetClimate")};
+    for (const SystemButton* b : buttons(m))
+        targets.push_back(&b->node());
+    for (const pf::Node* n : targets) {
+        ASSERT_NE(n, nullptr);
+        const pf::Rect r = pf::Ui::ScreenRect(*n);
+        EXPECT_GE(std::min(r.width, r.height), 48.0f * dp - 0.01f)
+            << n->name() << ": " << r.width << "x" << r.height;
+    }
+
+    std::vector<const pf::Node*> stack = {engine.Find("Canvas")};
+    int labels = 0;
+    while (!stack.empty()) {
+        const pf::Node* n = stack.back();
+        stack.pop_back();
+        for (size_t i = 0; i < n->childCount(); ++i)
+            stack.push_back(&n->child(i));
+        const pf::Label* label = n->Get<pf::Label>();
+        if (!label) continue;
+        ++labels;
+        float size = label->fontSize;
+        for (const pf::TextRun& run : label->VisibleRuns())
+            size = std::min(size, run.size);
+        EXPECT_GE(size * pf::Ui::ScaleFactor(*n), 12.0f * dp - 0.01f) << n->name();
+    }
+    EXPECT_GT(labels, 20);
+
+    const std::vector<const pf::Node*> boxes = {&m.ButtonSystem->node(),
+                                                m.TransformBoxSystemMenu.get(),
+                                                &m.ButtonSpecial->node(),
+                                                m.TransformBoxSpecialMenu.get(),
+                                                t.NumCost->node().parent(),
+                                                &t.NumCost消費->node(),
+                                                t.TextNameContinent->node().parent(),
+                                                m.ImageGaugeVillage->node().parent(),
+                                                t.TextVillageText->node().parent(),
+                                                m.Button干渉->node().parent(),
+                                                t.DisCommon->node().parent(),
+                                                t.TextCelebrate->node().parent(),
+                                                &m.Player->Joystick->node()};
+    for (size_t i = 0; i < boxes.size(); ++i)
+        for (size_t j = i + 1; j < boxes.size(); ++j)
+            EXPECT_FALSE(overlap(pf::Ui::ScreenRect(*boxes[i]), pf::Ui::ScreenRect(*boxes[j])))
+                << boxes[i]->name() << " and " << boxes[j]->name();
+}
+
+TEST_P(PhoneLayoutTest, TheVillageBoxLeavesTheTilesAroundTheAvatarInView) {
+    const PhoneScreen k = GetParam();
+    pf::Screen::SetSize(k.width, k.height);
+    pf::Screen::SetDpScale(k.pixelsPerDp);
+    engine.RunFor(2.0f, 1.0f / 60); // the camera settles on the avatar
+    const Manager& m = *manager;
+    // No physics here to step the avatar onto its tile: the tile under it.
+    const glm::vec3 at = m.Player->node().position();
+    const int ax = static_cast<int>(std::lround(at.x / 5.0f)),
+              az = static_cast<int>(std::lround(at.z / 5.0f));
+    const pf::Camera* camera = pf::Camera::Main();
+    ASSERT_NE(camera, nullptr);
+    const pf::Rect box = pf::Ui::ScreenRect(*m.ImageGaugeVillage->node().parent());
+    const pf::Rect note = pf::Ui::ScreenRect(*m.SystemText->TextVillageText->node().parent());
+    const CreateMap& map = *m.CreateMap;
+    const int n = static_cast<int>(map.ArrayTileAll.size());
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dz = -1; dz <= 1; ++dz) {
+            const int x = ax + dx, z = az + dz;
+            if (x < 0 || z < 0 || x >= n || z >= n) continue;
+            const glm::vec3 ground = map.ArrayTileAll[x][z]->ThisTransform->position();
+            // The village's ground and the top of its houses.
+            for (const float up : {0.0f, 2.5f}) {
+                const glm::vec3 p = camera->WorldToScreenPoint(ground + glm::vec3(0, up, 0));
+                const pf::Rect point{p.x, p.y, 0.0f, 0.0f};
+                EXPECT_FALSE(overlap(point, box) || overlap(point, note))
+                    << "tile (" << dx << ", " << dz << ") at " << p.x << ", " << p.y;
+            }
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, PhoneLayoutTest,
+                         ::testing::Values(PhoneScreen{720, 1280, 0}, PhoneScreen{1080, 2340, 0},
+                                           PhoneScreen{1280, 720, 0}, PhoneScreen{1920, 1080, 0},
+                                           PhoneScreen{1080, 1920, 3.0f},  // 360 x 640 dp
+                                           PhoneScreen{1290, 2796, 3.0f},  // 430 x 932 dp
+                                           PhoneScreen{2796, 1290, 3.0f}), // the same, turned
+                         [](const ::testing::TestParamInfo<PhoneScreen>& info) {
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height) +
+                                    (info.param.pixelsPerDp > 0 ? "dpr" : "");
+                         });
 
 } // namespace

@@ -286,6 +286,13 @@ TEST_F(UiTest, ShorterSideSizesTheLayoutByDeviceIndependentPixels) {
         EXPECT_FLOAT_EQ(canvas.scaleFactor(), k.scale) << k.width << "x" << k.height;
     }
     pf::Screen::SetDpScale(0.0f);
+
+    // A squarish window has less room than the layout needs along its longer side: it shrinks to fit.
+    canvas.minimumArea = {1160.0f, 648.0f};
+    pf::Screen::SetSize(800, 600);
+    EXPECT_FLOAT_EQ(canvas.scaleFactor(), 800.0f / 1160.0f);
+    pf::Screen::SetSize(1080, 2340);
+    EXPECT_FLOAT_EQ(canvas.scaleFactor(), 1.5f);
 }
 
 TEST_F(UiTest, APortraitLayoutPlacesTheNodeOnlyOnATallScreen) {

@@ -20,7 +20,12 @@ float Canvas::scaleFactor() const {
         break;
     case CanvasScaleMode::ShorterSide: {
         const float shorter = std::min(referenceResolution.x, referenceResolution.y);
-        return shorter > 0.0f ? Screen::dpScale() * referenceDp / shorter : 1.0f;
+        float scale = shorter > 0.0f ? Screen::dpScale() * referenceDp / shorter : 1.0f;
+        const float longSide = static_cast<float>(std::max(Screen::width(), Screen::height()));
+        const float shortSide = static_cast<float>(std::min(Screen::width(), Screen::height()));
+        if (minimumArea.x > 0.0f) scale = std::min(scale, longSide / minimumArea.x);
+        if (minimumArea.y > 0.0f) scale = std::min(scale, shortSide / minimumArea.y);
+        return scale;
     }
     }
     return byWidth < byHeight ? byWidth : byHeight;

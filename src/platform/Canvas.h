@@ -21,6 +21,10 @@ public:
     glm::vec2 referenceResolution{1280.0f, 720.0f};
     CanvasScaleMode scaleMode = CanvasScaleMode::MatchHeight;
     float referenceDp = 400.0f;
+    // ShorterSide: the least area, in reference pixels along the screen's
+    // longer and shorter side, that the layout needs; a screen with less room
+    // (a squarish desktop window) shrinks the layout to fit. 0 for none.
+    glm::vec2 minimumArea{0.0f, 0.0f};
 
     // Screen pixels per reference pixel at the current screen size.
     float scaleFactor() const;
