@@ -24,8 +24,9 @@ constexpr glm::vec3 kCameraOffset{0.0f, 20.0f, -16.0f};
 constexpr float kCameraPitch = 50.0f;
 constexpr float kFieldOfView = 70.0f;
 constexpr glm::vec4 kSky{0.56f, 0.78f, 0.93f, 1.0f};
-// A warm yellow that no ground, sea or figure wears, so the selected unit stands out in a crowd.
-constexpr glm::vec4 kOutline{1.0f, 0.86f, 0.12f, 1.0f};
+// A bright cyan that no ground, sea, figure or the yellow world marker wears, so the selected unit stands out
+// in a crowd.
+constexpr glm::vec4 kOutline{0.35f, 0.95f, 1.0f, 1.0f};
 
 pf::Node& child(pf::Engine& engine, std::string name, pf::Node& parent, glm::vec3 local = glm::vec3(0.0f)) {
     pf::Node& n = engine.CreateNode(std::move(name), &parent);
