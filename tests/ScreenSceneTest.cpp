@@ -1,7 +1,9 @@
+#include "core/Data.h"
 #include "core/Manager.h"
 #include "interaction/SystemButton.h"
 #include "interaction/SystemText.h"
 #include "interaction/UiFollow.h"
+#include "interaction/VillageBoxFade.h"
 #include "platform/Button.h"
 #include "platform/Camera.h"
 #include "platform/Collider.h"
@@ -20,6 +22,7 @@
 #include "scene/SampleScene.h"
 #include "tiles/Tile.h"
 #include "units/ColliderCheck.h"
+#include "units/ControlVillage.h"
 #include "units/Player.h"
 #include "units/UnitPeople.h"
 #include "world/CreateMap.h"
@@ -416,5 +419,42 @@ INSTANTIATE_TEST_SUITE_P(Screens, PhoneLayoutTest,
                                     std::to_string(info.param.height) +
                                     (info.param.pixelsPerDp > 0 ? "dpr" : "");
                          });
+
+// A village farther off can lie under the box wherever it stands: the box
+// fades until the village shows through, and comes back once it is clear.
+TEST_F(ScreenSceneTest, TheVillageBoxFadesWhileItsVillageIsUnderIt) {
+    engine.Frame(1.0f / 60);
+    Manager& m = *manager;
+    Tile& site = *m.CreateMap->ListListTileContinent[1][0];
+    ColliderCheck* placed = m.CreateMap->PutObject(site, "Village");
+    ASSERT_TRUE(placed && placed->ThisControlVillage);
+    ASSERT_EQ(m.Data->ArrayVillage[1].get(), placed->ThisControlVillage.get());
+    m.Player->SlotTileEnter = site;
+    m.CheckShowVillageBox();
+    pf::Node& box = *m.ImageGaugeVillage->node().parent();
+    const pf::UiGroup& group = *box.Get<VillageBoxFade>()->ThisGroup;
+    ASSERT_TRUE(box.activeInHierarchy());
+
+    // Stand where the village is drawn in the middle of the box.
+    const pf::Rect r = pf::Ui::ScreenRect(box);
+    const glm::vec3 village = site.ThisTransform->position();
+    bool under = false;
+    for (int dx = -12; dx <= 12 && !under; ++dx)
+        for (int dz = -12; dz <= 12 && !under; ++dz) {
+            m.Player->node().SetPosition(village + glm::vec3(5.0f * dx, 0.0f, 5.0f * dz));
+            engine.Frame(1.0f / 60);
+            const glm::vec3 p = pf::Camera::Main()->WorldToScreenPoint(village);
+            under = p.z > 0 && std::abs(p.x - r.center().x) < r.width / 4 &&
+                    std::abs(p.y - r.center().y) < r.height / 4;
+        }
+    ASSERT_TRUE(under) << "no place from which the village lies under the box";
+    engine.RunFor(1.0f, 1.0f / 60);
+    EXPECT_FLOAT_EQ(group.alpha, VillageBoxFade::kSeeThrough);
+
+    // Standing by it, the village is in the open again.
+    m.Player->node().SetPosition(village);
+    engine.RunFor(1.0f, 1.0f / 60);
+    EXPECT_FLOAT_EQ(group.alpha, 1.0f);
+}
 
 } // namespace

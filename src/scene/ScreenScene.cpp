@@ -5,6 +5,7 @@
 #include "interaction/SystemButton.h"
 #include "interaction/SystemText.h"
 #include "interaction/UiFollow.h"
+#include "interaction/VillageBoxFade.h"
 #include "platform/Button.h"
 #include "platform/Engine.h"
 #include "platform/Enum.h"
@@ -267,6 +268,11 @@ void buildVillage(pf::Engine& engine, Manager& manager, SystemText& text, pf::No
     pf::Node& advice = uiNode(engine, "TextVillageText", note);
     fill(advice, 8.0f);
     text.TextVillageText = &label(advice, "", 24, kInk);
+
+    // Fades while its village is drawn under it.
+    VillageBoxFade& fade = box.Add<VillageBoxFade>();
+    fade.ThisGroup = &box.Add<pf::UiGroup>();
+    fade.Manager = &manager;
 
     // Hidden and empty, as the village box is between villages.
     note.SetActive(false);
