@@ -67,6 +67,13 @@ protected:
                 m.ButtonSave.get(),     m.ButtonCheck.get()};
     }
 
+    // After start-up's first frame: an object of this kind on continent 1's first tile, or null.
+    ColliderCheck* placeOnContinentOne(const char* kind) {
+        engine.Frame(1.0f / 60);
+        Tile& tile = *manager->CreateMap->ListListTileContinent[1][0];
+        return manager->CreateMap->PutObject(tile, kind);
+    }
+
     fs::path folder;
     pf::Engine engine;
     Manager* manager = nullptr;
@@ -212,10 +219,8 @@ TEST_F(ScreenSceneTest, TheBannerStaysClearOfTheVillageBoxAndTheMenus) {
 // A migrant's marker goes with the world markers: the menus, the banners and
 // the messages all draw over it.
 TEST_F(ScreenSceneTest, AMigrantsMarkerDrawsUnderTheBoxesAndMessages) {
-    engine.Frame(1.0f / 60);
     Manager& m = *manager;
-    Tile& tile = *m.CreateMap->ListListTileContinent[1][0];
-    ColliderCheck* placed = m.CreateMap->PutObject(tile, "People");
+    ColliderCheck* placed = placeOnContinentOne("People");
     ASSERT_TRUE(placed && placed->ThisUnitPeople);
     UnitPeople& migrant = *placed->ThisUnitPeople;
     migrant.ThisEnumRole = EnumRole::Outcast;
@@ -244,12 +249,10 @@ TEST_F(ScreenSceneTest, AMigrantsMarkerDrawsUnderTheBoxesAndMessages) {
 // Leaving the game (the window closing, the game sent to the background)
 // saves as the manual save does, so the first person outlives a quit.
 TEST_F(ScreenSceneTest, SavingOnLeaveKeepsTheWorldForTheNextStart) {
-    engine.Frame(1.0f / 60);
     // The first person, standing on its tile (no physics here to step it there).
-    Tile& tile = *manager->CreateMap->ListListTileContinent[1][0];
-    ColliderCheck* placed = manager->CreateMap->PutObject(tile, "People");
+    ColliderCheck* placed = placeOnContinentOne("People");
     ASSERT_TRUE(placed && placed->ThisUnitPeople);
-    placed->ThisUnitPeople->SlotTileEnter = tile;
+    placed->ThisUnitPeople->SlotTileEnter = *manager->CreateMap->ListListTileContinent[1][0];
     ASSERT_FALSE(pf::Prefs().HasKey("IINTCOUNTTILE"));
     ASSERT_TRUE(SaveWorldNow(engine));
     EXPECT_EQ(pf::Prefs().GetInt("INTCOUNTPEOPLE"), 1);
@@ -423,10 +426,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, PhoneLayoutTest,
 // A village farther off can lie under the box wherever it stands: the box
 // fades until the village shows through, and comes back once it is clear.
 TEST_F(ScreenSceneTest, TheVillageBoxFadesWhileItsVillageIsUnderIt) {
-    engine.Frame(1.0f / 60);
     Manager& m = *manager;
+    ColliderCheck* placed = placeOnContinentOne("Village");
     Tile& site = *m.CreateMap->ListListTileContinent[1][0];
-    ColliderCheck* placed = m.CreateMap->PutObject(site, "Village");
     ASSERT_TRUE(placed && placed->ThisControlVillage);
     ASSERT_EQ(m.Data->ArrayVillage[1].get(), placed->ThisControlVillage.get());
     m.Player->SlotTileEnter = site;
