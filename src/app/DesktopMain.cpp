@@ -4,16 +4,16 @@
 // runs and the bench).
 
 #include "core/Manager.h"
-#include "platform/Engine.h"
-#include "platform/Joystick.h"
-#include "platform/Label.h"
-#include "platform/Log.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/Random.h"
-#include "platform/RewardedAds.h"
-#include "platform/Screen.h"
-#include "platform/SettingsStore.h"
-#include "platform/Ui.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/Label.h"
+#include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/core/Random.h"
+#include "platform/services/RewardedAds.h"
+#include "platform/render/Screen.h"
+#include "platform/services/SettingsStore.h"
+#include "platform/ui/Ui.h"
 #include "platform/desktop/DesktopRewardedAds.h"
 #include "platform/desktop/SdlBackend.h"
 #include "scene/SampleScene.h"
@@ -287,10 +287,13 @@ int main(int argc, char** argv) {
         backend.Idle();
     }
 
+    // A start that stopped stays on screen, with its notice, until the window closes.
+    const Manager* manager = FindManager(engine);
+    const bool started = manager && manager->boolStartGame;
     printState(engine, options);
     if (!frameMs.empty()) printBench(frameMs);
     backend.StoreWindowSize();
     const bool flushed = store.Flush();
-    if (backend.screenshotFailed()) return 1;
+    if (backend.screenshotFailed() || !started) return 1;
     return flushed ? 0 : 1;
 }

@@ -4,12 +4,12 @@
 #include "core/Data.h"
 #include "core/Manager.h"
 #include "persistence/Save.h"
-#include "platform/Engine.h"
-#include "platform/Joystick.h"
-#include "platform/Log.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/Random.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Joystick.h"
+#include "platform/core/Log.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/core/Random.h"
+#include "platform/services/SettingsStore.h"
 #include "scene/SampleScene.h"
 #include "tiles/Tile.h"
 #include "units/ColliderCheck.h"
@@ -364,7 +364,7 @@ int main(int argc, char** argv) {
                 data.ArrayItemEnum.size(), data.ArrayRoleEnum.size());
     const CreateMap& map = *manager->CreateMap;
     std::printf("  world: %s, %d x %d tiles, %d continents\n",
-                store.HasKey("IINTCOUNTTILE") ? "loaded" : "generated", map.intWorldSize, map.intWorldSize,
+                manager->WorldLoaded() ? "loaded" : "generated", map.intWorldSize, map.intWorldSize,
                 map.int大陸数 - 1);
     std::printf("  知恵の実: %d, cleared worlds: %d\n", manager->intCost, manager->intReward);
 

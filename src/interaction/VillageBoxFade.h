@@ -5,8 +5,8 @@
 // is clear. A village beside the avatar never lies under the box (the layout
 // sees to that); one farther off can, wherever the box stands.
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 namespace pf {
 class UiGroup;

@@ -9,13 +9,13 @@
 #include "core/Enums.h"
 #include "core/Manager.h"
 #include "interaction/Effect.h"
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/Mesh.h"
-#include "platform/MeshFilter.h"
-#include "platform/Random.h"
-#include "platform/SettingsStore.h"
-#include "platform/Tween.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/core/Random.h"
+#include "platform/services/SettingsStore.h"
+#include "platform/core/Tween.h"
 #include "tiles/Tile.h"
 #include "units/ColliderCheck.h"
 #include "units/ControlVillage.h"
@@ -685,9 +685,10 @@ void CreateMap::CreatClimate() {
 void CreateMap::SetPlayerStart位置() {
     const pf::SettingsStore& store = pf::Prefs();
     int k = store.HasKey("NoContinent") ? store.GetInt("NoContinent") : 1;
-    // A stored number that names no continent of this world (a damaged store)
-    // would index past the lists; the continent of origin is always there.
-    if (k < 0 || k >= static_cast<int>(ListListTileContinent.size()) || ListListTileContinent[k].empty())
+    // A stored number that names no land continent of this world (a damaged
+    // store; 0 is the sea, where the avatar would stand on no tile) starts on
+    // the continent of origin, which is always there.
+    if (k < 1 || k >= static_cast<int>(ListListTileContinent.size()) || ListListTileContinent[k].empty())
         k = 1;
     const std::vector<pf::Ref<::Tile>>& tiles = ListListTileContinent[k];
     const ::Tile& tile = *tiles[pf::Random::Range(0, static_cast<int>(tiles.size()))];
