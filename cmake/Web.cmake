@@ -3,20 +3,6 @@
 # index.html, firstfolk.js, .wasm and .data (the tables and the fonts), the
 # web app manifest, the icon and the service worker.
 
-set(FIRSTFOLK_WEB_FREETYPE "" CACHE PATH "FreeType built for the web: include/freetype2 and lib/libfreetype.a")
-if(NOT EXISTS "${FIRSTFOLK_WEB_FREETYPE}/lib/libfreetype.a")
-  message(FATAL_ERROR "FIRSTFOLK_WEB_FREETYPE must name FreeType built for the web (./scripts/web builds it)")
-endif()
-add_library(freetype_web STATIC IMPORTED)
-set_target_properties(freetype_web PROPERTIES
-  IMPORTED_LOCATION "${FIRSTFOLK_WEB_FREETYPE}/lib/libfreetype.a"
-  INTERFACE_INCLUDE_DIRECTORIES "${FIRSTFOLK_WEB_FREETYPE}/include/freetype2")
-target_link_libraries(platform_gles PUBLIC platform freetype_web)
-
-file(GLOB WEB_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
-add_library(platform_web STATIC ${WEB_SOURCES})
-target_link_libraries(platform_web PUBLIC platform_gles)
-
 # The fonts, cut down to what the game can show: every character of the
 # tables and of the sources, ASCII, kana and the full-width forms. A text
 # with anything else leaves that character out and logs it once.
@@ -40,6 +26,7 @@ add_custom_command(
 add_custom_target(web_fonts DEPENDS ${WEB_FONTS}/text.ttf ${WEB_FONTS}/icons.ttf)
 
 add_executable(firstfolk-web src/app/WebMain.cpp src/app/WebProbe.cpp src/app/BenchSummary.cpp)
+firstfolk_include_root(firstfolk-web app ${CMAKE_SOURCE_DIR}/src/app)
 set_target_properties(firstfolk-web PROPERTIES OUTPUT_NAME firstfolk SUFFIX .js)
 add_dependencies(firstfolk-web web_fonts)
 target_link_libraries(firstfolk-web PRIVATE game platform_web)

@@ -9,7 +9,7 @@
 // Pointer positions are drawable pixels with the origin at the bottom left,
 // as the platform's screen has it, also on high-DPI displays.
 
-#include "platform/PointerInput.h"
+#include "platform/ui/PointerInput.h"
 
 #include <SDL.h>
 #include <glm/glm.hpp>

@@ -1,6 +1,6 @@
 #include "platform/gles/FontAtlas.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 #include "platform/gles/Gl.h"
 

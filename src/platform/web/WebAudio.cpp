@@ -1,9 +1,9 @@
 #include "platform/web/WebAudio.h"
 
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Synth.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/Synth.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 #include <emscripten.h>
 
@@ -12,8 +12,9 @@ namespace {
 
 // Opens the context on the first gesture and pulls 2048 frames at a time
 // into a buffer on the program's heap, split into the two channels.
-EM_JS(void, ffAudioArm, (pf::web::WebAudio * self, int rate), {
-    const start = () = > {
+// clang-format off
+EM_JS(void, ffAudioArm, (pf::web::WebAudio* self, int rate), {
+    const start = () => {
         window.removeEventListener('pointerdown', start, true);
         window.removeEventListener('touchstart', start, true);
         window.removeEventListener('keydown', start, true);
@@ -21,7 +22,7 @@ EM_JS(void, ffAudioArm, (pf::web::WebAudio * self, int rate), {
         if (!Context) return;
         let ctx;
         try {
-            ctx = new Context({sampleRate : rate});
+            ctx = new Context({sampleRate: rate});
         } catch (e) {
             console.info('no sound: ' + e);
             return;
@@ -29,7 +30,7 @@ EM_JS(void, ffAudioArm, (pf::web::WebAudio * self, int rate), {
         const frames = 2048;
         const buffer = Module._malloc(frames * 8);
         const node = ctx.createScriptProcessor(frames, 0, 2);
-        node.onaudioprocess = (e) = > {
+        node.onaudioprocess = (e) => {
             Module._ffAudioFill(self, buffer, frames);
             const data = HEAPF32.subarray(buffer >> 2, (buffer >> 2) + frames * 2);
             const left = e.outputBuffer.getChannelData(0);
@@ -53,6 +54,7 @@ EM_JS(void, ffAudioMute, (int muted), {
     const ctx = Module.ffAudioContext;
     if (ctx) muted ? ctx.suspend() : ctx.resume();
 });
+// clang-format on
 
 } // namespace
 

@@ -5,7 +5,7 @@
 // click or key; until then requests are dropped (a sound from before the
 // first touch would be stale anyway). Hidden pages are muted.
 
-#include "platform/Mixer.h"
+#include "platform/audio/Mixer.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 #include "platform/web/WebBackend.h"
 
-#include "platform/Log.h"
-#include "platform/Screen.h"
+#include "platform/core/Log.h"
 #include "platform/gles/Gl.h"
 #include "platform/gles/GlRenderer.h"
 #include "platform/gles/UiRenderer.h"
+#include "platform/render/Screen.h"
 #include "platform/web/WebAudio.h"
 #include "platform/web/WebInput.h"
 
@@ -28,8 +28,11 @@ gles::FontFiles PackedFonts() {
     return files;
 }
 
-EM_JS(void, ffListenPageHide, (void* self),
-      { window.addEventListener('pagehide', () = > Module._ffPageHide(self)); });
+// clang-format off
+EM_JS(void, ffListenPageHide, (void* self), {
+    window.addEventListener('pagehide', () => Module._ffPageHide(self));
+});
+// clang-format on
 
 } // namespace
 

@@ -8,7 +8,7 @@
 // size, and the picture at 2 is not told apart at arm's length.
 // While the page is hidden the sound is muted and nothing is drawn.
 
-#include "platform/Backend.h"
+#include "platform/core/Backend.h"
 
 #include <functional>
 #include <memory>

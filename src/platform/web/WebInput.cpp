@@ -1,6 +1,6 @@
 #include "platform/web/WebInput.h"
 
-#include "platform/StickInput.h"
+#include "platform/ui/StickInput.h"
 
 #include <emscripten/html5.h>
 

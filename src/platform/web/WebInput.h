@@ -5,7 +5,7 @@
 // arrive between frames and are queued; PollInput applies them in order, so
 // a tap always meets the scene of the frame it lands in.
 
-#include "platform/PointerInput.h"
+#include "platform/ui/PointerInput.h"
 
 #include <glm/glm.hpp>
 

@@ -11,9 +11,10 @@
 namespace pf::web {
 namespace {
 
+// clang-format off
 EM_JS(char*, ffAddressValue, (const char* name), {
     const value = new URLSearchParams(location.search).get(UTF8ToString(name));
-    if (value == = null) return 0;
+    if (value === null) return 0;
     const size = lengthBytesUTF8(value) + 1;
     const text = _malloc(size);
     stringToUTF8(value, text, size);
@@ -32,6 +33,7 @@ EM_JS(void, ffShowStarted, (), {
 EM_JS(void, ffShowFailure, (const char* line), {
     if (Module.ffFailed) Module.ffFailed(UTF8ToString(line));
 });
+// clang-format on
 
 } // namespace
 
