@@ -2,8 +2,8 @@
 // phone's size and prints the game's own frame-time line, the first frame's
 // time and what the page downloads, compressed. With --store FILE the world
 // is that settings file's (a lived-in world from firstfolk-sim --save).
-// usage: node bench.mjs WEB_DIR [--frames N] [--seed N] [--store FILE]
-import {readFileSync} from 'node:fs';
+// usage: node bench.mjs WEB_DIR [--frames N] [--seed N] [--store FILE] [--screenshot FILE]
+import {readFileSync, writeFileSync} from 'node:fs';
 import {gzipSync} from 'node:zlib';
 import {join} from 'node:path';
 import {Browser} from './Browser.mjs';
@@ -18,6 +18,7 @@ const option = (name, fallback) => {
 const frames = Number(option('--frames', 300));
 const seed = Number(option('--seed', 7));
 const store = option('--store', null);
+const screenshot = option('--screenshot', null);
 
 let total = 0;
 for (const f of ['index.html', 'firstfolk.js', 'firstfolk.wasm', 'firstfolk.data', 'sw.js', 'manifest.webmanifest', 'icon.svg']) {
@@ -47,7 +48,9 @@ try {
     await page.waitFor(`typeof Module !== 'undefined' && Module.ffFirstFrameMs !== undefined`, 60000);
     const text = readFileSync(store, 'utf8');
     await page.evaluate(`new Promise((done) => { Module.FS.writeFile('/save/settings.txt', ${JSON.stringify(text)}); Module.FS.syncfs(false, done); })`);
-    await page.send('Page.crash').catch(() => {});
+    // A crashed page answers nothing, not even this.
+    page.send('Page.crash').catch(() => {});
+    await new Promise((r) => setTimeout(r, 1000));
   }
   const page = await open();
   await page.send('Page.navigate', {url: `${origin}?seed=${seed}&bench=${frames}`});
@@ -58,6 +61,12 @@ try {
     const found = page.console.find((c) => c.text.startsWith('bench:'));
     if (found) {
       console.log(`web ${found.text}`);
+      if (screenshot) {
+        // Two picture pixels a CSS pixel, as the game draws.
+        const {data} = await page.send('Page.captureScreenshot',
+                                       {format: 'png', clip: {x: 0, y: 0, width: 390, height: 844, scale: 2 / 3}});
+        writeFileSync(screenshot, Buffer.from(data, 'base64'));
+      }
       break;
     }
     if (Date.now() > until) throw new Error('no bench line');
