@@ -277,11 +277,12 @@ TEST_F(SettingsStoreTest, TheAfterFlushHookRunsOnlyOnceAFlushHasWrittenTheFile) 
     EXPECT_TRUE(store.Flush());                              // nothing changed
     EXPECT_EQ(seen.size(), 1u);
 
-    fs::create_directory(folder / "settings.txt.tmp");
     store.SetInt("k", 2);
-    EXPECT_FALSE(store.Flush());
+    {
+        const FileSizeLimit full(8);
+        EXPECT_FALSE(store.Flush());
+    }
     EXPECT_EQ(seen.size(), 1u);
-    fs::remove(folder / "settings.txt.tmp");
     EXPECT_TRUE(store.Flush());
     EXPECT_EQ(seen.size(), 2u);
 }
