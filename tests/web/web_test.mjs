@@ -2,7 +2,8 @@
 // CSS pixels, device pixel ratio 3, touch): the page loads with no console
 // error, the world is drawn, a finger on the stick walks the avatar while
 // another taps the button that places the first person, a save survives a
-// reload, and the second load works with the server gone.
+// reload, the canvas follows a turn to landscape, and the second load works
+// with the server gone.
 // usage: node web_test.mjs WEB_DIR ARTEFACT_DIR PNG_CHECK
 import {execFileSync} from 'node:child_process';
 import {mkdirSync, writeFileSync} from 'node:fs';
@@ -116,6 +117,16 @@ try {
   if (state.people > 0) ok(`its ${state.people} people came back too`);
   else fail('the saved people did not come back');
   await shot('reloaded');
+
+  // Turned to landscape, the picture follows at the same pixel ratio.
+  await page.send('Emulation.setDeviceMetricsOverride', {width: 844, height: 390, deviceScaleFactor: 3, mobile: true,
+                                                        screenOrientation: {type: 'landscapePrimary', angle: 90}});
+  await sleep(500);
+  const turned = await probe('state');
+  if (turned.width === 2 * 844 && turned.height === 2 * 390) ok(`turned to landscape, the canvas is ${turned.width} x ${turned.height}`);
+  else fail(`turned to landscape, the canvas stayed ${turned.width} x ${turned.height}`);
+  await shot('landscape');
+  await page.send('Emulation.setDeviceMetricsOverride', {width: 390, height: 844, deviceScaleFactor: 3, mobile: true});
 
   // Offline: the server is gone, the service worker answers.
   await new Promise((r) => server.close(r));
