@@ -53,8 +53,9 @@ try {
     fail('the sea and land colours are not both on the page');
   }
 
-  // Finger 1 holds the stick where it pressed (no push yet), finger 2 taps the tile's button.
-  const stick = [70, 700];
+  // Finger 1 holds the stick at its centre (no push yet), finger 2 taps the tile's button.
+  const base = await probe('button Stick');
+  const stick = toCss(state, base.x + base.w / 2, base.y + base.h / 2);
   await page.touch('touchStart', [[1, ...stick]]);
   const check = await probe('button Check');
   if (!check.shown) {
@@ -71,7 +72,7 @@ try {
   }
   const before = await probe('state');
   for (let i = 1; i <= 10; ++i) {
-    await page.touch('touchMove', [[1, stick[0] + 5 * i, stick[1] - 6 * i]]);
+    await page.touch('touchMove', [[1, stick[0] + 3 * i, stick[1] - 4 * i]]);
     await sleep(30);
   }
   await sleep(500);
