@@ -84,6 +84,17 @@ try {
   else fail(`the avatar stayed put under a dragged stick (${moved.toFixed(2)})`);
   await shot('walked');
 
+  // A desktop browser's keys walk too.
+  const still = await probe('state');
+  await page.send('Input.dispatchKeyEvent', {type: 'keyDown', code: 'KeyW', key: 'w', windowsVirtualKeyCode: 87});
+  await sleep(400);
+  await page.send('Input.dispatchKeyEvent', {type: 'keyUp', code: 'KeyW', key: 'w', windowsVirtualKeyCode: 87});
+  await sleep(300);
+  const walked = await probe('state');
+  const keyed = Math.hypot(walked.avatar[0] - still.avatar[0], walked.avatar[2] - still.avatar[2]);
+  if (keyed > 0.5) ok(`holding W walked the avatar ${keyed.toFixed(1)} units`);
+  else fail(`the avatar stayed put while W was held (${keyed.toFixed(2)})`);
+
   // The system menu's save, then a reload.
   const syncs = await page.evaluate('Module.ffSyncs || 0');
   const tap = async (name) => {
