@@ -18,4 +18,18 @@ std::vector<PlayRequest> AudioSource::TakeQueued() {
     return out;
 }
 
+std::vector<PlayRequest> AudioSource::TakeAllFresh(Engine& engine, double staleSeconds,
+                                                   const AudioSource** music) {
+    const double now = engine.time().unscaledTime;
+    std::vector<PlayRequest> fresh;
+    if (music) *music = nullptr;
+    for (const auto& root : engine.roots())
+        for (AudioSource* source : root->GetAllInChildren<AudioSource>(true)) {
+            for (PlayRequest& request : source->TakeQueued())
+                if (now - request.time <= staleSeconds) fresh.push_back(std::move(request));
+            if (music && !*music && source->loopClip && source->isActiveAndEnabled()) *music = source;
+        }
+    return fresh;
+}
+
 } // namespace pf

@@ -24,6 +24,14 @@ void Mixer::SetMusic(const AudioClip& clip, float volume) {
     music_ = {clip.samples, 0.0, static_cast<double>(clip.sampleRate) / sampleRate_, volume};
 }
 
+void Mixer::FollowMusic(const AudioSource* source) {
+    const AudioClip clip = source ? source->loopClip() : AudioClip{};
+    const float volume = source ? source->volume * kMusicShare : 0.0f;
+    if (clip == musicClip_ && (clip.empty() || volume == music_.volume)) return;
+    SetMusic(clip, volume);
+    musicClip_ = clip;
+}
+
 // Linear interpolation; a looping track reads its first sample after its last.
 float Mixer::sampleAt(const std::vector<float>& s, double position, bool loop) {
     const size_t i = static_cast<size_t>(position);

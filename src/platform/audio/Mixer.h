@@ -6,6 +6,7 @@
 // from its audio callback while it holds the device's lock.
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioSource.h"
 
 #include <memory>
 #include <vector>
@@ -20,6 +21,12 @@ public:
     void Play(const AudioClip& clip, float volume);
     // Loops this clip under the voices; an empty clip stops the music.
     void SetMusic(const AudioClip& clip, float volume);
+    // The scene's music (AudioSource::TakeAllFresh finds its source): the
+    // source's loop clip at kMusicShare of its volume, going on where it is
+    // while the source and its volume stay; no source stops the music.
+    void FollowMusic(const AudioSource* source);
+    // The music sits well under the effects.
+    static constexpr float kMusicShare = 0.44f;
 
     // Writes `frames` interleaved frames; finished voices are dropped.
     void Render(float* out, int frames);
@@ -42,6 +49,7 @@ private:
     int channels_;
     std::vector<Voice> voices_;
     Voice music_;
+    AudioClip musicClip_;
 };
 
 } // namespace pf

@@ -58,24 +58,13 @@ void AudioDevice::fill(void* self, uint8_t* stream, int bytes) {
 
 void AudioDevice::Pump(Engine& engine) {
     if (!device_) return;
-    const double now = engine.time().unscaledTime;
-    std::vector<PlayRequest> starting;
-    const AudioSource* loop = nullptr;
-    for (const auto& root : engine.roots())
-        for (AudioSource* source : root->GetAllInChildren<AudioSource>(true)) {
-            for (PlayRequest& request : source->TakeQueued())
-                if (now - request.time <= kStaleSeconds) starting.push_back(std::move(request));
-            if (!loop && source->loopClip && source->isActiveAndEnabled()) loop = source;
-        }
-    AudioClip music = loop ? loop->loopClip() : AudioClip{};
-    const bool musicChanged = !(music == music_);
-    if (starting.empty() && !musicChanged) return;
+    const AudioSource* music = nullptr;
+    const std::vector<PlayRequest> starting = AudioSource::TakeAllFresh(engine, kStaleSeconds, &music);
     SDL_LockAudioDevice(device_);
-    if (musicChanged) mixer_->SetMusic(music, loop ? loop->volume * kMusicShare : 0.0f);
+    mixer_->FollowMusic(music);
     for (const PlayRequest& request : starting)
         mixer_->Play(request.clip, request.volume);
     SDL_UnlockAudioDevice(device_);
-    if (musicChanged) music_ = std::move(music);
 }
 
 } // namespace pf::desktop

@@ -29,8 +29,6 @@ public:
     void Pump(Engine& engine);
     bool isOpen() const { return device_ != 0; }
 
-    // The music sits well under the effects: a loop plays at this share of its source's volume.
-    static constexpr float kMusicShare = 0.44f;
     // Requests older than this (a long stall, a minimised window) are dropped, not played in a heap.
     static constexpr double kStaleSeconds = 0.5;
 
@@ -40,7 +38,6 @@ private:
     uint32_t device_ = 0;
     bool ownsSubsystem_ = false;
     std::unique_ptr<Mixer> mixer_;
-    AudioClip music_;
 };
 
 } // namespace pf::desktop
