@@ -70,4 +70,18 @@ TEST(AudioClipTest, CopiesOfOneSoundAreTheSameClip) {
     EXPECT_TRUE((pf::AudioClip{"ClipDis", nullptr, 44100}.empty()));
 }
 
+// The music is the first active and enabled source with a loop clip.
+TEST_F(AudioTest, TheMusicIsTheFirstActiveLoopingSource) {
+    const pf::AudioSource* music = &source;
+    EXPECT_TRUE(pf::AudioSource::TakeAllFresh(engine, 0.5, &music).empty());
+    EXPECT_EQ(music, nullptr);
+    pf::AudioSource& hidden = engine.CreateNode("Hidden", &node).Add<pf::AudioSource>();
+    hidden.loopClip = [this] { return step; };
+    hidden.node().SetActive(false);
+    pf::AudioSource& bgm = engine.CreateNode("AudioSourceBGM", &node).Add<pf::AudioSource>();
+    bgm.loopClip = [this] { return step; };
+    pf::AudioSource::TakeAllFresh(engine, 0.5, &music);
+    EXPECT_EQ(music, &bgm);
+}
+
 } // namespace

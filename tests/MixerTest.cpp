@@ -84,3 +84,28 @@ TEST(MixerTest, BeyondTheVoiceLimitTheOldestVoiceMakesRoom) {
     quiet.Play(clipOf({0.5f}), 0.0f);
     EXPECT_EQ(quiet.voiceCount(), 0u);
 }
+
+// The scene's music source: its loop at the music's share of the source's
+// volume, going on where it is while nothing changes, silent without one.
+TEST(MixerTest, FollowMusicLoopsTheSourcesClipAndKeepsItsPlace) {
+    Mixer mixer(48000, 1);
+    pf::AudioSource source;
+    source.volume = 0.5f;
+    int made = 0;
+    const AudioClip loop = clipOf({0.1f, 0.2f, 0.3f, 0.4f});
+    source.loopClip = [&] {
+        ++made;
+        return loop;
+    };
+    mixer.FollowMusic(&source);
+    const float share = 0.5f * Mixer::kMusicShare;
+    EXPECT_NEAR(render(mixer, 2)[1], 0.2f * share, 1e-6f);
+    mixer.FollowMusic(&source); // the same source: the loop goes on at its third sample
+    EXPECT_NEAR(render(mixer, 1)[0], 0.3f * share, 1e-6f);
+    source.volume = 1.0f;
+    mixer.FollowMusic(&source);
+    EXPECT_NEAR(render(mixer, 1)[0], 0.1f * Mixer::kMusicShare, 1e-6f);
+    mixer.FollowMusic(nullptr);
+    EXPECT_EQ(render(mixer, 1)[0], 0.0f);
+    EXPECT_EQ(made, 3);
+}
