@@ -14,7 +14,8 @@ namespace pf {
 // XZ bounds, sized so that a cell holds a handful of triangles; a query tests
 // only the triangles of its one cell, so it costs the same on any world size.
 // Heights are read from the mesh at query time; the grid depends only on the
-// triangles' XZ extent and is rebuilt when the mesh's version moves on.
+// triangles' XZ extent and is rebuilt when the mesh's geometry version moves
+// on (a colour edit leaves it).
 struct Collider::GroundGrid {
     static constexpr int kMaxCells = 2048; // per axis
 
@@ -39,7 +40,7 @@ struct Collider::GroundGrid {
 std::shared_ptr<const Collider::GroundGrid> Collider::GroundGrid::Build(const Mesh& mesh) {
     auto g = std::make_shared<GroundGrid>();
     g->mesh = &mesh;
-    g->version = mesh.version();
+    g->version = mesh.geometryVersion();
     const auto& v = mesh.vertices();
     const auto& t = mesh.triangles();
     const size_t count = t.size() / 3;
@@ -104,9 +105,10 @@ std::optional<float> Collider::GroundGrid::Height(const Mesh& mesh, float x, flo
     return best;
 }
 
+// Handing the same mesh again keeps its ground grid while the geometry stands.
 void Collider::SetMesh(std::shared_ptr<const Mesh> mesh) {
+    if (mesh != mesh_) grid_.reset();
     mesh_ = std::move(mesh);
-    grid_.reset();
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
@@ -119,7 +121,7 @@ void Collider::Start() {
 
 std::optional<float> Collider::groundHeight(float x, float z) {
     if (!mesh_) return std::nullopt;
-    if (!grid_ || grid_->mesh != mesh_.get() || grid_->version != mesh_->version())
+    if (!grid_ || grid_->mesh != mesh_.get() || grid_->version != mesh_->geometryVersion())
         grid_ = GroundGrid::Build(*mesh_);
     const Node& n = node();
     const glm::vec3 local = n.InverseTransformPoint(glm::vec3(x, 0.0f, z));

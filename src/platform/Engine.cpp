@@ -187,6 +187,7 @@ Node& Engine::Instantiate(const Node& original, Node* parent) {
 void Engine::Destroy(Node& node) {
     if (node.pendingDestroy_) return;
     node.pendingDestroy_ = true;
+    if (node.watchBelow_) node.noteSubtree();
     destroyQueue_.push_back(node.id_);
 }
 
@@ -198,6 +199,7 @@ void Engine::Destroy(Node& node, float delaySeconds, bool ignoreTimeScale) {
 }
 
 void Engine::DestroyImmediate(Node& node) {
+    if (node.watchBelow_) node.noteSubtree();
     NodePtr owned = detach(node);
     freeTree(*owned);
 }

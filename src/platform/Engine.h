@@ -100,6 +100,11 @@ public:
     // Called between integration and contact delivery of each physics step.
     using StepHook = std::function<void(float)>;
     void SetPhysicsStep(StepHook hook) { physicsStep_ = std::move(hook); }
+    // Told when a watched node moves, turns active or inactive, or is
+    // destroyed (itself or through an ancestor); the physics world watches the
+    // nodes of its resting colliders so it need not look at them every step.
+    using WatchHook = std::function<void(Node&)>;
+    void SetWatchHook(WatchHook hook) { watchHook_ = std::move(hook); }
 
 private:
     friend class Node;
@@ -118,6 +123,9 @@ private:
     void attach(NodePtr node, Node* parent);
     NodePtr detach(Node& node);
     void freeTree(Node& node);
+    void noteWatched(Node& node) {
+        if (watchHook_) watchHook_(node);
+    }
     void runStarts();
     void runHook(std::vector<Entry>& list, Hook ComponentType::*hook);
     void endOfFrame();
@@ -133,6 +141,7 @@ private:
     std::unique_ptr<TweenService> tweens_;
     Backend* backend_ = nullptr;
     StepHook physicsStep_;
+    WatchHook watchHook_;
     TimeState time_;
     double accumulator_ = 0.0;
 };
