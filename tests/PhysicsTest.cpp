@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -551,6 +552,32 @@ TEST_F(PhysicsTest, DisablingABodyHandsItsCollidersToTheWorld) {
     frames(2);
     EXPECT_EQ(*log, (Log{"Tile:enter:A", "A:enter:Tile"}));
     EXPECT_EQ(physics.contactCount(), 3u);
+}
+
+// Tiles end exactly on the broad phase's cell borders; a shape that reaches
+// over a border by the smallest step still meets the tile there, and one
+// that only touches it does not.
+TEST_F(PhysicsTest, AShapeReachingOverATileBorderByAHairMeetsThatTile) {
+    for (int x = 0; x < 4; ++x)
+        tile("Tile" + std::to_string(x), {5.0f * x, 0.0f, 0.0f});
+    auto probe = [&](const std::string& name, float lowX) {
+        Node& n = engine.CreateNode(name);
+        Rigidbody& b = n.Add<Rigidbody>();
+        b.isKinematic = true;
+        n.SetPosition({lowX + 0.5f, 0.0f, 0.0f});
+        box(n, {1, 1, 1}, true);
+        record(n);
+        return &n;
+    };
+    // Tile1 spans x from 2.5 to 7.5; its neighbour Tile2 begins at 7.5.
+    Node* touching = probe("Touching", 7.5f);
+    Node* over = probe("Over", 7.5f);
+    frames(1);
+    over->SetPosition({std::nextafter(7.5f, 0.0f) + 0.5f, 0.0f, 0.0f});
+    touching->SetPosition({7.5f + 0.5f, 0.0f, 0.0f});
+    log->clear();
+    frames(1);
+    EXPECT_EQ(*log, (Log{"Tile1:enter:Over", "Over:enter:Tile1"}));
 }
 
 TEST_F(PhysicsTest, AThousandTileTriggersReportEveryTileOnTheWay) {

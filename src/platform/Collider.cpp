@@ -123,11 +123,16 @@ std::optional<float> Collider::groundHeight(float x, float z) {
     if (!mesh_) return std::nullopt;
     if (!grid_ || grid_->mesh != mesh_.get() || grid_->version != mesh_->geometryVersion())
         grid_ = GroundGrid::Build(*mesh_);
-    const Node& n = node();
-    const glm::vec3 local = n.InverseTransformPoint(glm::vec3(x, 0.0f, z));
+    // Every body asks every step; the inverse is taken again only when the node moved.
+    const glm::mat4& toWorld = node().localToWorld();
+    if (toWorld != toWorld_) {
+        toWorld_ = toWorld;
+        toLocal_ = glm::inverse(toWorld);
+    }
+    const glm::vec3 local(toLocal_ * glm::vec4(x, 0.0f, z, 1.0f));
     const std::optional<float> h = grid_->Height(*mesh_, local.x, local.z);
     if (!h) return std::nullopt;
-    return n.TransformPoint(glm::vec3(local.x, *h, local.z)).y;
+    return glm::vec3(toWorld * glm::vec4(local.x, *h, local.z, 1.0f)).y;
 }
 
 } // namespace pf

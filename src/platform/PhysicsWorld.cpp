@@ -97,9 +97,8 @@ void PhysicsWorld::Add(Collider& collider) {
     } else {
         slot = static_cast<uint32_t>(members_.size());
         members_.emplace_back();
-        seen_.push_back(0);
-        held_.push_back(0);
-        found_.push_back(0);
+        probes_.emplace_back();
+        marks_.emplace_back();
     }
     collider.slot_.index = slot;
     collider.slot_.world = id_;
@@ -157,12 +156,35 @@ void PhysicsWorld::Step(float dt) {
     dispatch();
 }
 
-int PhysicsWorld::cellX(float x) const {
-    return std::clamp(static_cast<int>(std::floor((x - gridX_) / cell_)), 0, nx_ - 1);
+// A shape's cells run from the one holding its low edge to the one holding
+// points just below its high edge: overlap is strict, so a shape ending on a
+// cell's border (a tile, whose width is the cell's) stays out of the next
+// cell. Both ends compare the raw bound with the same border values, so two
+// shapes that overlap by any amount still share a cell.
+int PhysicsWorld::cellOf(float v, float origin, int count, bool high) const {
+    int k = std::clamp(static_cast<int>(std::floor((v - origin) / cell_)), 0, count - 1);
+    auto border = [&](int i) { return origin + static_cast<float>(i) * cell_; };
+    if (high) {
+        while (k > 0 && border(k) >= v)
+            --k;
+        while (k + 1 < count && border(k + 1) < v)
+            ++k;
+    } else {
+        while (k > 0 && border(k) > v)
+            --k;
+        while (k + 1 < count && border(k + 1) <= v)
+            ++k;
+    }
+    return k;
 }
 
-int PhysicsWorld::cellZ(float z) const {
-    return std::clamp(static_cast<int>(std::floor((z - gridZ_) / cell_)), 0, nz_ - 1);
+void PhysicsWorld::cellsOf(const Shape& s, int& x0, int& x1, int& z0, int& z1) const {
+    x0 = cellOf(s.lo.x, gridX_, nx_, false);
+    x1 = cellOf(s.hi.x, gridX_, nx_, true);
+    z0 = cellOf(s.lo.z, gridZ_, nz_, false);
+    z1 = cellOf(s.hi.z, gridZ_, nz_, true);
+    x1 = std::max(x1, x0); // a flat shape still has its cell
+    z1 = std::max(z1, z0);
 }
 
 void PhysicsWorld::moveBodies(float dt) {
@@ -300,11 +322,16 @@ void PhysicsWorld::placeMoving() {
             shapeOf(m);
             if (!m.inGrid) {
                 place(slot);
-            } else if (m.shape.big != (m.x1 < m.x0) ||
-                       (!m.shape.big && (cellX(m.shape.lo.x) != m.x0 || cellX(m.shape.hi.x) != m.x1 ||
-                                         cellZ(m.shape.lo.z) != m.z0 || cellZ(m.shape.hi.z) != m.z1))) {
+            } else if (m.shape.big != (m.x1 < m.x0)) {
                 unplace(slot);
                 place(slot);
+            } else if (!m.shape.big) {
+                int x0, x1, z0, z1;
+                cellsOf(m.shape, x0, x1, z0, z1);
+                if (x0 != m.x0 || x1 != m.x1 || z0 != m.z0 || z1 != m.z1) {
+                    unplace(slot);
+                    place(slot);
+                }
             }
             ++i;
             continue;
@@ -315,6 +342,7 @@ void PhysicsWorld::placeMoving() {
         if (live && body) {
             m.body = body;
             m.bodyNode = bodyNode;
+            probe(slot);
             continue; // again, with the body it has now
         }
         setState(slot, live ? State::Resting : State::Parked, nullptr, nullptr); // takes it off this list
@@ -346,6 +374,7 @@ void PhysicsWorld::setState(uint32_t slot, State state, Rigidbody* body, Node* b
     m.state = state;
     m.body = body;
     m.bodyNode = bodyNode;
+    probe(slot);
     if (state == State::Moving) {
         m.listIndex = static_cast<uint32_t>(moving_.size());
         moving_.push_back(slot);
@@ -377,6 +406,7 @@ void PhysicsWorld::shapeOf(Member& m) {
     s.lo = s.center - half;
     s.hi = s.center + half;
     s.big = std::max(s.hi.x - s.lo.x, s.hi.z - s.lo.z) > kBigCells * kCell;
+    probe(static_cast<uint32_t>(&m - members_.data()));
 }
 
 // Into the grid of its state, or onto the list of big ones.
@@ -389,8 +419,7 @@ void PhysicsWorld::place(uint32_t slot) {
         (moving ? bigMoving_ : bigResting_).push_back(slot);
         return;
     }
-    m.x0 = cellX(m.shape.lo.x), m.x1 = cellX(m.shape.hi.x), m.z0 = cellZ(m.shape.lo.z),
-    m.z1 = cellZ(m.shape.hi.z);
+    cellsOf(m.shape, m.x0, m.x1, m.z0, m.z1);
     auto& cells = moving ? movingCells_ : restingCells_;
     if (cells.empty()) return; // the first refit places it
     for (int x = m.x0; x <= m.x1; ++x)
@@ -488,21 +517,33 @@ void PhysicsWorld::refit() {
             place(slot);
 }
 
-bool PhysicsWorld::touching(const Member& ma, const Member& mb) const {
-    const Shape& a = ma.shape;
-    const Shape& b = mb.shape;
+bool PhysicsWorld::touching(const Probe& a, const Probe& b) {
     if (!overlaps(a.lo, a.hi, b.lo, b.hi)) return false;
     if (a.sphere && b.sphere) {
         const float r = a.radius + b.radius;
         return distanceSquared(a.center, b.center) < r * r;
     }
     if (a.sphere || b.sphere) {
-        const Shape& ball = a.sphere ? a : b;
-        const Shape& box = a.sphere ? b : a;
+        const Probe& ball = a.sphere ? a : b;
+        const Probe& box = a.sphere ? b : a;
         return distanceSquared(glm::clamp(ball.center, box.lo, box.hi), ball.center) <
                ball.radius * ball.radius;
     }
     return true;
+}
+
+void PhysicsWorld::probe(uint32_t slot) {
+    const Member& m = members_[slot];
+    Probe& p = probes_[slot];
+    p.lo = m.shape.lo;
+    p.hi = m.shape.hi;
+    p.center = m.shape.center;
+    p.radius = m.shape.radius;
+    p.order = m.order;
+    p.sphere = m.shape.sphere;
+    p.trigger = m.shape.trigger;
+    p.moving = m.state == State::Moving;
+    p.body = m.body;
 }
 
 // Each moving collider owns its pairs with the world's colliders and with
@@ -515,22 +556,25 @@ void PhysicsWorld::findContacts() {
 
 void PhysicsWorld::findContacts(uint32_t slot) {
     Member& m = members_[slot];
-    const uint64_t pass = ++pass_;
+    if (++pass_ == 0) { // wrapped: older passes must not look like this one
+        std::fill(marks_.begin(), marks_.end(), Mark{});
+        pass_ = 1;
+    }
+    const uint32_t pass = pass_;
     for (const Contact& c : m.contacts)
-        if (members_[c.slot].serial == c.serial) held_[c.slot] = pass;
+        if (members_[c.slot].serial == c.serial) marks_[c.slot].held = pass;
     hits_.clear();
 
+    const Probe& me = probes_[slot];
     auto test = [&](uint32_t other) {
-        if (seen_[other] == pass) return;
-        seen_[other] = pass;
-        const Member& o = members_[other];
-        if (o.state == State::Moving) {
-            if (o.order < m.order || o.body == m.body) return;
-        } else if (!o.ptr->enabled) {
-            return;
-        }
-        if (!touching(m, o)) return;
-        found_[other] = pass;
+        Mark& k = marks_[other];
+        if (k.seen == pass) return;
+        k.seen = pass;
+        const Probe& o = probes_[other];
+        if (o.moving && (o.order < me.order || o.body == me.body)) return;
+        if (!touching(me, o)) return;
+        if (!o.moving && !members_[other].ptr->enabled) return;
+        k.found = pass;
         hits_.push_back(other);
     };
     if (m.shape.big) {
@@ -556,7 +600,7 @@ void PhysicsWorld::findContacts(uint32_t slot) {
     next_.clear();
     for (const Contact& c : m.contacts) {
         const Member& o = members_[c.slot];
-        if (o.serial == c.serial && found_[c.slot] == pass) {
+        if (o.serial == c.serial && marks_[c.slot].found == pass) {
             next_.push_back(c);
             continue;
         }
@@ -570,9 +614,9 @@ void PhysicsWorld::findContacts(uint32_t slot) {
         }
     }
     for (uint32_t other : hits_) {
-        if (held_[other] == pass) continue;
+        if (marks_[other].held == pass) continue;
         const Member& o = members_[other];
-        const bool trigger = m.shape.trigger || o.shape.trigger;
+        const bool trigger = me.trigger || probes_[other].trigger;
         next_.push_back({other, o.serial, trigger});
         if (!orphans_.empty()) {
             auto it = orphans_.find(orderKey(m.order, o.order));

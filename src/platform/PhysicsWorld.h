@@ -86,6 +86,19 @@ private:
         uint32_t listIndex = 0;               // in resting_ or moving_
         std::vector<Contact> contacts;        // the pairs a moving member owns
     };
+    // What a pair test reads of a collider, packed apart from the rest so a
+    // crowd's tests stay in cache.
+    struct Probe {
+        glm::vec3 lo{0.0f}, hi{0.0f}, center{0.0f};
+        float radius = 0.0f;
+        uint32_t order = 0;
+        bool sphere = false, trigger = false, moving = false;
+        const Rigidbody* body = nullptr;
+    };
+    // The owner's pass that last tested the slot, found it touching, held it before.
+    struct Mark {
+        uint32_t seen = 0, found = 0, held = 0;
+    };
     struct Event {
         Engine::Contact kind;
         Ref<Collider> first, second;
@@ -121,11 +134,12 @@ private:
     void refit();
     bool fits(const Shape& s) const;
     // Clamped into the grid, so anything outside falls into the border cells.
-    int cellX(float x) const;
-    int cellZ(float z) const;
+    int cellOf(float v, float origin, int count, bool high) const;
+    void cellsOf(const Shape& s, int& x0, int& x1, int& z0, int& z1) const;
     void findContacts();
     void findContacts(uint32_t slot);
-    bool touching(const Member& a, const Member& b) const;
+    void probe(uint32_t slot);
+    static bool touching(const Probe& a, const Probe& b);
     void enter(const Member& a, const Member& b, bool trigger);
     void settleOrphans();
     void dispatch();
@@ -148,9 +162,9 @@ private:
     int nx_ = 1, nz_ = 1;
     std::vector<std::vector<uint32_t>> restingCells_, movingCells_;
 
-    // Per slot, the owner's pass that last saw it: tested, held before, found.
-    std::vector<uint64_t> seen_, held_, found_;
-    uint64_t pass_ = 0;
+    std::vector<Probe> probes_;
+    std::vector<Mark> marks_;
+    uint32_t pass_ = 0;
     std::vector<uint32_t> hits_;
     std::vector<Contact> next_;
     std::unordered_map<uint64_t, Orphan> orphans_;
