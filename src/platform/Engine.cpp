@@ -352,8 +352,11 @@ void Engine::Frame(float unscaledDelta) {
     runHook(updates_, &ComponentType::update);
     tweens_->Update(t.deltaTime, t.unscaledDeltaTime);
     runHook(lateUpdates_, &ComponentType::lateUpdate);
-    runHook(animatorIKs_, &ComponentType::animatorIK);
-    runHook(applyIKs_, &ComponentType::applyIK);
+    // Poses are only ever seen: a headless run leaves its figures' limbs alone.
+    if (!headless_) {
+        runHook(animatorIKs_, &ComponentType::animatorIK);
+        runHook(applyIKs_, &ComponentType::applyIK);
+    }
     if (backend_) backend_->Render(*this);
 
     t.time += t.deltaTime;

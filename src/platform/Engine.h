@@ -11,7 +11,7 @@
 //   5. tweens and delayed calls (scaled or unscaled time)
 //   6. LateUpdate
 //   7. the animation pass (OnAnimatorIK), then the animation controllers bend
-//      their limbs toward the goals just set (ApplyIK)
+//      their limbs toward the goals just set (ApplyIK); none in a headless run
 //   8. render (the backend reads the scene; it never changes it)
 //   9. end of frame: nodes destroyed this frame are freed, a requested scene load happens
 // Components are called in the order they were added; one added during a
@@ -85,6 +85,11 @@ public:
     TweenService& tweens() { return *tweens_; }
     void SetBackend(Backend* backend) { backend_ = backend; }
     Backend* backend() const { return backend_; }
+    // Nothing this engine runs is ever shown or heard (the headless runner):
+    // work only a screen would show is skipped (the animation pass, particles),
+    // and game state stays what it would be on screen.
+    void SetHeadless(bool headless) { headless_ = headless; }
+    bool headless() const { return headless_; }
 
     // Called by physics after each step to deliver a trigger or collision to the components on a node.
     enum class Contact { TriggerEnter, TriggerExit, CollisionEnter };
@@ -144,6 +149,7 @@ private:
     WatchHook watchHook_;
     TimeState time_;
     double accumulator_ = 0.0;
+    bool headless_ = false;
 };
 
 // Time of the current engine, for game code.
