@@ -7,10 +7,10 @@
 // (scripts/bench-sim), as its scripted player lives in that program.
 
 #include "core/Manager.h"
-#include "platform/Engine.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/Random.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/services/SettingsStore.h"
 #include "scene/SampleScene.h"
 #include "tiles/Tile.h"
 #include "units/ColliderCheck.h"

@@ -162,7 +162,12 @@ void PhysicsWorld::Step(float dt) {
 // cell. Both ends compare the raw bound with the same border values, so two
 // shapes that overlap by any amount still share a cell.
 int PhysicsWorld::cellOf(float v, float origin, int count, bool high) const {
-    int k = std::clamp(static_cast<int>(std::floor((v - origin) / cell_)), 0, count - 1);
+    const float q = (v - origin) / cell_;
+    const float whole = std::floor(q);
+    // Well inside a cell the borders cannot disagree with the division.
+    if (q - whole > 0.01f && q - whole < 0.99f && whole >= 0.0f && whole < static_cast<float>(count))
+        return static_cast<int>(whole);
+    int k = std::clamp(static_cast<int>(std::clamp(whole, -1.0f, static_cast<float>(count))), 0, count - 1);
     auto border = [&](int i) { return origin + static_cast<float>(i) * cell_; };
     if (high) {
         while (k > 0 && border(k) >= v)
