@@ -35,6 +35,7 @@ struct World {
     Manager* manager = nullptr;
 
     World(unsigned long long seed, int size) {
+        engine.SetHeadless(true); // as firstfolk-sim runs
         char folder[] = "/tmp/firstfolk-bench-XXXXXX";
         if (!mkdtemp(folder) || !pf::Prefs().Open(folder)) std::abort();
         folder_ = folder;

@@ -56,7 +56,7 @@ std::shared_ptr<const Collider::GroundGrid> Collider::GroundGrid::Build(const Me
     }
     const float w = std::max(g->maxX - g->minX, 1e-3f);
     const float d = std::max(g->maxZ - g->minZ, 1e-3f);
-    g->cell = std::max(2.0f * std::sqrt(w * d / static_cast<float>(count)), std::max(w, d) / (kMaxCells - 1));
+    g->cell = std::max(std::sqrt(w * d / static_cast<float>(count)), std::max(w, d) / (kMaxCells - 1));
     g->nx = static_cast<int>(w / g->cell) + 1;
     g->nz = static_cast<int>(d / g->cell) + 1;
 
