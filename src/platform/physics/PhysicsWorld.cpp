@@ -425,6 +425,8 @@ void PhysicsWorld::place(uint32_t slot) {
         return;
     }
     cellsOf(m.shape, m.x0, m.x1, m.z0, m.z1);
+    probes_[slot].x0 = static_cast<int16_t>(m.x0);
+    probes_[slot].z0 = static_cast<int16_t>(m.z0);
     auto& cells = moving ? movingCells_ : restingCells_;
     if (cells.empty()) return; // the first refit places it
     for (int x = m.x0; x <= m.x1; ++x)
@@ -522,7 +524,7 @@ void PhysicsWorld::refit() {
             place(slot);
 }
 
-bool PhysicsWorld::touching(const Probe& a, const Probe& b) {
+[[gnu::always_inline]] inline bool PhysicsWorld::touching(const Probe& a, const Probe& b) {
     if (!overlaps(a.lo, a.hi, b.lo, b.hi)) return false;
     if (a.sphere && b.sphere) {
         const float r = a.radius + b.radius;
@@ -593,8 +595,15 @@ void PhysicsWorld::findContacts(uint32_t slot) {
                 const size_t cell = static_cast<size_t>(x) * nz_ + z;
                 for (uint32_t other : restingCells_[cell])
                     test(other);
-                for (uint32_t other : movingCells_[cell])
-                    test(other);
+                // Two moving colliders meet only in the first cell they share: no marks needed.
+                for (uint32_t other : movingCells_[cell]) {
+                    const Probe& o = probes_[other];
+                    if (o.order <= me.order || std::max(me.x0, o.x0) != x || std::max(me.z0, o.z0) != z ||
+                        o.body == me.body || !touching(me, o))
+                        continue;
+                    marks_[other].found = pass;
+                    hits_.push_back(other);
+                }
             }
         for (uint32_t other : bigResting_)
             test(other);

@@ -15,9 +15,9 @@
 //      difference against the list becomes events, collected first and
 //      dispatched after: leaves, then entries, then collisions.
 
-#include "platform/physics/Collider.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <glm/glm.hpp>
@@ -93,6 +93,7 @@ private:
         float radius = 0.0f;
         uint32_t order = 0;
         bool sphere = false, trigger = false, moving = false;
+        int16_t x0 = 0, z0 = 0; // its first cell, for a moving one in the grid
         const Rigidbody* body = nullptr;
     };
     // The owner's pass that last tested the slot, found it touching, held it before.
