@@ -3,15 +3,15 @@
 #include "interaction/SystemAudio.h"
 #include "interaction/SystemText.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/ui/Button.h"
 #include "platform/core/Engine.h"
-#include "platform/ui/Label.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/services/Resources.h"
 #include "platform/services/RewardedAds.h"
 #include "platform/services/ScriptedRewardedAds.h"
 #include "platform/services/SettingsStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "scene/SampleScene.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +68,7 @@ protected:
         pf::SetRewardedAds(nullptr);
         pf::Log::SetSink(nullptr);
         pf::Log::SetFile({});
+        pf::Prefs().WaitForWrites(); // the store's last save lands before its folder goes
         fs::remove_all(folder);
     }
 

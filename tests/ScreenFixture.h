@@ -7,10 +7,10 @@
 #include "interaction/SystemAudio.h"
 #include "interaction/SystemText.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/ui/Canvas.h"
 #include "platform/core/Engine.h"
-#include "platform/ui/Label.h"
 #include "platform/services/SettingsStore.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Label.h"
 #include "scene/AudioScene.h"
 #include "scene/ScreenScene.h"
 #include "world/CreateMap.h"
@@ -46,6 +46,7 @@ protected:
     }
     void TearDown() override {
         pf::Prefs().DeleteAll();
+        pf::Prefs().WaitForWrites(); // the store's last save lands before its folder goes
         std::filesystem::remove_all(folder);
     }
 

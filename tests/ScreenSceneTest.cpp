@@ -2,14 +2,14 @@
 #include "interaction/SystemButton.h"
 #include "interaction/SystemText.h"
 #include "interaction/UiFollow.h"
-#include "platform/ui/Button.h"
 #include "platform/core/Engine.h"
+#include "platform/render/Screen.h"
+#include "platform/services/Resources.h"
+#include "platform/services/SettingsStore.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Label.h"
-#include "platform/services/Resources.h"
-#include "platform/render/Screen.h"
-#include "platform/services/SettingsStore.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiGroup.h"
 #include "scene/SampleScene.h"
@@ -44,6 +44,7 @@ protected:
     void TearDown() override {
         pf::Screen::SetSize(1280, 720);
         pf::Prefs().DeleteAll();
+        pf::Prefs().WaitForWrites(); // the store's last save lands before its folder goes
         fs::remove_all(folder);
     }
 

@@ -2,9 +2,9 @@
 
 #include "ads/Admob.h"
 #include "persistence/Save.h"
+#include "platform/services/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/services/SettingsStore.h"
 #include "platform/ui/Ui.h"
 #include "scene/SampleScene.h"
 #include "scene/ScreenScene.h"
@@ -77,6 +77,7 @@ protected:
     void TearDown() override {
         pf::Time::SetTimeScale(1.0f);
         pf::Prefs().DeleteAll();
+        pf::Prefs().WaitForWrites(); // the store's last save lands before its folder goes
         fs::remove_all(folder);
         SmallWorld::TearDown();
     }
@@ -719,6 +720,7 @@ protected:
     void TearDown() override {
         pf::Time::SetTimeScale(1.0f);
         pf::Prefs().DeleteAll();
+        pf::Prefs().WaitForWrites(); // the store's last save lands before its folder goes
         fs::remove_all(folder);
         pf::Resources::SetRoot(oldRoot);
     }
