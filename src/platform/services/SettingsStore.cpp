@@ -595,7 +595,7 @@ bool SettingsStore::Flush() {
 
 bool SettingsStore::FlushInBackground() {
     if (!CanWrite()) return Flush(); // refused at once, with the same line
-    tookWriterFailure();
+    if (m_writer) tellWriterFailure(m_writer->TakeError());
     if (!m_dirty) return true;
     if (!m_writer) m_writer = std::make_unique<Writer>(m_folder);
     m_writer->Post(text());
@@ -604,19 +604,12 @@ bool SettingsStore::FlushInBackground() {
 }
 
 bool SettingsStore::WaitForWrites() {
-    if (!m_writer) return true;
-    const std::string wrong = m_writer->Wait();
-    if (wrong.empty()) return true;
-    Log::Error("cannot save settings to " + quoted(m_folder / kFileName) + ": " + wrong);
-    m_dirty = true;
-    return false;
+    return !m_writer || !tellWriterFailure(m_writer->Wait());
 }
 
 // A background write that failed is told here, on the game thread, and the
 // values are marked for writing again.
-bool SettingsStore::tookWriterFailure() {
-    if (!m_writer) return false;
-    const std::string wrong = m_writer->TakeError();
+bool SettingsStore::tellWriterFailure(const std::string& wrong) {
     if (wrong.empty()) return false;
     Log::Error("cannot save settings to " + quoted(m_folder / kFileName) + ": " + wrong);
     m_dirty = true;

@@ -104,7 +104,7 @@ private:
     class Writer;
 
     void readFile();
-    bool tookWriterFailure();
+    bool tellWriterFailure(const std::string& wrong);
     void keepDamaged(std::string_view reason);
     std::string text() const;
 
