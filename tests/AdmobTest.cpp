@@ -89,7 +89,7 @@ protected:
     void openRewardOffer() {
         manager->TransformBoxSpecialMenu->SetActive(true);
         pf::Time::SetTimeScale(0.0f);
-        text().SetDis("広告を試聴して「知恵の実×5」を獲得しますか？", *text().DisCommon, 0.0f,
+        text().SetDis("広告を視聴して「知恵の実×5」を獲得しますか？", *text().DisCommon, 0.0f,
                       EnumButton::ShowReward);
     }
 

@@ -153,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, SystemButtonRouteTest,
     ::testing::Values(RouteCase{"Lock", "「知恵の実」がありません", nullptr, "Lock"},
                       RouteCase{"Impossible", "今は使用できません", nullptr, "Lock"},
-                      RouteCase{"ButtonReward", "広告を試聴して「知恵の実×5」を獲得しますか？", "ShowReward",
+                      RouteCase{"ButtonReward", "広告を視聴して「知恵の実×5」を獲得しますか？", "ShowReward",
                                 "Button"},
                       RouteCase{"ButtonSave", "セーブしますか？", "Save", "Button"},
                       RouteCase{"ButtonNewGame", "世界を作り直して、初めからやり直しますか？",

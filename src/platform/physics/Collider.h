@@ -44,12 +44,13 @@ public:
     // Joins the engine's physics world.
     void Start();
 
+    // World height of the mesh surface straight under (x, z); none off the
+    // mesh and for the other shapes.
+    std::optional<float> groundHeight(float x, float z);
+
 private:
     friend class PhysicsWorld;
     struct GroundGrid;
-
-    // World height of the mesh surface straight under (x, z); none off the mesh.
-    std::optional<float> groundHeight(float x, float z);
 
     // Its place in the physics world; a copy (a clone) has not joined yet.
     struct Slot {
