@@ -1,4 +1,5 @@
 #include "ads/Admob.h"
+#include "TestFolder.h"
 #include "core/Manager.h"
 #include "interaction/SystemAudio.h"
 #include "interaction/SystemText.h"
@@ -49,8 +50,7 @@ Line error(std::string text) {
 class AdmobTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("ff-admob-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder = TestFolder("ff-admob");
         fs::remove_all(folder);
         ASSERT_TRUE(pf::Prefs().Open(folder));
         pf::Resources::SetRoot(kData);

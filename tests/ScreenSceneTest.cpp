@@ -1,3 +1,4 @@
+#include "TestFolder.h"
 #include "core/Data.h"
 #include "core/Manager.h"
 #include "interaction/SystemButton.h"
@@ -43,9 +44,7 @@ class ScreenSceneTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // One folder per test: ctest runs the tests of a suite side by side.
-        folder = fs::temp_directory_path() /
-                 ("ff-screen-scene-" +
-                  std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder = TestFolder("ff-screen-scene");
         fs::remove_all(folder);
         ASSERT_TRUE(pf::Prefs().Open(folder));
         pf::Prefs().DeleteAll();

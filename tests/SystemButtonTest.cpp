@@ -1,4 +1,5 @@
 #include "SmallWorld.h"
+#include "TestFolder.h"
 
 #include "ads/Admob.h"
 #include "persistence/Save.h"
@@ -36,9 +37,7 @@ bool contains(const std::vector<std::string>& list, const std::string& name) {
 class SystemButtonTest : public SmallWorld {
 protected:
     void SetUp() override {
-        folder =
-            fs::temp_directory_path() /
-            ("ff-buttons-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder = TestFolder("ff-buttons");
         fs::remove_all(folder);
         ASSERT_TRUE(pf::Prefs().Open(folder));
         pf::Prefs().DeleteAll();
@@ -705,9 +704,7 @@ class NewWorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // One folder per test: ctest runs the tests of a suite side by side.
-        folder =
-            fs::temp_directory_path() /
-            ("ff-new-world-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder = TestFolder("ff-new-world");
         fs::remove_all(folder);
         ASSERT_TRUE(pf::Prefs().Open(folder));
         pf::Prefs().DeleteAll();
