@@ -298,6 +298,34 @@ TEST_F(SettingsStoreTest, BackgroundFlushesLandInOrderAndAFailedOneIsToldAndWrit
     EXPECT_EQ(errors.size(), 1u);
 }
 
+// The browser copies the folder to its storage here: after each write that
+// reached the file, never after one that failed or wrote nothing.
+TEST_F(SettingsStoreTest, TheAfterFlushHookRunsOnlyOnceAFlushHasWrittenTheFile) {
+    pf::SettingsStore store = open();
+    std::vector<std::string> seen;
+    store.SetAfterFlush([&] { seen.push_back(readBytes(folder / "settings.txt")); });
+    store.SetInt("k", 1);
+    ASSERT_TRUE(store.Flush());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NE(seen[0].find("i\tk\t1\n"), std::string::npos); // the file is complete when the hook runs
+    EXPECT_TRUE(store.Flush());                              // nothing changed
+    EXPECT_EQ(seen.size(), 1u);
+
+    store.SetInt("k", 2);
+    {
+        const FileSizeLimit full(8);
+        EXPECT_FALSE(store.Flush());
+    }
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(seen.size(), 2u);
+    // With the hook a background flush writes at once, on this thread, and runs it.
+    store.SetInt("k", 3);
+    EXPECT_TRUE(store.FlushInBackground());
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_NE(seen[2].find("i\tk\t3\n"), std::string::npos);
+}
+
 TEST_F(SettingsStoreTest, WellFormedFileOpensWithoutErrors) {
     fs::create_directories(folder);
     writeBytes(folder / "settings.txt",

@@ -3,9 +3,10 @@
 #include "core/Manager.h"
 #include "interaction/SystemAudio.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Engine.h"
 #include "platform/audio/Synth.h"
+#include "platform/core/Engine.h"
 
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -41,16 +42,26 @@ const SystemAudio& clips() {
     return made;
 }
 
-// Made after the clips, so it is joined before they go at the end of the program.
+// Made after the clips, so it is joined before they go at the end of the
+// program. Where there are no threads the clips are made when first played.
 void makeClipsInTheBackground() {
-    static std::jthread worker([] {
-        const SystemAudio& a = clips();
-        for (const pf::AudioClip* c :
-             {&a.ClipCelebrate, &a.ClipFireworks, &a.ClipButton, &a.ClipGaugeVillage, &a.ClipCollectPeople,
-              &a.ClipDis, &a.ClipLock, &a.ClipStep, &a.ClipLookDirection, &a.ClipBuild, &a.ClipDrift,
-              &a.ClipContinent, &a.Clip交換, &a.ClipVoice, &a.ClipVillageUp, &a.ClipVillageDamage})
-            c->data();
-    });
+    static const bool started = [] {
+        try {
+            static std::jthread worker([] {
+                const SystemAudio& a = clips();
+                for (const pf::AudioClip* c :
+                     {&a.ClipCelebrate, &a.ClipFireworks, &a.ClipButton, &a.ClipGaugeVillage,
+                      &a.ClipCollectPeople, &a.ClipDis, &a.ClipLock, &a.ClipStep, &a.ClipLookDirection,
+                      &a.ClipBuild, &a.ClipDrift, &a.ClipContinent, &a.Clip交換, &a.ClipVoice,
+                      &a.ClipVillageUp, &a.ClipVillageDamage})
+                    c->data();
+            });
+            return true;
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }();
+    (void)started;
 }
 
 pf::AudioSource& source(pf::Engine& engine, const char* name, pf::Node& parent, float volume) {

@@ -590,14 +590,24 @@ bool SettingsStore::Flush() {
         return false;
     }
     m_dirty = false;
+    if (m_afterFlush) m_afterFlush();
     return true;
 }
 
 bool SettingsStore::FlushInBackground() {
-    if (!CanWrite()) return Flush(); // refused at once, with the same line
+    // Refused at once, with the same line; and where a hook makes the files
+    // durable after each write (the browser, whose files live in memory and
+    // which has no threads), the write stays on this thread, as Flush's.
+    if (!CanWrite() || m_afterFlush) return Flush();
     if (m_writer) tellWriterFailure(m_writer->TakeError());
     if (!m_dirty) return true;
-    if (!m_writer) m_writer = std::make_unique<Writer>(m_folder);
+    if (!m_writer) {
+        try {
+            m_writer = std::make_unique<Writer>(m_folder);
+        } catch (const std::system_error&) {
+            return Flush(); // no threads here
+        }
+    }
     m_writer->Post(text());
     m_dirty = false;
     return true;

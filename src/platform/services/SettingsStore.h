@@ -79,6 +79,10 @@ public:
     // store is about 61 MB, and reading is all in memory.
     static constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
 
+    // Runs after every Flush that wrote the file: where the file system keeps
+    // files in memory (the browser), the backend makes them durable here.
+    void SetAfterFlush(std::function<void()> hook) { m_afterFlush = std::move(hook); }
+
     // --data-dir, else FIRSTFOLK_DATA_DIR, else $XDG_DATA_HOME/firstfolk,
     // else ~/.local/share/firstfolk.
     static std::filesystem::path ResolveFolder(std::string_view cliOverride);
@@ -120,6 +124,7 @@ private:
     std::filesystem::path m_keptCopy;
     FolderLock m_lock;
     std::unique_ptr<Writer> m_writer; // made at the first background flush
+    std::function<void()> m_afterFlush;
 };
 
 // The store the game uses.
