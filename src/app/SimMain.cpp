@@ -334,6 +334,7 @@ int main(int argc, char** argv) {
     pf::ScriptedRewardedAds ads;
     pf::SetRewardedAds(&ads);
     pf::Engine engine;
+    engine.SetHeadless(true);
     pf::PhysicsWorld physics(engine);
     RegisterSampleScene(engine);
     if (!engine.LoadSceneNow(kSampleScene)) return 1;

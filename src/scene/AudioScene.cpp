@@ -3,39 +3,74 @@
 #include "core/Manager.h"
 #include "interaction/SystemAudio.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/Synth.h"
 #include "platform/core/Engine.h"
 #include "scene/Sounds.h"
 
+#include <system_error>
+#include <thread>
+
 namespace {
 
-// The clips are made once per run: a scene reload (a new game) must not wait for the synthesiser again.
+// The clips are made once per run and only when first played (a headless run
+// plays none), so neither start-up nor a scene reload (a new game) waits for
+// the synthesiser. On screen a worker makes them all in the background
+// before they are likely wanted.
 const SystemAudio& clips() {
     static const SystemAudio made = [] {
+        auto clip = [](const char* name, pf::AudioClip (*make)()) {
+            return pf::AudioClip::Deferred(name, pf::Synth::kSampleRate, make);
+        };
         SystemAudio a;
-        a.ClipCelebrate = Sounds::Celebrate();
-        a.ClipFireworks = Sounds::Fireworks();
-        a.ClipButton = Sounds::Button();
-        a.ClipGaugeVillage = Sounds::GaugeVillage();
-        a.ClipCollectPeople = Sounds::CollectPeople();
-        a.ClipDis = Sounds::Dis();
-        a.ClipLock = Sounds::Lock();
-        a.ClipStep = Sounds::Step();
-        a.ClipLookDirection = Sounds::LookDirection();
-        a.ClipBuild = Sounds::Build();
-        a.ClipDrift = Sounds::Drift();
-        a.ClipContinent = Sounds::Continent();
-        a.Clip交換 = Sounds::Exchange();
-        a.ClipVoice = Sounds::Voice();
-        a.ClipVillageUp = Sounds::VillageUp();
-        a.ClipVillageDamage = Sounds::VillageDamage();
+        a.ClipCelebrate = clip("celebrate", Sounds::Celebrate);
+        a.ClipFireworks = clip("fireworks", Sounds::Fireworks);
+        a.ClipButton = clip("button", Sounds::Button);
+        a.ClipGaugeVillage = clip("gauge-village", Sounds::GaugeVillage);
+        a.ClipCollectPeople = clip("collect-people", Sounds::CollectPeople);
+        a.ClipDis = clip("dis", Sounds::Dis);
+        a.ClipLock = clip("lock", Sounds::Lock);
+        a.ClipStep = clip("step", Sounds::Step);
+        a.ClipLookDirection = clip("look-direction", Sounds::LookDirection);
+        a.ClipBuild = clip("build", Sounds::Build);
+        a.ClipDrift = clip("drift", Sounds::Drift);
+        a.ClipContinent = clip("continent", Sounds::Continent);
+        a.Clip交換 = clip("exchange", Sounds::Exchange);
+        a.ClipVoice = clip("voice", Sounds::Voice);
+        a.ClipVillageUp = clip("village-up", Sounds::VillageUp);
+        a.ClipVillageDamage = clip("village-damage", Sounds::VillageDamage);
         return a;
     }();
     return made;
 }
 
-pf::AudioClip music() {
-    static const pf::AudioClip made = Sounds::MusicLoop();
+const pf::AudioClip& music() {
+    static const pf::AudioClip made =
+        pf::AudioClip::Deferred("music", pf::Synth::kSampleRate, Sounds::MusicLoop);
     return made;
+}
+
+// Made after the clips, so it is joined before they go at the end of the
+// program. Where there are no threads the clips are made when first played.
+void makeClipsInTheBackground() {
+    static const bool started = [] {
+        try {
+            music(); // made before the worker, so it goes after the worker is joined
+            static std::jthread worker([] {
+                const SystemAudio& a = clips();
+                music().data();
+                for (const pf::AudioClip* c :
+                     {&a.ClipCelebrate, &a.ClipFireworks, &a.ClipButton, &a.ClipGaugeVillage,
+                      &a.ClipCollectPeople, &a.ClipDis, &a.ClipLock, &a.ClipStep, &a.ClipLookDirection,
+                      &a.ClipBuild, &a.ClipDrift, &a.ClipContinent, &a.Clip交換, &a.ClipVoice,
+                      &a.ClipVillageUp, &a.ClipVillageDamage})
+                    c->data();
+            });
+            return true;
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }();
+    (void)started;
 }
 
 pf::AudioSource& source(pf::Engine& engine, const char* name, pf::Node& parent, float volume) {
@@ -51,9 +86,10 @@ SystemAudio& BuildAudio(pf::Engine& engine, Manager& manager) {
     SystemAudio& audio = node.Add<SystemAudio>();
     // The component copy carries only the clips; sources and the hub are set below.
     audio = clips();
+    if (engine.backend()) makeClipsInTheBackground();
     // The backend's mixer loops the music under the effects.
     pf::AudioSource& bgm = source(engine, "AudioSourceBGM", node, 0.5f);
-    bgm.loopClip = music;
+    bgm.loopClip = [] { return music(); };
     audio.AudioSourceBGM = &bgm;
     audio.ThisAudioSource = &source(engine, "AudioSE", node, 0.9f);
     // Steps and damage come often: quieter, on their own source.
