@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Synth.h"
 #include "platform/core/Engine.h"
+#include "platform/system/System.h"
 #include "scene/Sounds.h"
 
 #include <system_error>
@@ -53,9 +54,17 @@ const pf::AudioClip& music() {
 // program. Where there are no threads the clips are made when first played.
 void makeClipsInTheBackground() {
     static const bool started = [] {
+        if (!pf::System::HasThreads()) return false;
         try {
             music(); // made before the worker, so it goes after the worker is joined
-            static std::jthread worker([] {
+            // A thread joined at the end of the program (the browser's library has no jthread).
+            struct Joined {
+                std::thread thread;
+                ~Joined() {
+                    if (thread.joinable()) thread.join();
+                }
+            };
+            static Joined worker{std::thread([] {
                 const SystemAudio& a = clips();
                 music().data();
                 for (const pf::AudioClip* c :
@@ -64,7 +73,7 @@ void makeClipsInTheBackground() {
                       &a.ClipBuild, &a.ClipDrift, &a.ClipContinent, &a.Clip交換, &a.ClipVoice,
                       &a.ClipVillageUp, &a.ClipVillageDamage})
                     c->data();
-            });
+            })};
             return true;
         } catch (const std::system_error&) {
             return false;
