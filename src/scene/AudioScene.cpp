@@ -45,6 +45,7 @@ const SystemAudio& clips() {
 // Made after the clips, so it is joined before they go at the end of the
 // program. Where there are no threads the clips are made when first played.
 void makeClipsInTheBackground() {
+#if defined(__cpp_lib_jthread) && (!defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__))
     static const bool started = [] {
         try {
             static std::jthread worker([] {
@@ -62,6 +63,7 @@ void makeClipsInTheBackground() {
         }
     }();
     (void)started;
+#endif
 }
 
 pf::AudioSource& source(pf::Engine& engine, const char* name, pf::Node& parent, float volume) {
