@@ -13,9 +13,13 @@
 
 struct SDL_Window;
 
+namespace pf::gles {
+class GlRenderer;
+}
+
 namespace pf::desktop {
 
-class GlRenderer;
+using gles::GlRenderer;
 
 class SdlBackend : public Backend {
 public:

@@ -422,6 +422,7 @@ bool SettingsStore::Flush() {
     ::close(dir);
     if (!synced) return fail("syncing the folder", error);
     m_dirty = false;
+    if (m_afterFlush) m_afterFlush();
     return true;
 }
 

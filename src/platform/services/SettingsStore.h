@@ -40,6 +40,10 @@ public:
 
     const std::filesystem::path& Folder() const { return m_folder; }
 
+    // Runs after every Flush that wrote the file: where the file system keeps
+    // files in memory (the browser), the backend makes them durable here.
+    void SetAfterFlush(std::function<void()> hook) { m_afterFlush = std::move(hook); }
+
     // --data-dir, else FIRSTFOLK_DATA_DIR, else $XDG_DATA_HOME/firstfolk,
     // else ~/.local/share/firstfolk.
     static std::filesystem::path ResolveFolder(std::string_view cliOverride);
@@ -57,6 +61,7 @@ private:
     bool m_dirty = false;
     // Set when a damaged file could not be moved aside: writing would destroy it.
     bool m_keepFile = false;
+    std::function<void()> m_afterFlush;
 };
 
 // The store the game uses.
