@@ -387,17 +387,25 @@ GlRenderer::GpuMesh* GlRenderer::upload(const std::shared_ptr<Mesh>& mesh) {
     }
     if (gpu.version == mesh->version()) return &gpu;
     fill(gpu.buffers, *mesh);
-    // A far copy only where it saves a good part of the triangles.
-    std::optional<Mesh> far;
-    if (mesh->triangles().size() / 3 >= kFarMinTriangles) far = MeshLod::Simplify(*mesh, kFarCells);
-    if (far && far->triangles().size() * 4 <= mesh->triangles().size() * 3) {
-        fill(gpu.far, *far);
-    } else {
-        release(gpu.far);
-    }
+    // The far copy is made again when first wanted (the ground never is).
+    release(gpu.far);
+    gpu.farKnown = false;
     gpu.bounds = mesh->bounds();
     gpu.version = mesh->version();
     return &gpu;
+}
+
+// Only where it saves a good part of the triangles; else the mesh itself.
+const GlRenderer::Buffers& GlRenderer::farOf(GpuMesh& gpu) {
+    if (!gpu.farKnown) {
+        gpu.farKnown = true;
+        const std::shared_ptr<Mesh> mesh = gpu.owner.lock();
+        if (mesh && mesh->triangles().size() / 3 >= kFarMinTriangles) {
+            const Mesh far = MeshLod::Simplify(*mesh, kFarCells);
+            if (far.triangles().size() * 4 <= mesh->triangles().size() * 3) fill(gpu.far, far);
+        }
+    }
+    return gpu.far.vertexCount > 0 ? gpu.far : gpu.buffers;
 }
 
 void GlRenderer::release(Buffers& gpu) {
@@ -572,9 +580,7 @@ void GlRenderer::drawMeshes(const glm::mat4& viewProj, float pixelsPerUnit, cons
             setTint = d.tint;
         }
         const Buffers& buffers =
-            d.mesh->far.vertexCount > 0 && pixelRadius(d, viewProj, pixelsPerUnit) < kFarPixels
-                ? d.mesh->far
-                : d.mesh->buffers;
+            pixelRadius(d, viewProj, pixelsPerUnit) < kFarPixels ? farOf(*d.mesh) : d.mesh->buffers;
         if (boundVao != buffers.vao) {
             glBindVertexArray(buffers.vao);
             boundVao = buffers.vao;

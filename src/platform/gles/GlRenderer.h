@@ -67,7 +67,8 @@ private:
         std::weak_ptr<Mesh> owner;
         uint64_t version = ~0ull;
         Buffers buffers;
-        Buffers far; // pf::MeshLod's copy for a model a few pixels big; none when empty
+        Buffers far;           // pf::MeshLod's copy for a model a few pixels big; none when empty
+        bool farKnown = false; // whether `far` has been made for this version
         Bounds bounds;
         bool seen = false;
     };
@@ -100,6 +101,7 @@ private:
     GpuMesh* upload(const std::shared_ptr<Mesh>& mesh);
     void fill(Buffers& gpu, const Mesh& mesh);
     static void release(Buffers& gpu);
+    const Buffers& farOf(GpuMesh& gpu);
     void bindTarget(const RenderTarget* target);
     // On one of the mask's layers and not wholly outside the frustum.
     static bool drawn(const Draw& d, uint32_t mask, const Frustum& frustum);
