@@ -199,8 +199,7 @@ void printState(const pf::Engine& engine, const Options& o) {
         }
         const pf::Rect r = pf::Ui::ScreenRect(*node);
         const pf::Label* label = node->Get<pf::Label>();
-        const bool shown = node->activeInHierarchy() && pf::Ui::EffectiveAlpha(*node) > 0.01f &&
-                           (!label || (label->color.a > 0.01f && !label->text.empty()));
+        const bool shown = pf::Ui::Visible(*node);
         std::printf("rect %s %.1f %.1f %.1f %.1f %d %s\n", path.c_str(), static_cast<double>(r.x),
                     static_cast<double>(r.y), static_cast<double>(r.width), static_cast<double>(r.height),
                     shown ? 1 : 0, label ? label->text.c_str() : "");
@@ -236,6 +235,9 @@ int main(int argc, char** argv) {
     engine.SetBackend(&backend);
     RegisterSampleScene(engine);
     if (!engine.LoadSceneNow(kSampleScene)) return 1;
+
+    // Closing the window or leaving the game keeps everything since the last save.
+    backend.SetOnLeave([](pf::Engine& e) { SaveWorldNow(e); });
 
     size_t next = 0;
     std::optional<glm::vec2> stick;
@@ -276,11 +278,14 @@ int main(int argc, char** argv) {
         backend.Idle();
     }
 
+    // A start that stopped stays on screen, with its notice, until the window closes.
+    const Manager* manager = FindManager(engine);
+    const bool started = manager && manager->boolStartGame;
     printState(engine, options);
     if (!frameMs.empty())
         std::printf("%s\n", BenchSummary(frameMs, pf::Screen::width(), pf::Screen::height()).c_str());
     backend.StoreWindowSize();
     const bool flushed = store.Flush();
-    if (backend.screenshotFailed()) return 1;
+    if (backend.screenshotFailed() || !started) return 1;
     return flushed ? 0 : 1;
 }

@@ -6,14 +6,12 @@
 
 #include "app/BenchSummary.h"
 #include "app/WebProbe.h"
-#include "core/Manager.h"
-#include "persistence/Save.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/core/Random.h"
-#include "platform/services/RewardedAds.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Screen.h"
+#include "platform/services/RewardedAds.h"
 #include "platform/services/SettingsStore.h"
 #include "platform/services/StandInRewardedAds.h"
 #include "platform/web/WebBackend.h"
@@ -46,15 +44,11 @@ struct App {
     bool firstFrame = true;
 };
 
-// The world as the system menu's save keeps it, then the store made durable:
-// a page sent to the background may never come back.
+// The world as the system menu's save keeps it: a page sent to the
+// background may never come back. Before start-up has built a world there is
+// none to keep, but what the store holds is still made durable.
 void saveOnHide(App& app) {
-    Manager* manager = FindManager(app.engine);
-    if (manager && manager->boolStartGame && manager->Save) {
-        manager->Save->SaveAll();
-    } else {
-        pf::Prefs().Flush();
-    }
+    if (!SaveWorldNow(app.engine)) pf::Prefs().Flush();
 }
 
 void frame(void* data) {

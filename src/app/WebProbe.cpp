@@ -3,9 +3,10 @@
 #include "core/Manager.h"
 #include "interaction/SystemButton.h"
 #include "interaction/SystemText.h"
-#include "platform/ui/Button.h"
 #include "platform/core/Engine.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Joystick.h"
 #include "platform/ui/Ui.h"
 #include "scene/SampleScene.h"
 #include "tiles/Tile.h"
@@ -68,6 +69,8 @@ std::string button(const pf::Engine& engine, std::string_view name) {
         if (name == "Check" && manager->ButtonCheck) found = &manager->ButtonCheck->node();
         if (name == "System" && manager->ButtonSystem) found = &manager->ButtonSystem->node();
         if (name == "Save" && manager->ButtonSave) found = &manager->ButtonSave->node();
+        if (const Player* player = manager->Player.get(); name == "Stick" && player && player->Joystick)
+            found = &player->Joystick->node();
         // The message box's confirm button (はい).
         if (const SystemText* text = manager->SystemText.get(); name == "Confirm" && text && text->ButtonDis)
             found = &text->ButtonDis->node();

@@ -6,9 +6,11 @@
 #include "interaction/UiFollow.h"
 #include "persistence/Save.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/services/SettingsStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "platform/services/SettingsStore.h"
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/UiTweens.h"
 #include "tiles/Tile.h"
@@ -22,6 +24,7 @@
 
 #include <glm/glm.hpp>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -30,6 +33,8 @@ namespace {
 constexpr float kTitleSeconds = 4.0f;
 constexpr float kMarkerPulseSeconds = 1.0f;
 constexpr float kMarkerSmall = 0.75f;
+// Parts of the marker this high above its node float (the arrow); below it lies the ring.
+constexpr float kMarkerFloats = 1.0f;
 constexpr float kRoleDisDelay = 2.0f;
 constexpr float kVillageAdviceDelay = 4.0f;
 
@@ -76,17 +81,56 @@ void Manager::Start() {
     ::Data& data = *Data;
     if (!data.SetArrayTerrain() || !data.SetArrayUnit() || !data.SetArrayItem() || !data.SetArrayAnimal() ||
         !data.SetArrayRole())
-        return;
+        return tellStartStopped();
 
-    // A save that cannot be rebuilt has said why; a new world is made instead.
-    if (store.HasKey("IINTCOUNTTILE") && Save->Load()) {
+    // A save that cannot be rebuilt has said why and been kept aside; a new world is made instead.
+    const bool saved = store.HasKey("IINTCOUNTTILE");
+    worldLoaded_ = saved && Save->Load();
+    if (worldLoaded_) {
         showTitleFadingOut();
     } else {
         if (CanvasGroupTitle) pf::Engine::Current().DestroyImmediate(CanvasGroupTitle->node());
         CreateMap->NewMap();
         if (intCost <= 4) intCost = 5;
     }
+    tellStoreTrouble(saved && !worldLoaded_);
     boolStartGame = true;
+}
+
+namespace {
+
+// A path on two lines, folder and file: on one it would not fit the box.
+std::string whereKept(const std::filesystem::path& copy) {
+    return copy.parent_path().string() + "/\n" + copy.filename().string();
+}
+
+} // namespace
+
+void Manager::tellStartStopped() {
+    if (!SystemText) return;
+    SystemText->ShowNotice("ゲームのデータを読み込めなかったため、始められませんでした。\n"
+                           "ゲームを入れ直してください。くわしい記録はこちらです：\n" +
+                           whereKept(pf::Prefs().Folder() / "firstfolk.log"));
+}
+
+// The player hears of every store or save that could not be used, and where it was kept.
+void Manager::tellStoreTrouble(bool refusedSave) {
+    const pf::SettingsStore& store = pf::Prefs();
+    std::string notice;
+    if (store.OpenedDamaged() || refusedSave) {
+        notice = store.OpenedDamaged() ? "セーブデータが壊れていたため、最初から始めます。\n"
+                                       : "保存された世界を開けなかったため、新しい世界を始めます。\n";
+        if (!store.KeptCopy().empty())
+            notice += "元のデータはこちらに残してあります：\n" + whereKept(store.KeptCopy());
+        else
+            notice += "元のデータを守るため、この世界はセーブされません。";
+    }
+    if (store.HeldByAnother()) {
+        if (!notice.empty()) notice += "\n";
+        notice +=
+            "このデータは、もう一つ起動しているゲームが使っています。\nこちらの世界はセーブされません。";
+    }
+    if (!notice.empty() && SystemText) SystemText->ShowNotice(notice);
 }
 
 // The title fades and grows on unscaled time, so an early menu cannot freeze it.
@@ -200,12 +244,32 @@ void Manager::ResetVillageBox() {
 void Manager::SetMarkerWorld(pf::Node& TRASN対象) {
     pf::Node& marker = *TransformMarkerWorld;
     marker.SetPosition(TRASN対象.position());
+    layMarkerOnGround(marker);
     TweenMarkerWorld.Kill();
     marker.SetLocalScale(glm::vec3(kMarkerSmall));
     // Unscaled, so the marker keeps breathing while a menu holds time still.
     TweenMarkerWorld =
         pf::Tweens::Scale(marker, 1.0f, kMarkerPulseSeconds).SetLoops(-1, pf::LoopType::Yoyo).SetUpdate(true);
     marker.SetActive(true);
+}
+
+// A tile's ground climbs from its centre toward higher neighbours, so a flat
+// ring at the centre's height sinks into the slope: each point of the ring is
+// lifted onto the ground under it. The ground runs straight out from the
+// centre, so the pulse, which scales the marker about the centre, keeps the
+// ring on it at every size.
+void Manager::layMarkerOnGround(pf::Node& marker) {
+    pf::MeshFilter* filter = marker.Get<pf::MeshFilter>();
+    pf::Collider* ground = CreateMap ? CreateMap->ColliderMeshWorld.get() : nullptr;
+    if (!filter || !filter->mesh || !ground) return;
+    if (markerFlat_.empty()) markerFlat_ = filter->mesh->vertices();
+    const glm::vec3 at = marker.position();
+    std::vector<glm::vec3> vertices = markerFlat_;
+    for (glm::vec3& v : vertices) {
+        if (v.y >= kMarkerFloats) continue;
+        if (const std::optional<float> h = ground->groundHeight(at.x + v.x, at.z + v.z)) v.y += *h - at.y;
+    }
+    filter->mesh->SetVertices(std::move(vertices));
 }
 
 void Manager::HideMarkerWorld() {

@@ -5,8 +5,10 @@
 #include "core/Enums.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/ui/Sprite.h"
 #include "platform/core/Tween.h"
+#include "platform/ui/Sprite.h"
+
+#include <glm/glm.hpp>
 
 #include <string>
 #include <vector>
@@ -97,6 +99,19 @@ public:
     void SetMarkerWorld(pf::Node& TRASN対象);
     void HideMarkerWorld();
 
+    // The world of this scene came from the save (false: generated, also
+    // when a save was there but could not be loaded).
+    bool WorldLoaded() const { return worldLoaded_; }
+
 private:
     void showTitleFadingOut();
+    void tellStartStopped();
+    void tellStoreTrouble(bool refusedSave);
+
+    bool worldLoaded_ = false;
+
+    void layMarkerOnGround(pf::Node& marker);
+
+    // The marker's mesh as built, before it was laid on any ground.
+    std::vector<glm::vec3> markerFlat_;
 };

@@ -2,7 +2,8 @@
 // CSS pixels, device pixel ratio 3, touch): the page loads with no console
 // error, the world is drawn, a finger on the stick walks the avatar while
 // another taps the button that places the first person, a save survives a
-// reload, and the second load works with the server gone.
+// reload, the canvas follows a turn to landscape, and the second load works
+// with the server gone.
 // usage: node web_test.mjs WEB_DIR ARTEFACT_DIR PNG_CHECK
 import {execFileSync} from 'node:child_process';
 import {mkdirSync, writeFileSync} from 'node:fs';
@@ -52,8 +53,9 @@ try {
     fail('the sea and land colours are not both on the page');
   }
 
-  // Finger 1 holds the stick where it pressed (no push yet), finger 2 taps the tile's button.
-  const stick = [70, 700];
+  // Finger 1 holds the stick at its centre (no push yet), finger 2 taps the tile's button.
+  const base = await probe('button Stick');
+  const stick = toCss(state, base.x + base.w / 2, base.y + base.h / 2);
   await page.touch('touchStart', [[1, ...stick]]);
   const check = await probe('button Check');
   if (!check.shown) {
@@ -70,7 +72,7 @@ try {
   }
   const before = await probe('state');
   for (let i = 1; i <= 10; ++i) {
-    await page.touch('touchMove', [[1, stick[0] + 5 * i, stick[1] - 6 * i]]);
+    await page.touch('touchMove', [[1, stick[0] + 3 * i, stick[1] - 4 * i]]);
     await sleep(30);
   }
   await sleep(500);
@@ -81,6 +83,17 @@ try {
   if (moved > 1) ok(`dragging the stick walked the avatar ${moved.toFixed(1)} units`);
   else fail(`the avatar stayed put under a dragged stick (${moved.toFixed(2)})`);
   await shot('walked');
+
+  // A desktop browser's keys walk too.
+  const still = await probe('state');
+  await page.send('Input.dispatchKeyEvent', {type: 'keyDown', code: 'KeyW', key: 'w', windowsVirtualKeyCode: 87});
+  await sleep(400);
+  await page.send('Input.dispatchKeyEvent', {type: 'keyUp', code: 'KeyW', key: 'w', windowsVirtualKeyCode: 87});
+  await sleep(300);
+  const walked = await probe('state');
+  const keyed = Math.hypot(walked.avatar[0] - still.avatar[0], walked.avatar[2] - still.avatar[2]);
+  if (keyed > 0.5) ok(`holding W walked the avatar ${keyed.toFixed(1)} units`);
+  else fail(`the avatar stayed put while W was held (${keyed.toFixed(2)})`);
 
   // The system menu's save, then a reload.
   const syncs = await page.evaluate('Module.ffSyncs || 0');
@@ -116,6 +129,16 @@ try {
   if (state.people > 0) ok(`its ${state.people} people came back too`);
   else fail('the saved people did not come back');
   await shot('reloaded');
+
+  // Turned to landscape, the picture follows at the same pixel ratio.
+  await page.send('Emulation.setDeviceMetricsOverride', {width: 844, height: 390, deviceScaleFactor: 3, mobile: true,
+                                                        screenOrientation: {type: 'landscapePrimary', angle: 90}});
+  await sleep(500);
+  const turned = await probe('state');
+  if (turned.width === 2 * 844 && turned.height === 2 * 390) ok(`turned to landscape, the canvas is ${turned.width} x ${turned.height}`);
+  else fail(`turned to landscape, the canvas stayed ${turned.width} x ${turned.height}`);
+  await shot('landscape');
+  await page.send('Emulation.setDeviceMetricsOverride', {width: 390, height: 844, deviceScaleFactor: 3, mobile: true});
 
   // Offline: the server is gone, the service worker answers.
   await new Promise((r) => server.close(r));

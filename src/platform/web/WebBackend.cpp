@@ -91,6 +91,8 @@ void WebBackend::updateSize() {
     heightPx_ = h;
     emscripten_set_canvas_element_size(kCanvas, w, h);
     Screen::SetSize(w, h);
+    // The layout counts in CSS pixels, the browser's dp.
+    Screen::SetDpScale(static_cast<float>(pixelRatio_));
 }
 
 void WebBackend::setHidden(bool hidden) {

@@ -45,7 +45,7 @@ public:
     bool hidden() const { return hidden_; }
     // Seconds on the browser's clock.
     static double Now();
-    // CSS pixels per canvas pixel's side, as drawn.
+    // Drawn pixels per CSS pixel (the device pixel ratio, capped).
     double pixelRatio() const { return pixelRatio_; }
     // The page's "pagehide" listener lands here.
     static void PageHidden(void* self);

@@ -60,8 +60,11 @@ void ReportFirstFrame() {
     ffFirstFrame();
 }
 
+// WebGL's finish returns before the drawing is done; reading a pixel back cannot.
 void FinishGpu() {
-    glFinish();
+    unsigned char pixel[4];
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
 }
 
 } // namespace pf::web
