@@ -3,6 +3,7 @@
 // loop on the real clock (or on a fixed 1/60 s step for screenshots, scripted
 // runs and the bench).
 
+#include "app/InputScript.h"
 #include "core/Manager.h"
 #include "platform/Engine.h"
 #include "platform/Joystick.h"
@@ -22,10 +23,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <numeric>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,13 +57,6 @@ Input script: one command per line, '#' starts a comment.
                         (names separated by '/', from a root node)
 Frames count from 1. Window keys: F11 full screen; WASD or arrows walk, Shift dashes.
 )";
-
-struct ScriptLine {
-    long frame = 0;
-    bool tap = false;
-    float h = 0.0f, v = 0.0f;
-    std::string path;
-};
 
 struct Options {
     std::optional<unsigned long long> seed;
@@ -138,40 +130,6 @@ int parse(int argc, char** argv, Options& o) {
     return 0;
 }
 
-bool readScript(const std::string& path, std::vector<ScriptLine>& out) {
-    std::ifstream file(path);
-    if (!file) {
-        pf::Log::Error("cannot read the input script " + path);
-        return false;
-    }
-    std::string line;
-    for (int number = 1; std::getline(file, line); ++number) {
-        if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        std::string frame, first, second, extra;
-        if (!(words >> frame)) continue;
-        words >> first >> second >> extra;
-        ScriptLine s;
-        bool ok =
-            parseNumber(std::string_view(frame), s.frame) && s.frame >= 1 && !second.empty() && extra.empty();
-        if (ok && first == "tap") {
-            s.tap = true;
-            s.path = second;
-        } else if (ok) {
-            ok = parseNumber(std::string_view(first), s.h) && parseNumber(std::string_view(second), s.v);
-        }
-        if (!ok) {
-            pf::Log::Error("" + path + ":" + std::to_string(number) +
-                           ": expected \"FRAME H V\" or \"FRAME tap NODE_PATH\"");
-            return false;
-        }
-        out.push_back(s);
-    }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const ScriptLine& a, const ScriptLine& b) { return a.frame < b.frame; });
-    return true;
-}
-
 // The stick the avatar reads, if the scene has one yet.
 pf::Joystick* joystick(const pf::Engine& engine) {
     const Manager* manager = FindManager(engine);
@@ -221,8 +179,8 @@ void printBench(std::vector<double> ms) {
 int main(int argc, char** argv) {
     Options options;
     if (const int r = parse(argc, argv, options)) return r == 1 ? 0 : 2;
-    std::vector<ScriptLine> script;
-    if (!options.inputScript.empty() && !readScript(options.inputScript, script)) return 2;
+    std::vector<InputScript::Line> script;
+    if (!options.inputScript.empty() && !InputScript::Read(options.inputScript, script)) return 2;
 
     pf::SettingsStore& store = pf::Prefs();
     if (!store.Open(pf::SettingsStore::ResolveFolder(options.dataDir))) return 1;
@@ -253,7 +211,7 @@ int main(int argc, char** argv) {
     backend.SetAfterInput([&](pf::Engine& e) {
         const long frame = e.time().frameCount + 1;
         for (; next < script.size() && script[next].frame <= frame; ++next) {
-            const ScriptLine& s = script[next];
+            const InputScript::Line& s = script[next];
             if (!s.tap) {
                 stick = glm::vec2(s.h, s.v);
             } else if (pf::Node* node = e.Find(s.path); !node || !pf::Ui::Tap(*node)) {
