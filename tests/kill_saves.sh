@@ -67,10 +67,11 @@ check_loads() { # FILE HASH
 }
 
 declare -A seen=()
-leftover=0
+# One folder for every run, as a player has: whatever a killed run leaves in it stays.
+data=$work/run
+rm -rf "$data" && mkdir -p "$data"
 for i in $(seq 1 "$kills"); do
-    data=$work/run
-    rm -rf "$data" && mkdir -p "$data" && cp "$start" "$data/settings.txt"
+    cp "$start" "$data/settings.txt"
     "$sim" --seed 12 --size "$size" --seconds "$full" --play --save-every "$every" --data-dir "$data" >/dev/null 2>&1 &
     pid=$!
     delay_ms=$((span_ms * RANDOM / 32767))
@@ -94,11 +95,18 @@ for i in $(seq 1 "$kills"); do
     fi
     n=${version[$h]}
     seen[$n]=$((${seen[$n]:-0} + 1))
-    compgen -G "$data/settings.txt.tmp*" >/dev/null && leftover=$((leftover + 1))
 done
+
+# What the killed runs left behind does not stop the next one from saving.
+leftover=$({ compgen -G "$data/settings.txt.*" || true; } | wc -l)
+cp "$start" "$data/settings.txt"
+"$sim" --seed 12 --size "$size" --seconds "$full" --play --save-every "$every" --data-dir "$data" >/dev/null 2>&1 ||
+    { echo "FAIL: a run after the kills failed" >&2; exit 1; }
+[ "$(hash_of "$data/settings.txt")" = "$last" ] ||
+    { echo "FAIL: after the kills, a whole run in the same folder did not save as before" >&2; exit 1; }
 
 summary=""
 for n in $(seq 0 "$saves"); do summary+=" ${seen[$n]:-0}"; done
 echo "$kills kills over ${span_ms} ms runs of $saves saves ($((${#version[@]} - 1)) of them wrote a new file): 0 torn, 0 lost, every file loads"
 echo "  files left, by save (0 = the file the run started from):$summary"
-echo "  kills that left a temporary file beside the store: $leftover"
+echo "  files the killed runs left beside the store: $leftover; a whole run after them saves as before"
