@@ -70,14 +70,24 @@ declare -A seen=()
 # One folder for every run, as a player has: whatever a killed run leaves in it stays.
 data=$work/run
 rm -rf "$data" && mkdir -p "$data"
-for i in $(seq 1 "$kills"); do
+# Only a kill that finds the run still going counts; one that comes after its end is tried again.
+i=0
+late=0
+while [ "$i" -lt "$kills" ]; do
     cp "$start" "$data/settings.txt"
     "$sim" --seed 12 --size "$size" --seconds "$full" --play --save-every "$every" --data-dir "$data" >/dev/null 2>&1 &
     pid=$!
     delay_ms=$((span_ms * RANDOM / 32767))
     sleep "$(awk -v ms="$delay_ms" 'BEGIN { printf "%.3f", ms / 1000 }')"
     kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    status=0
+    wait "$pid" 2>/dev/null || status=$?
+    if [ "$status" -ne 137 ]; then # not killed: it had ended
+        late=$((late + 1))
+        [ "$late" -le "$kills" ] || { echo "FAIL: the runs end before the kills come" >&2; exit 1; }
+        continue
+    fi
+    i=$((i + 1))
     if [ ! -f "$data/settings.txt" ]; then
         echo "FAIL: kill $i after ${delay_ms} ms: the store file is gone" >&2
         exit 1
@@ -108,5 +118,6 @@ cp "$start" "$data/settings.txt"
 summary=""
 for n in $(seq 0 "$saves"); do summary+=" ${seen[$n]:-0}"; done
 echo "$kills kills over ${span_ms} ms runs of $saves saves ($((${#version[@]} - 1)) of them wrote a new file): 0 torn, 0 lost, every file loads"
+echo "  ($late more came after the run had ended and were tried again)"
 echo "  files left, by save (0 = the file the run started from):$summary"
 echo "  files the killed runs left beside the store: $leftover; a whole run after them saves as before"
