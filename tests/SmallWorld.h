@@ -13,18 +13,18 @@
 #include "interaction/SystemCamera.h"
 #include "interaction/SystemText.h"
 #include "interaction/UiFollow.h"
-#include "platform/Animator.h"
-#include "platform/AudioSource.h"
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Joystick.h"
-#include "platform/Label.h"
-#include "platform/ParticleSystem.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/Random.h"
-#include "platform/Resources.h"
-#include "platform/Rigidbody.h"
+#include "platform/core/Animator.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/Label.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/core/Random.h"
+#include "platform/services/Resources.h"
+#include "platform/physics/Rigidbody.h"
 #include "tiles/Tile.h"
 #include "units/ColliderCheck.h"
 #include "units/ControlItem.h"
@@ -241,6 +241,7 @@ private:
         avatarCheck = touch.Add<ColliderCheck>();
         avatarCheck->ThisPlayer = avatar;
         avatarCheck->ThisTransform = root;
+        avatarCheck->TransformObject = avatar->ThisAnimator->node();
         avatarCheck->Manager = manager;
         pf::Collider& range = touch.Add<pf::Collider>();
         range.shape = pf::Collider::Shape::Sphere;

@@ -8,14 +8,14 @@
 #include "interaction/SystemCamera.h"
 #include "interaction/SystemText.h"
 #include "interaction/UiFollow.h"
-#include "platform/Animator.h"
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Label.h"
-#include "platform/Random.h"
-#include "platform/Rotation.h"
-#include "platform/Tween.h"
+#include "platform/core/Animator.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/core/Random.h"
+#include "platform/core/Rotation.h"
+#include "platform/core/Tween.h"
 #include "units/ColliderCheck.h"
 #include "units/Player.h"
 #include "units/UnitAnimal.h"
@@ -322,12 +322,9 @@ void Tile::enterPeople(UnitPeople& U) {
         C.Move強制移動(false);
         return;
     }
-    // The target stays: the sea only bars the way. Once back on its tile the
-    // person aims again at once; walking on along the turned-round facing
-    // would only meet the sea on the far side of a narrow strip of land.
+    // The target stays: the sea only bars the way.
     if (SlotEnumClimate == EnumClimate::Ocean) {
         C.Move強制移動(false);
-        U.floatTimeCount = U.floatTimeCheck;
         return;
     }
     // Only migrants ever change continent.

@@ -5,7 +5,7 @@
 #include "FuzzScratch.h"
 
 #include "core/Data.h"
-#include "platform/Resources.h"
+#include "platform/services/Resources.h"
 
 #include <cstdint>
 #include <cstdlib>

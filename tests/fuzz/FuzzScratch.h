@@ -3,7 +3,7 @@
 // process's own, in memory where the system has a RAM disk, for the inputs
 // that have to be files.
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 #include <unistd.h>
 

@@ -6,7 +6,7 @@
 #include "FuzzScratch.h"
 
 #include "persistence/PrefsArray.h"
-#include "platform/SettingsStore.h"
+#include "platform/services/SettingsStore.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -6,10 +6,10 @@
 
 #include "core/Manager.h"
 #include "persistence/Save.h"
-#include "platform/Engine.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/Random.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/core/Random.h"
+#include "platform/services/SettingsStore.h"
 #include "scene/SampleScene.h"
 #include "world/CreateMap.h"
 

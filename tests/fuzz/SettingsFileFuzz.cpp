@@ -4,7 +4,7 @@
 
 #include "FuzzScratch.h"
 
-#include "platform/SettingsStore.h"
+#include "platform/services/SettingsStore.h"
 
 #include <cstdint>
 #include <cstdlib>
