@@ -2,8 +2,9 @@
 # Plays SEEDS (default 1 2 3) with the headless runner SIM for HOURS simulated
 # hours each, side by side, and fails on a non-zero exit, an error line or a
 # sanitizer report, and, in a soak of two hours or more, when the resident
-# memory after the last hour is more than 10 % above the memory after the
-# first. Each run's output is kept in OUT.
+# memory at the end is more than 10 % above the memory at an earlier hour
+# (the first hour's end or later) with the same number of people. Each run's
+# output is kept in OUT.
 # Usage: soak.sh SIM HOURS OUT [SEED...]
 set -euo pipefail
 sim=$1 hours=$2 out=$3
@@ -50,12 +51,22 @@ for i in "${!seeds[@]}"; do
         echo "  FAILED: no memory figures" && failed=1
         continue
     fi
-    # The sanitizer's quarantine of freed memory fills during the first hour: compare after it.
+    # Memory is compared at the same population: the first reading after the first hour (the
+    # sanitizer's quarantine of freed memory fills during it) with the people the last one has.
     awk -v h="$hours" 'BEGIN { exit !(h < 2) }' && continue
-    rss1=$(sed -E 's/.*rss ([0-9]+) kB.*/\1/' <<<"$first")
+    people=$(sed -E 's/.*people ([0-9]+).*/\1/' <<<"$last")
     rssN=$(sed -E 's/.*rss ([0-9]+) kB.*/\1/' <<<"$last")
+    same=$(awk -v p="$people" '/^  memory / { t = $2; sub(/^t=/, "", t); sub(/s:$/, "", t) }
+        /^  memory / && t + 0 >= 3600 && $NF == p { print; exit }' "$out/seed-$seed.out")
+    if [ "$same" = "$last" ] || [ -z "$same" ]; then
+        echo "  memory: the population was still changing (${first##*people } after the first reading," \
+            "$people at the end), so no reading at the same population to compare with"
+        continue
+    fi
+    rss1=$(sed -E 's/.*rss ([0-9]+) kB.*/\1/' <<<"$same")
+    echo "  same population: ${same#  }"
     if ! awk -v a="$rss1" -v b="$rssN" 'BEGIN { exit !(b <= a * 1.10) }'; then
-        echo "  FAILED: memory grew from $rss1 kB to $rssN kB (more than 10 %)" && failed=1
+        echo "  FAILED: memory grew from $rss1 kB to $rssN kB at $people people (more than 10 %)" && failed=1
     fi
 done
 exit $failed

@@ -34,18 +34,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::filesystem::path file = folder / "settings.txt";
     std::filesystem::create_directories(folder);
     fuzz::WriteOnly(file, data, size);
-    pf::SettingsStore store;
-    if (!store.Open(folder)) std::abort();
-    pf::Log::SetFile({});
-    // A damaged file has been moved aside, never dropped.
-    if (!std::filesystem::exists(file)) {
-        size_t kept = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(folder))
-            kept += entry.path().filename().string().starts_with("settings.txt.damaged-");
-        if (kept != 1) std::abort();
-        return 0;
+    std::string once;
+    {
+        pf::SettingsStore store;
+        if (!store.Open(folder)) std::abort();
+        pf::Log::SetFile({});
+        // A damaged file has been moved aside, never dropped.
+        if (!std::filesystem::exists(file)) {
+            size_t kept = 0;
+            for (const auto& entry : std::filesystem::directory_iterator(folder))
+                kept += entry.path().filename().string().starts_with("settings.txt.damaged-");
+            if (kept != 1) std::abort();
+            return 0;
+        }
+        once = rewrite(store, file);
     }
-    const std::string once = rewrite(store, file);
+    // The next start, as a player's would be.
     pf::SettingsStore again;
     if (!again.Open(folder) || !std::filesystem::exists(file)) std::abort();
     pf::Log::SetFile({});
