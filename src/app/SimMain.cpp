@@ -5,11 +5,11 @@
 #include "core/Manager.h"
 #include "persistence/Save.h"
 #include "platform/core/Engine.h"
-#include "platform/ui/Joystick.h"
 #include "platform/core/Log.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/core/Random.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/services/SettingsStore.h"
+#include "platform/ui/Joystick.h"
 #include "scene/SampleScene.h"
 #include "tiles/Tile.h"
 #include "units/ColliderCheck.h"
@@ -22,6 +22,18 @@
 #include "world/CreateMap.h"
 
 #include <glm/glm.hpp>
+
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+#define FIRSTFOLK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FIRSTFOLK_ASAN 1
+#endif
+#endif
+#ifdef FIRSTFOLK_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
 
 #include <algorithm>
 #include <array>
@@ -276,6 +288,16 @@ private:
     float walk_ = 0.0f;
 };
 
+// Bytes the program holds allocated now: what grows when something is kept for good,
+// whatever the allocator and the sanitizers add on top in the resident figure.
+long heapInUse() {
+#ifdef FIRSTFOLK_ASAN
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    return static_cast<long>(mallinfo2().uordblks / 1024);
+#endif
+}
+
 // Resident and peak resident memory in kB, from the kernel's view of this process.
 std::pair<long, long> residentMemory() {
     std::ifstream status("/proc/self/status");
@@ -415,8 +437,8 @@ int main(int argc, char** argv) {
                 size_t people = 0;
                 for (const auto& list : manager->CreateMap->ListListPeopleContinent)
                     people += list.size();
-                std::printf("  memory t=%.0fs: rss %ld kB, peak %ld kB, people %zu\n", engine.time().time,
-                            rss, peak, people);
+                std::printf("  memory t=%.0fs: rss %ld kB, peak %ld kB, heap %ld kB, people %zu\n",
+                            engine.time().time, rss, peak, heapInUse(), people);
                 std::fflush(stdout);
                 nextMemory += options.memoryEvery;
             }
