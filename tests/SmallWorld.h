@@ -154,6 +154,7 @@ private:
         effect->TransformEffectCelebrate = particleTemplate("EffectCelebrate");
         effect->TransformEffectWeather = particleTemplate("EffectWeather");
         effect->TransformEffectSetTrrain = particleTemplate("EffectSetTrrain");
+        effect->TransformEffectResetClimate = particleTemplate("EffectResetClimate");
         effect->ParticleDash = particleTemplate("ParticleDash").Get<pf::ParticleSystem>();
         manager->Effect = effect;
 

@@ -406,7 +406,7 @@ int main(int argc, char** argv) {
                 data.ArrayItemEnum.size(), data.ArrayRoleEnum.size());
     const CreateMap& map = *manager->CreateMap;
     std::printf("  world: %s, %d x %d tiles, %d continents\n",
-                store.HasKey("IINTCOUNTTILE") ? "loaded" : "generated", map.intWorldSize, map.intWorldSize,
+                manager->WorldLoaded() ? "loaded" : "generated", map.intWorldSize, map.intWorldSize,
                 map.int大陸数 - 1);
     std::printf("  知恵の実: %d, cleared worlds: %d\n", manager->intCost, manager->intReward);
 

@@ -243,6 +243,9 @@ void Tile::ChangeAltitude() {
         intAltitude = 2;
     else
         intAltitude += pf::Random::Range(0, 2) == 0 ? 1 : -1;
+    // At the edge of the reach the step goes back inward.
+    if (intAltitude > kAltitudeReach) intAltitude = kAltitudeReach - 1;
+    if (intAltitude < -kAltitudeReach) intAltitude = -kAltitudeReach + 1;
 
     ::Manager& manager = *Manager;
     manager.CreateMap->ChangeMeshAltitude(*this);
