@@ -157,8 +157,7 @@ void printState(const pf::Engine& engine, const Options& o) {
         }
         const pf::Rect r = pf::Ui::ScreenRect(*node);
         const pf::Label* label = node->Get<pf::Label>();
-        const bool shown = node->activeInHierarchy() && pf::Ui::EffectiveAlpha(*node) > 0.01f &&
-                           (!label || (label->color.a > 0.01f && !label->text.empty()));
+        const bool shown = pf::Ui::Visible(*node);
         std::printf("rect %s %.1f %.1f %.1f %.1f %d %s\n", path.c_str(), static_cast<double>(r.x),
                     static_cast<double>(r.y), static_cast<double>(r.width), static_cast<double>(r.height),
                     shown ? 1 : 0, label ? label->text.c_str() : "");
@@ -203,6 +202,9 @@ int main(int argc, char** argv) {
     engine.SetBackend(&backend);
     RegisterSampleScene(engine);
     if (!engine.LoadSceneNow(kSampleScene)) return 1;
+
+    // Closing the window or leaving the game keeps everything since the last save.
+    backend.SetOnLeave([](pf::Engine& e) { SaveWorldNow(e); });
 
     size_t next = 0;
     std::optional<glm::vec2> stick;

@@ -113,10 +113,25 @@ void SdlBackend::StoreWindowSize() const {
     Prefs().SetInt(kHeightKey, h);
 }
 
+bool SdlBackend::Leaves(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_TERMINATING:
+        return true;
+    case SDL_WINDOWEVENT:
+        return event.window.event == SDL_WINDOWEVENT_CLOSE || event.window.event == SDL_WINDOWEVENT_HIDDEN ||
+               event.window.event == SDL_WINDOWEVENT_MINIMIZED;
+    default:
+        return false;
+    }
+}
+
 void SdlBackend::PollInput(Engine& engine) {
     devices_->input.BeginFrame(engine);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (onLeave_ && Leaves(event)) onLeave_(engine);
         switch (event.type) {
         case SDL_QUIT:
             quit_ = true;
