@@ -3,6 +3,7 @@
 // loop on the real clock (or on a fixed 1/60 s step for screenshots, scripted
 // runs and the bench).
 
+#include "app/BenchSummary.h"
 #include "app/InputScript.h"
 #include "core/Manager.h"
 #include "platform/core/Engine.h"
@@ -14,8 +15,8 @@
 #include "platform/services/RewardedAds.h"
 #include "platform/render/Screen.h"
 #include "platform/services/SettingsStore.h"
+#include "platform/services/StandInRewardedAds.h"
 #include "platform/ui/Ui.h"
-#include "platform/desktop/DesktopRewardedAds.h"
 #include "platform/desktop/SdlBackend.h"
 #include "scene/SampleScene.h"
 #include "units/Player.h"
@@ -23,7 +24,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -164,15 +164,6 @@ void printState(const pf::Engine& engine, const Options& o) {
     }
 }
 
-void printBench(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    const double mean = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
-    const double median = ms[ms.size() / 2];
-    const double p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-    std::printf("bench: %zu frames at %dx%d: median %.2f ms, mean %.2f ms, p95 %.2f ms\n", ms.size(),
-                pf::Screen::width(), pf::Screen::height(), median, mean, p95);
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -194,7 +185,7 @@ int main(int argc, char** argv) {
     if (!backend.Open(backendOptions)) return 1;
 
     // No advert network here: the stand-in advert serves, and outlives the scene that holds its adverts.
-    pf::desktop::DesktopRewardedAds ads;
+    pf::StandInRewardedAds ads;
     pf::SetRewardedAds(&ads);
 
     pf::Engine engine;
@@ -249,7 +240,8 @@ int main(int argc, char** argv) {
     const Manager* manager = FindManager(engine);
     const bool started = manager && manager->boolStartGame;
     printState(engine, options);
-    if (!frameMs.empty()) printBench(frameMs);
+    if (!frameMs.empty())
+        std::printf("%s\n", BenchSummary(frameMs, pf::Screen::width(), pf::Screen::height()).c_str());
     backend.StoreWindowSize();
     const bool flushed = store.Flush();
     if (backend.screenshotFailed() || !started) return 1;

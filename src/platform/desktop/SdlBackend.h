@@ -14,9 +14,13 @@
 struct SDL_Window;
 union SDL_Event;
 
+namespace pf::gles {
+class GlRenderer;
+}
+
 namespace pf::desktop {
 
-class GlRenderer;
+using gles::GlRenderer;
 
 class SdlBackend : public Backend {
 public:
