@@ -4,28 +4,27 @@
 // runs and the bench).
 
 #include "app/BenchSummary.h"
+#include "app/InputScript.h"
 #include "core/Manager.h"
 #include "platform/core/Engine.h"
-#include "platform/ui/Joystick.h"
-#include "platform/ui/Label.h"
 #include "platform/core/Log.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/core/Random.h"
-#include "platform/services/RewardedAds.h"
+#include "platform/desktop/SdlBackend.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/render/Screen.h"
+#include "platform/services/RewardedAds.h"
 #include "platform/services/SettingsStore.h"
 #include "platform/services/StandInRewardedAds.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Ui.h"
-#include "platform/desktop/SdlBackend.h"
 #include "scene/SampleScene.h"
 #include "units/Player.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -58,13 +57,6 @@ Input script: one command per line, '#' starts a comment.
                         (names separated by '/', from a root node)
 Frames count from 1. Window keys: F11 full screen; WASD or arrows walk, Shift dashes.
 )";
-
-struct ScriptLine {
-    long frame = 0;
-    bool tap = false;
-    float h = 0.0f, v = 0.0f;
-    std::string path;
-};
 
 struct Options {
     std::optional<unsigned long long> seed;
@@ -138,40 +130,6 @@ int parse(int argc, char** argv, Options& o) {
     return 0;
 }
 
-bool readScript(const std::string& path, std::vector<ScriptLine>& out) {
-    std::ifstream file(path);
-    if (!file) {
-        pf::Log::Error("cannot read the input script " + path);
-        return false;
-    }
-    std::string line;
-    for (int number = 1; std::getline(file, line); ++number) {
-        if (const size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-        std::istringstream words(line);
-        std::string frame, first, second, extra;
-        if (!(words >> frame)) continue;
-        words >> first >> second >> extra;
-        ScriptLine s;
-        bool ok =
-            parseNumber(std::string_view(frame), s.frame) && s.frame >= 1 && !second.empty() && extra.empty();
-        if (ok && first == "tap") {
-            s.tap = true;
-            s.path = second;
-        } else if (ok) {
-            ok = parseNumber(std::string_view(first), s.h) && parseNumber(std::string_view(second), s.v);
-        }
-        if (!ok) {
-            pf::Log::Error("" + path + ":" + std::to_string(number) +
-                           ": expected \"FRAME H V\" or \"FRAME tap NODE_PATH\"");
-            return false;
-        }
-        out.push_back(s);
-    }
-    std::stable_sort(out.begin(), out.end(),
-                     [](const ScriptLine& a, const ScriptLine& b) { return a.frame < b.frame; });
-    return true;
-}
-
 // The stick the avatar reads, if the scene has one yet.
 pf::Joystick* joystick(const pf::Engine& engine) {
     const Manager* manager = FindManager(engine);
@@ -211,8 +169,8 @@ void printState(const pf::Engine& engine, const Options& o) {
 int main(int argc, char** argv) {
     Options options;
     if (const int r = parse(argc, argv, options)) return r == 1 ? 0 : 2;
-    std::vector<ScriptLine> script;
-    if (!options.inputScript.empty() && !readScript(options.inputScript, script)) return 2;
+    std::vector<InputScript::Line> script;
+    if (!options.inputScript.empty() && !InputScript::Read(options.inputScript, script)) return 2;
 
     pf::SettingsStore& store = pf::Prefs();
     if (!store.Open(pf::SettingsStore::ResolveFolder(options.dataDir))) return 1;
@@ -246,7 +204,7 @@ int main(int argc, char** argv) {
     backend.SetAfterInput([&](pf::Engine& e) {
         const long frame = e.time().frameCount + 1;
         for (; next < script.size() && script[next].frame <= frame; ++next) {
-            const ScriptLine& s = script[next];
+            const InputScript::Line& s = script[next];
             if (!s.tap) {
                 stick = glm::vec2(s.h, s.v);
             } else if (pf::Node* node = e.Find(s.path); !node || !pf::Ui::Tap(*node)) {

@@ -5,11 +5,11 @@
 #include "core/Manager.h"
 #include "persistence/Save.h"
 #include "platform/core/Engine.h"
-#include "platform/ui/Joystick.h"
 #include "platform/core/Log.h"
-#include "platform/physics/PhysicsWorld.h"
 #include "platform/core/Random.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/services/SettingsStore.h"
+#include "platform/ui/Joystick.h"
 #include "scene/SampleScene.h"
 #include "tiles/Tile.h"
 #include "units/ColliderCheck.h"
@@ -23,15 +23,29 @@
 
 #include <glm/glm.hpp>
 
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+#define FIRSTFOLK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FIRSTFOLK_ASAN 1
+#endif
+#endif
+#ifdef FIRSTFOLK_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -52,6 +66,8 @@ Runs Firstfolk without a window on a simulated clock and prints a summary.
   --demo          after start-up, give every continent a village, three people,
                   weather, terrain and animals (a new world starts without them)
   --save          at the end, save the world as the manual save does
+  --save-every S  with --play, also save every S simulated seconds (crash tests)
+  --memory-every S  with --play, print the memory in use every S simulated seconds
   --help          show this text
 )";
 
@@ -65,6 +81,8 @@ struct Options {
     bool play = false;
     bool demo = false;
     bool save = false;
+    float saveEvery = 0.0f;
+    float memoryEvery = 0.0f;
 };
 
 constexpr int kMaxWorldSize = 1024;
@@ -121,6 +139,9 @@ int parse(int argc, char** argv, Options& options) {
                  parseNumber(value.substr(comma + 1), axes.y) && std::fabs(axes.x) <= 1.0f &&
                  std::fabs(axes.y) <= 1.0f;
             options.stick = axes;
+        } else if (arg == "--save-every" || arg == "--memory-every") {
+            float& every = arg == "--save-every" ? options.saveEvery : options.memoryEvery;
+            ok = parseNumber(value, every) && every > 0.0f;
         } else if (arg == "--data-dir") {
             options.dataDir = value;
             ok = !value.empty();
@@ -267,6 +288,27 @@ private:
     float walk_ = 0.0f;
 };
 
+// Bytes the program holds allocated now: what grows when something is kept for good,
+// whatever the allocator and the sanitizers add on top in the resident figure.
+long heapInUse() {
+#ifdef FIRSTFOLK_ASAN
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    return static_cast<long>(mallinfo2().uordblks / 1024);
+#endif
+}
+
+// Resident and peak resident memory in kB, from the kernel's view of this process.
+std::pair<long, long> residentMemory() {
+    std::ifstream status("/proc/self/status");
+    long rss = -1, peak = -1;
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:")) rss = std::atol(line.c_str() + 6);
+        if (line.starts_with("VmHWM:")) peak = std::atol(line.c_str() + 6);
+    }
+    return {rss, peak};
+}
+
 bool writeFile(const std::string& path, const std::string& text) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file << text;
@@ -382,9 +424,25 @@ int main(int argc, char** argv) {
         SimPlayer player(*manager);
         const double end = engine.time().time + options.seconds;
         double report = engine.time().time + 60.0;
+        double nextSave = engine.time().time + options.saveEvery;
+        double nextMemory = engine.time().time + options.memoryEvery;
         while (engine.time().time < end) {
             engine.Frame(kFrame);
             player.Step(kFrame);
+            if (options.saveEvery > 0.0f && engine.time().time >= nextSave) {
+                if (!manager->Save->SaveAll()) return 1;
+                nextSave += options.saveEvery;
+            }
+            if (options.memoryEvery > 0.0f && engine.time().time >= nextMemory) {
+                const auto [rss, peak] = residentMemory();
+                size_t people = 0;
+                for (const auto& list : manager->CreateMap->ListListPeopleContinent)
+                    people += list.size();
+                std::printf("  memory t=%.0fs: rss %ld kB, peak %ld kB, heap %ld kB, people %zu\n",
+                            engine.time().time, rss, peak, heapInUse(), people);
+                std::fflush(stdout);
+                nextMemory += options.memoryEvery;
+            }
             if (engine.time().time >= report) {
                 player.Report(engine.time().time);
                 report += 60.0;
