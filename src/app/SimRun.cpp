@@ -1,0 +1,81 @@
+#include "app/SimRun.h"
+
+#include "app/AutoPlayer.h"
+#include "app/InvariantCheck.h"
+#include "app/PlayRecord.h"
+#include "app/WorldSummary.h"
+#include "core/Manager.h"
+#include "persistence/Save.h"
+#include "platform/Engine.h"
+#include "platform/Joystick.h"
+#include "platform/SettingsStore.h"
+#include "scene/SampleScene.h"
+#include "units/Player.h"
+#include "world/CreateMap.h"
+
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr double kMinute = 60.0;
+
+} // namespace
+
+int RunSimulation(pf::Engine& engine, const Options& options, unsigned long long seed) {
+    Manager* first = FindManager(engine);
+    if (options.demo) first->CreateMap->PutDemo();
+    if (options.stick) first->Player->Joystick->SetInput(options.stick->x, options.stick->y);
+    const double start = engine.time().time;
+    const double end = start + options.seconds;
+    std::optional<AutoPlayer> player;
+    if (options.autoplay) player.emplace(engine, seed);
+    PlayRecord record;
+    InvariantCheck invariants;
+    double nextCheck = start + 1.0;
+    double nextMinute = start + kMinute;
+    bool stallTold = false;
+    while (engine.time().time < end) {
+        if (player) player->Step(kFrame);
+        engine.Frame(kFrame);
+        const Manager* manager = FindManager(engine);
+        if (!manager) continue;
+        const double now = engine.time().time - start;
+        if (options.checkInvariants && engine.time().time >= nextCheck) {
+            nextCheck += 1.0;
+            if (const std::string broken = invariants.Check(*manager); !broken.empty()) {
+                std::printf("  broken at t=%.0fs: %s\n", now, broken.c_str());
+                std::fflush(stdout);
+                return 3;
+            }
+        }
+        if (!player) continue;
+        record.Watch(*manager, now);
+        if (record.stillFor(now) >= PlayRecord::kStallSeconds && !stallTold) {
+            std::printf("  stall: nothing has changed since t=%.0fs\n", now - record.stillFor(now));
+            stallTold = true;
+        } else if (record.stillFor(now) < PlayRecord::kStallSeconds) {
+            stallTold = false;
+        }
+        if (engine.time().time >= nextMinute) {
+            nextMinute += kMinute;
+            std::printf("%s\n", PlayRecord::MinuteLine(*manager, now).c_str());
+        }
+        if (record.cleared()) break;
+    }
+    std::printf("  simulated: %.1f s in %ld frames\n", engine.time().time, engine.time().frameCount);
+    const Manager* manager = FindManager(engine);
+    if (!manager) return 1;
+    PrintEndSummary(*manager);
+    if (player)
+        std::printf("  autoplayer: %d taps, %d stalls, most people at once %d\n", player->taps(),
+                    record.stalls(), record.maxPopulation());
+    if (options.save) {
+        if (!manager->Save->SaveAll()) return 1;
+        std::printf("  saved: %d people\n", pf::Prefs().GetInt("INTCOUNTPEOPLE"));
+    }
+    // The run's record is the last line, for scripts.
+    if (player) std::printf("%s\n", record.Json(*manager, seed, engine.time().time - start).c_str());
+    return 0;
+}
