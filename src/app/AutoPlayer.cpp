@@ -399,8 +399,16 @@ void AutoPlayer::travelTo(Manager& manager, int continent) {
             }
         if (!best) return stick(manager, {0.0f, 0.0f});
     }
-    if (tile == best->from.get()) return stick(manager, best->direction);
-    walkTo(manager, best->from->ThisTransform->position(), false);
+    // On the shore tile, or at its middle (a drift can leave the avatar's tile
+    // one behind where it stands): on into the sea.
+    const glm::vec3 shore = best->from->ThisTransform->position();
+    if (tile == best->from.get() || glm::distance(flat(shore), at) < 0.5f) {
+        // Keeps pushing until the sea takes it, whatever tile the avatar counts as its own meanwhile.
+        wanderAxes_ = best->direction;
+        wander_ = 1.5f;
+        return stick(manager, best->direction);
+    }
+    walkTo(manager, shore, false);
 }
 
 void AutoPlayer::buildCrossings(Manager& manager) {
