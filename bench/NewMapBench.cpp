@@ -3,10 +3,10 @@
 
 #include "core/Data.h"
 #include "core/Manager.h"
-#include "platform/Engine.h"
-#include "platform/Random.h"
-#include "platform/Resources.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/services/Resources.h"
+#include "platform/services/SettingsStore.h"
 #include "scene/WorldScene.h"
 #include "world/CreateMap.h"
 

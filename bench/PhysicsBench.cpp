@@ -1,11 +1,11 @@
 // One physics step over a world of tile triggers, a ground mesh, terrain
 // objects' touch ranges and walking units, as the game has them.
 
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/Mesh.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/Rigidbody.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Mesh.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
-#include "platform/Animator.h"
-#include "platform/Engine.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Engine.h"
 
 #include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>

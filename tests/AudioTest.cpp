@@ -1,5 +1,5 @@
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/Rotation.h"
-#include "platform/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Rotation.h"
+#include "platform/render/Screen.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "WorldTestScene.h"
 
-#include "platform/Animator.h"
-#include "platform/Enum.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Enum.h"
 #include "units/ControlItem.h"
 #include "units/IKController.h"
 #include "units/UnitPeople.h"

@@ -1,8 +1,8 @@
 #include "SmallWorld.h"
 
-#include "platform/AudioSource.h"
-#include "platform/Image.h"
-#include "platform/Label.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "WorldTestScene.h"
 
-#include "platform/Collider.h"
-#include "platform/MeshFilter.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/MeshFilter.h"
 
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #include "platform/desktop/DesktopRewardedAds.h"
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
-#include "platform/Label.h"
-#include "platform/RectLayout.h"
-#include "platform/Ui.h"
-#include "platform/UiDrawList.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectLayout.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/UiDrawList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/Engine.h"
-#include "platform/Tween.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Tween.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "platform/Frustum.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/Random.h"
-#include "platform/Rotation.h"
-#include "platform/Screen.h"
+#include "platform/render/Frustum.h"
+#include "platform/render/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/core/Rotation.h"
+#include "platform/render/Screen.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 // Checks shared by the model tests: a mesh's own consistency and which way its faces turn.
 
-#include "platform/Mesh.h"
+#include "platform/render/Mesh.h"
 
 #include <glm/glm.hpp>
 #include <gtest/gtest.h>

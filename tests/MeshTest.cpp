@@ -1,7 +1,7 @@
-#include "platform/Mesh.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/MeshFilter.h"
+#include "platform/render/Mesh.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/MeshFilter.h"
 
 #include <gtest/gtest.h>
 

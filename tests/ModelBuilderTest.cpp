@@ -1,7 +1,7 @@
 #include "scene/ModelBuilder.h"
 
 #include "MeshChecks.h"
-#include "platform/Mesh.h"
+#include "platform/render/Mesh.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/constants.hpp>

@@ -2,9 +2,9 @@
 
 #include "MeshChecks.h"
 #include "WorldTestScene.h"
-#include "platform/Animator.h"
-#include "platform/MeshFilter.h"
-#include "platform/ParticleSystem.h"
+#include "platform/core/Animator.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/ParticleSystem.h"
 #include "units/ColliderCheck.h"
 #include "units/UnitAnimal.h"
 

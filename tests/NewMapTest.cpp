@@ -1,6 +1,6 @@
 #include "WorldTestScene.h"
 
-#include "platform/Collider.h"
+#include "platform/physics/Collider.h"
 #include "units/ColliderCheck.h"
 
 #include <gtest/gtest.h>

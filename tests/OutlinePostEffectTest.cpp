@@ -1,11 +1,11 @@
 #include "interaction/OutlinePostEffect.h"
 #include "interaction/DepthTextureEnable.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/Graphics.h"
-#include "platform/RenderTarget.h"
-#include "platform/Rotation.h"
-#include "platform/Screen.h"
+#include "platform/render/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/RenderTarget.h"
+#include "platform/core/Rotation.h"
+#include "platform/render/Screen.h"
 
 #include <gtest/gtest.h>
 

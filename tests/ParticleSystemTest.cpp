@@ -1,5 +1,5 @@
-#include "platform/ParticleSystem.h"
-#include "platform/Engine.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/core/Engine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "platform/Collider.h"
-#include "platform/Engine.h"
-#include "platform/Mesh.h"
-#include "platform/PhysicsTweens.h"
-#include "platform/PhysicsWorld.h"
-#include "platform/Rigidbody.h"
-#include "platform/Tween.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Mesh.h"
+#include "platform/physics/PhysicsTweens.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/core/Tween.h"
 
 #include <gtest/gtest.h>
 

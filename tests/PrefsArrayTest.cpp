@@ -1,6 +1,6 @@
 #include "persistence/PrefsArray.h"
-#include "platform/Log.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/Log.h"
+#include "platform/services/SettingsStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/Rotation.h"
+#include "platform/core/Rotation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/SettingsStore.h"
-#include "platform/Log.h"
+#include "platform/services/SettingsStore.h"
+#include "platform/core/Log.h"
 
 #include <gtest/gtest.h>
 

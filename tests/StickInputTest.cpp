@@ -1,4 +1,4 @@
-#include "platform/StickInput.h"
+#include "platform/ui/StickInput.h"
 
 #include <gtest/gtest.h>
 

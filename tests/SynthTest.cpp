@@ -1,4 +1,4 @@
-#include "platform/Synth.h"
+#include "platform/audio/Synth.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ScreenFixture.h"
 
 #include "interaction/Effect.h"
-#include "platform/ParticleSystem.h"
+#include "platform/render/ParticleSystem.h"
 #include "scene/EffectScene.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 
 #include "ads/Admob.h"
 #include "persistence/Save.h"
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/SettingsStore.h"
-#include "platform/Ui.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/services/SettingsStore.h"
+#include "platform/ui/Ui.h"
 #include "scene/SampleScene.h"
 #include "scene/ScreenScene.h"
 

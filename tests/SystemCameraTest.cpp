@@ -1,7 +1,7 @@
 #include "interaction/SystemCamera.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/Rotation.h"
+#include "platform/render/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Rotation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ScreenFixture.h"
 
-#include "platform/Button.h"
-#include "platform/Label.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "tiles/Tile.h"
 #include "units/ColliderCheck.h"
 #include "units/ControlVillage.h"

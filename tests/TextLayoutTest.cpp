@@ -1,13 +1,13 @@
-#include "platform/TextLayout.h"
+#include "platform/ui/TextLayout.h"
 
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
-#include "platform/Label.h"
-#include "platform/RectLayout.h"
-#include "platform/Screen.h"
-#include "platform/Ui.h"
-#include "platform/UiDrawList.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RectLayout.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/UiDrawList.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "SmallWorld.h"
 
-#include "platform/Mesh.h"
-#include "platform/Rotation.h"
+#include "platform/render/Mesh.h"
+#include "platform/core/Rotation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/Tween.h"
-#include "platform/Engine.h"
-#include "platform/Rotation.h"
+#include "platform/core/Tween.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Rotation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
-#include "platform/UiDrawList.h"
+#include "platform/ui/UiDrawList.h"
 
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
-#include "platform/RectLayout.h"
-#include "platform/Screen.h"
-#include "platform/UiGroup.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/RectLayout.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/UiGroup.h"
 
 #include <gtest/gtest.h>
 

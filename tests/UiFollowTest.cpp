@@ -1,10 +1,10 @@
 #include "interaction/UiFollow.h"
-#include "platform/Camera.h"
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
-#include "platform/RectLayout.h"
-#include "platform/Screen.h"
-#include "platform/Ui.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/RectLayout.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/Ui.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "SmallWorld.h"
 
-#include "platform/Rotation.h"
+#include "platform/core/Rotation.h"
 #include "units/ControlItem.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "core/Manager.h"
 #include "interaction/SystemAudio.h"
 #include "interaction/SystemText.h"
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 #include "units/Player.h"
 
 #include <charconv>

@@ -3,9 +3,9 @@
 // it closes, and writes every step to the log. The service behind it is the
 // platform's (platform/RewardedAds.h), which reports on the game thread.
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/RewardedAds.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/services/RewardedAds.h"
 
 #include <string>
 

@@ -14,7 +14,7 @@
 // that continent settles happens in front of it.
 
 #include "core/Enums.h"
-#include "platform/Ref.h"
+#include "platform/core/Ref.h"
 
 #include <glm/glm.hpp>
 

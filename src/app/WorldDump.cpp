@@ -1,7 +1,7 @@
 #include "app/WorldDump.h"
 
-#include "platform/Enum.h"
-#include "platform/Mesh.h"
+#include "platform/core/Enum.h"
+#include "platform/render/Mesh.h"
 #include "tiles/Tile.h"
 #include "units/ColliderCheck.h"
 #include "units/UnitAnimal.h"

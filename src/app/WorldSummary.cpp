@@ -2,7 +2,7 @@
 
 #include "core/Data.h"
 #include "core/Manager.h"
-#include "platform/Node.h"
+#include "platform/core/Node.h"
 #include "tiles/Tile.h"
 #include "units/ColliderCheck.h"
 #include "units/ControlVillage.h"

@@ -1,7 +1,7 @@
 #include "core/Data.h"
 
-#include "platform/Log.h"
-#include "platform/Resources.h"
+#include "platform/core/Log.h"
+#include "platform/services/Resources.h"
 
 #include <charconv>
 #include <cstddef>

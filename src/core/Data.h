@@ -10,8 +10,8 @@
 // offending text, leaves its arrays as they were, and returns false.
 
 #include "core/Enums.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 #include <string>
 #include <vector>

@@ -7,7 +7,7 @@
 // support (platform/Enum.h): pf::EnumName, pf::EnumParse (exact and
 // case-sensitive), pf::EnumIsDefined and pf::EnumCount.
 
-#include "platform/Enum.h"
+#include "platform/core/Enum.h"
 
 #include <array>
 #include <cstdint>

@@ -3,10 +3,10 @@
 // which also holds the currency, the cleared-world count and the start-up.
 
 #include "core/Enums.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/Sprite.h"
-#include "platform/Tween.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/Sprite.h"
+#include "platform/core/Tween.h"
 
 #include <string>
 #include <vector>

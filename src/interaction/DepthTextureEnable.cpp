@@ -1,6 +1,6 @@
 #include "interaction/DepthTextureEnable.h"
 
-#include "platform/Node.h"
+#include "platform/core/Node.h"
 
 void DepthTextureEnable::Start() {
     if (!mainCam) {

@@ -1,9 +1,9 @@
 #pragma once
 // Makes the camera render a depth texture, for shaders that read scene depth.
 
-#include "platform/Camera.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/render/Camera.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 class DepthTextureEnable : public pf::Component {
   public:

@@ -1,9 +1,9 @@
 #include "interaction/Effect.h"
 
-#include "platform/Engine.h"
-#include "platform/Node.h"
-#include "platform/ParticleSystem.h"
-#include "platform/Tween.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/core/Tween.h"
 
 namespace {
 

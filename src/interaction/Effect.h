@@ -2,8 +2,8 @@
 // One-shot particle effects: a template cloned at a point (or under a moving
 // node), left to emit and removed after a fixed lifetime. Fire and forget.
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 #include <glm/glm.hpp>
 

@@ -1,9 +1,9 @@
 #include "interaction/OutlinePostEffect.h"
 
-#include "platform/Engine.h"
-#include "platform/Graphics.h"
-#include "platform/Node.h"
-#include "platform/Screen.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Graphics.h"
+#include "platform/core/Node.h"
+#include "platform/render/Screen.h"
 
 void OutlinePostEffect::Start() {
     createTargets();

@@ -4,11 +4,11 @@
 // outline colour is laid over the scene where the blur reaches beyond the
 // silhouettes. With nothing on that layer the picture passes unchanged.
 
-#include "platform/Camera.h"
-#include "platform/Component.h"
-#include "platform/Material.h"
-#include "platform/Ref.h"
-#include "platform/RenderTarget.h"
+#include "platform/render/Camera.h"
+#include "platform/core/Component.h"
+#include "platform/render/Material.h"
+#include "platform/core/Ref.h"
+#include "platform/render/RenderTarget.h"
 
 #include <glm/glm.hpp>
 

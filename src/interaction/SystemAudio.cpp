@@ -1,8 +1,8 @@
 #include "interaction/SystemAudio.h"
 
 #include "core/Manager.h"
-#include "platform/AudioSource.h"
-#include "platform/Tween.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Tween.h"
 
 void SystemAudio::PlaySE(const pf::AudioClip& CLIP, float FLOAT遅延) {
     // Nothing is heard while the world is generated or loaded.

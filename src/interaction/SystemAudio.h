@@ -2,9 +2,9 @@
 // Short sound effects: every request names a clip and a delay; frequent,
 // quiet sounds go to a second source so they never cut into the others.
 
-#include "platform/AudioClip.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 namespace pf {
 class AudioSource;

@@ -3,8 +3,8 @@
 // EnumButton value, compared exactly. A tap performs that mode's action.
 
 #include "core/Enums.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 namespace pf {
 class Image;

@@ -1,9 +1,9 @@
 #include "interaction/SystemCamera.h"
 
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/Node.h"
-#include "platform/Rotation.h"
+#include "platform/render/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+#include "platform/core/Rotation.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // lower, flatter, narrower view while the avatar walks. It also owns the
 // screen-wide snow and dust, which the avatar switches by climate.
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

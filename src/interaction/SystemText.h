@@ -3,8 +3,8 @@
 // which is what gets shown, hidden and animated.
 
 #include "core/Enums.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 #include <optional>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 // A screen marker that follows a world node or another on-screen node.
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 namespace pf {
 class Image;

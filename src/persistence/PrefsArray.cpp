@@ -1,7 +1,7 @@
 #include "persistence/PrefsArray.h"
 
-#include "platform/Log.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/Log.h"
+#include "platform/services/SettingsStore.h"
 
 #include <bit>
 #include <cstdint>

@@ -2,8 +2,8 @@
 // Writes the whole world to the settings store and rebuilds it at start-up.
 // One save slot; the keys and their encoding are listed in docs/save-format.md.
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 class Manager;
 

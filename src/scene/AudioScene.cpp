@@ -2,9 +2,9 @@
 
 #include "core/Manager.h"
 #include "interaction/SystemAudio.h"
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
-#include "platform/Synth.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/audio/Synth.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "scene/EffectScene.h"
 
 #include "interaction/Effect.h"
-#include "platform/Engine.h"
-#include "platform/ParticleSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/render/ParticleSystem.h"
 
 #include <glm/glm.hpp>
 

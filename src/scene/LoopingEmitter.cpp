@@ -1,7 +1,7 @@
 #include "scene/LoopingEmitter.h"
 
-#include "platform/Engine.h"
-#include "platform/ParticleSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/render/ParticleSystem.h"
 
 pf::Node& AddLoopingEmitter(pf::Engine& engine, pf::Node& parent, const char* name, const LoopingEmitter& e) {
     pf::Node& node = engine.CreateNode(name, &parent);

@@ -1,6 +1,6 @@
 #include "scene/ModelBuilder.h"
 
-#include "platform/Mesh.h"
+#include "platform/render/Mesh.h"
 
 #include <glm/gtc/constants.hpp>
 #include <glm/gtc/matrix_transform.hpp>

@@ -17,11 +17,11 @@
 
 #include "scene/Models.h"
 
-#include "platform/Animator.h"
-#include "platform/Engine.h"
-#include "platform/Mesh.h"
-#include "platform/MeshFilter.h"
-#include "platform/Node.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/core/Node.h"
 #include "scene/LoopingEmitter.h"
 #include "scene/ModelBuilder.h"
 #include "units/ColliderCheck.h"

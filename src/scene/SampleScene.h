@@ -2,7 +2,7 @@
 // The game's one scene, "SampleScene": its nodes, templates, references and
 // field values, built in code the way a scene file would hold them.
 
-#include "platform/Engine.h"
+#include "platform/core/Engine.h"
 
 class Manager;
 

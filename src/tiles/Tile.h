@@ -5,8 +5,8 @@
 // carries out the changes on its own cell.
 
 #include "core/Enums.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 #include <string>
 

@@ -6,9 +6,9 @@
 // onto its tile, turning away from a chaser and hiding its model.
 
 #include "core/Enums.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/Tween.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Tween.h"
 
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>

@@ -1,9 +1,9 @@
 #include "units/CollisionFall.h"
 
 #include "core/Manager.h"
-#include "platform/Collider.h"
-#include "platform/Node.h"
-#include "platform/Rigidbody.h"
+#include "platform/physics/Collider.h"
+#include "platform/core/Node.h"
+#include "platform/physics/Rigidbody.h"
 #include "tiles/Tile.h"
 #include "units/ColliderCheck.h"
 #include "units/Player.h"

@@ -2,8 +2,8 @@
 // The catcher body below the world: units that fall off are put back on the
 // centre of their tile.
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 namespace pf {
 class Collider;

@@ -1,9 +1,9 @@
 #include "units/ControlItem.h"
 
 #include "core/Manager.h"
-#include "platform/Engine.h"
-#include "platform/Enum.h"
-#include "platform/Node.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Enum.h"
+#include "platform/core/Node.h"
 #include "units/IKController.h"
 #include "world/CreateMap.h"
 

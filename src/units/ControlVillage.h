@@ -3,8 +3,8 @@
 // and the village box the player sees on the village's continent.
 
 #include "core/Enums.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 #include <string>
 

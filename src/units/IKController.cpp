@@ -1,7 +1,7 @@
 #include "units/IKController.h"
 
-#include "platform/Animator.h"
-#include "platform/Node.h"
+#include "platform/core/Animator.h"
+#include "platform/core/Node.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 // their goals while something is carried overhead, the head toward a target.
 // An empty anchor leaves that part to the plain animation.
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 namespace pf {
 class Animator;

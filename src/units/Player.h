@@ -4,8 +4,8 @@
 // unit it touches while the stick rests, and it keeps the tile it stands on,
 // whose continent decides the buttons, the village box and the screen weather.
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 namespace pf {
 class Animator;

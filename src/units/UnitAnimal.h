@@ -3,8 +3,8 @@
 // bare ground into its kind's terrain, and dies where it can do neither.
 
 #include "core/Enums.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 #include <glm/glm.hpp>
 

@@ -5,9 +5,9 @@
 // into items at the village, migrants cross the sea to the next continent.
 
 #include "core/Enums.h"
-#include "platform/Component.h"
-#include "platform/Ref.h"
-#include "platform/Tween.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Tween.h"
 
 #include <string>
 

@@ -17,8 +17,8 @@
 // A tile's own area is the diamond of its centre and four edge midpoints; the
 // corner gaps are closed by two triangles per tile towards +X.
 
-#include "platform/Component.h"
-#include "platform/Ref.h"
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 #include <glm/glm.hpp>
 

@@ -1,9 +1,9 @@
 #include "platform/desktop/AudioDevice.h"
 
-#include "platform/AudioSource.h"
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Synth.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/audio/Synth.h"
 
 #include <SDL.h>
 

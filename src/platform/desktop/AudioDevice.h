@@ -6,7 +6,7 @@
 // underneath. With no device (or SDL's dummy driver) Open says so in one line
 // and the game goes on silently.
 
-#include "platform/Mixer.h"
+#include "platform/audio/Mixer.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,12 +1,12 @@
 #include "platform/desktop/DesktopInput.h"
 
-#include "platform/Engine.h"
-#include "platform/Joystick.h"
-#include "platform/Log.h"
-#include "platform/Screen.h"
-#include "platform/StickInput.h"
-#include "platform/Ui.h"
-#include "platform/UiDrawList.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Joystick.h"
+#include "platform/core/Log.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/StickInput.h"
+#include "platform/ui/Ui.h"
+#include "platform/ui/UiDrawList.h"
 
 #include <algorithm>
 #include <cmath>

@@ -14,8 +14,8 @@
 // Pointer positions are drawable pixels with the origin at the bottom left,
 // as the platform's screen has it, also on high-DPI displays.
 
-#include "platform/Node.h"
-#include "platform/Ref.h"
+#include "platform/core/Node.h"
+#include "platform/core/Ref.h"
 
 #include <SDL.h>
 #include <glm/glm.hpp>

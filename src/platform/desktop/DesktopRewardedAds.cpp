@@ -1,13 +1,13 @@
 #include "platform/desktop/DesktopRewardedAds.h"
 
-#include "platform/Button.h"
-#include "platform/Canvas.h"
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Label.h"
-#include "platform/Node.h"
-#include "platform/RectLayout.h"
-#include "platform/Ref.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/core/Node.h"
+#include "platform/ui/RectLayout.h"
+#include "platform/core/Ref.h"
 
 #include <cmath>
 #include <memory>

@@ -5,7 +5,7 @@
 // it shows, grants its reward at the end and closes. Every report goes through
 // the service's game-thread inbox, as a network's would.
 
-#include "platform/RewardedAds.h"
+#include "platform/services/RewardedAds.h"
 
 namespace pf::desktop {
 

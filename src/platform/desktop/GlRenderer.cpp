@@ -10,15 +10,15 @@
 
 #include "platform/desktop/GlRenderer.h"
 
-#include "platform/Animator.h"
-#include "platform/Camera.h"
-#include "platform/Engine.h"
-#include "platform/Frustum.h"
-#include "platform/Log.h"
-#include "platform/Mesh.h"
-#include "platform/MeshFilter.h"
-#include "platform/Node.h"
-#include "platform/ParticleSystem.h"
+#include "platform/core/Animator.h"
+#include "platform/render/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Frustum.h"
+#include "platform/core/Log.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/core/Node.h"
+#include "platform/render/ParticleSystem.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>

@@ -6,9 +6,9 @@
 // poses from their animators' bools. It is also the GraphicsDevice the post
 // effects use. It only reads the scene.
 
-#include "platform/Graphics.h"
-#include "platform/Mesh.h"
-#include "platform/RenderTarget.h"
+#include "platform/render/Graphics.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/RenderTarget.h"
 #include "platform/desktop/GlShader.h"
 
 #include <epoxy/gl.h>

@@ -1,6 +1,6 @@
 #include "platform/desktop/GlShader.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "platform/desktop/Screenshot.h"
 
-#include "platform/Log.h"
+#include "platform/core/Log.h"
 
 #include <epoxy/gl.h>
 

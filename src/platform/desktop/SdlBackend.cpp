@@ -1,9 +1,9 @@
 #include "platform/desktop/SdlBackend.h"
 
-#include "platform/Engine.h"
-#include "platform/Log.h"
-#include "platform/Screen.h"
-#include "platform/SettingsStore.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Screen.h"
+#include "platform/services/SettingsStore.h"
 #include "platform/desktop/AudioDevice.h"
 #include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/GlRenderer.h"

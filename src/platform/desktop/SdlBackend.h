@@ -5,7 +5,7 @@
 // 1280 × 720 or the size it had last time, follows high-DPI drawable sizes,
 // toggles full screen with F11 and draws nothing while minimised.
 
-#include "platform/Backend.h"
+#include "platform/core/Backend.h"
 
 #include <functional>
 #include <memory>

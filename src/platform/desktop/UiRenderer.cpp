@@ -8,14 +8,14 @@
 //   [quads]     clipping and the vertex batch
 #include "platform/desktop/UiRenderer.h"
 
-#include "platform/Engine.h"
-#include "platform/Image.h"
-#include "platform/Joystick.h"
-#include "platform/Label.h"
-#include "platform/Log.h"
-#include "platform/Screen.h"
-#include "platform/TextLayout.h"
-#include "platform/Ui.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/Label.h"
+#include "platform/core/Log.h"
+#include "platform/render/Screen.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/Ui.h"
 
 #include <algorithm>
 #include <cmath>

@@ -9,7 +9,7 @@
 // neutral dot and is logged once. One batch, one texture (the glyph atlas).
 // It only reads the scene.
 
-#include "platform/UiDrawList.h"
+#include "platform/ui/UiDrawList.h"
 #include "platform/desktop/FontAtlas.h"
 #include "platform/desktop/GlShader.h"
 

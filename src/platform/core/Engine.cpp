@@ -1,0 +1,389 @@
+#include "platform/core/Engine.h"
+
+#include "platform/core/Backend.h"
+#include "platform/core/Log.h"
+#include "platform/core/Tween.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <new>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace pf {
+namespace {
+
+Engine* g_current = nullptr;
+
+// A stall (a debugger, a dragged window) must not turn into hundreds of physics steps.
+constexpr float kMaxFrameDelta = 1.0f / 3.0f;
+
+// A scene's big arrays (a world's mesh, its tile lists) are freed when the
+// scene goes and asked for again by the next one. By default the C library
+// hands such memory back to the system at once, and every page of the next
+// world then costs a fault and a zeroing; like the block pool's spare chunks,
+// the heap keeps it for the next scene instead.
+void keepFreedHeapMemory() {
+#if defined(__GLIBC__)
+    static const bool done = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 256 * 1024 * 1024);
+        return true;
+    }();
+    (void)done;
+#endif
+}
+
+} // namespace
+
+Engine::Engine() : tweens_(std::make_unique<TweenService>()) {
+    keepFreedHeapMemory();
+    if (g_current) {
+        std::fprintf(stderr, "firstfolk: error: a second engine was created\n");
+        std::abort();
+    }
+    g_current = this;
+}
+
+Engine::~Engine() {
+    destroyAll();
+    roots_.release(pool_);
+    tweens_->KillAll();
+    g_current = nullptr;
+}
+
+Engine& Engine::Current() {
+    if (!g_current) detail::emptyReference("the engine");
+    return *g_current;
+}
+
+bool Engine::HasCurrent() {
+    return g_current != nullptr;
+}
+
+NodePtr Engine::newNode(std::string name) {
+    static_assert(alignof(Node) <= BlockPool::kGrain);
+    return NodePtr(new (pool_.allocate(sizeof(Node))) Node(std::move(name)));
+}
+
+Node& Engine::makeNode(std::string name, Node* parent) {
+    NodePtr node = newNode(std::move(name));
+    Node& ref = *node;
+    ref.id_ = ObjectTable::Allocate(&ref, typeKey<Node>());
+    attach(std::move(node), parent);
+    return ref;
+}
+
+Node& Engine::CreateNode(std::string name, Node* parent) {
+    return makeNode(std::move(name), parent);
+}
+
+void Engine::attach(NodePtr node, Node* parent) {
+    node->parent_ = parent;
+    node->markDirty();
+    if (parent) {
+        parent->children_.push_back(pool_, std::move(node));
+    } else {
+        roots_.push_back(pool_, std::move(node));
+    }
+}
+
+NodePtr Engine::detach(Node& node) {
+    auto& list = node.parent_ ? node.parent_->children_ : roots_;
+    NodePtr* it = std::find_if(list.begin(), list.end(), [&](const auto& p) { return p.get() == &node; });
+    NodePtr owned = std::move(*it);
+    list.erase(it);
+    node.parent_ = nullptr;
+    return owned;
+}
+
+void registerComponent(Engine& engine, Node& node, ComponentBox& box) {
+    Component& c = box.component();
+    c.node_ = &node;
+    if (c.id_.empty()) {
+        c.id_ = ObjectTable::Allocate(box.object(), box.type->key);
+    } else {
+        ObjectTable::Bind(c.id_, box.object(), box.type->key);
+    }
+    const Engine::Entry entry{c.id_, box.type};
+    c.started_ = box.type->start == nullptr;
+    if (box.type->start) engine.starts_.push_back(entry);
+    if (box.type->fixedUpdate) engine.fixedUpdates_.push_back(entry);
+    if (box.type->update) engine.updates_.push_back(entry);
+    if (box.type->lateUpdate) engine.lateUpdates_.push_back(entry);
+    if (box.type->animatorIK) engine.animatorIKs_.push_back(entry);
+    if (box.type->applyIK) engine.applyIKs_.push_back(entry);
+}
+
+// Cloning runs in three passes: reserve an id for every node and component of
+// the template, copy the nodes, then copy the components with the id map
+// active so that each Ref copied into the clone is redirected to the copy of
+// its target when that target lies inside the template.
+Node& Engine::Instantiate(const Node& original, Node* parent) {
+    struct Item {
+        const Node* from;
+        int parent; // index into the list, -1 for the root
+    };
+    // Scratch lists kept between calls (the world clones a template per tile);
+    // nothing that runs inside a clone instantiates again.
+    static thread_local std::vector<Item> order;
+    static thread_local std::vector<Node*> copies;
+    static thread_local std::vector<ObjectId> componentIds;
+    static thread_local detail::RemapTable map;
+    order.assign(1, {&original, -1});
+    size_t objects = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        objects += 1 + order[i].from->components_.size();
+        for (const auto& c : order[i].from->children_)
+            order.push_back({c.get(), static_cast<int>(i)});
+    }
+    map.clear();
+    map.reserve(objects);
+    copies.clear();
+    for (const Item& item : order) {
+        const Node& n = *item.from;
+        NodePtr copy = newNode(n.name_);
+        Node& c = *copy;
+        c.id_ = ObjectTable::Allocate(&c, typeKey<Node>());
+        map.add(n.id_, c.id_);
+        c.active_ = n.active_;
+        c.layer_ = n.layer_;
+        c.localPosition_ = n.localPosition_;
+        c.localRotation_ = n.localRotation_;
+        c.localScale_ = n.localScale_;
+        // The template says how many of each there will be: no regrowth later.
+        c.children_.reserve(pool_, n.children_.size());
+        c.components_.reserve(pool_, n.components_.size());
+        attach(std::move(copy), item.parent < 0 ? parent : copies[static_cast<size_t>(item.parent)]);
+        copies.push_back(&c);
+    }
+    componentIds.clear();
+    for (const Item& item : order)
+        for (const auto& box : item.from->components_) {
+            componentIds.push_back(ObjectTable::Reserve());
+            map.add(box->component().id_, componentIds.back());
+        }
+
+    const detail::RemapTable* previous = detail::activeRemap;
+    detail::activeRemap = &map;
+    size_t k = 0;
+    for (size_t i = 0; i < order.size(); ++i)
+        for (const auto& box : order[i].from->components_) {
+            ComponentBox* clone = box->cloneIn(pool_);
+            clone->component().id_ = componentIds[k++];
+            copies[i]->components_.push_back(pool_, clone);
+        }
+    detail::activeRemap = previous;
+    for (Node* c : copies)
+        for (auto& box : c->components_)
+            registerComponent(*this, *c, *box);
+    return *copies.front();
+}
+
+void Engine::Destroy(Node& node) {
+    if (node.pendingDestroy_) return;
+    node.pendingDestroy_ = true;
+    destroyQueue_.push_back(node.id_);
+}
+
+void Engine::Destroy(Node& node, float delaySeconds, bool ignoreTimeScale) {
+    Ref<Node> ref(node);
+    Tweens::DelayedCall(delaySeconds, [this, ref] {
+        if (Node* n = ref.get()) Destroy(*n);
+    }).SetUpdate(ignoreTimeScale);
+}
+
+void Engine::DestroyImmediate(Node& node) {
+    NodePtr owned = detach(node);
+    freeTree(*owned);
+}
+
+// Frees ids depth first; the memory goes when the owning pointer does.
+void Engine::freeTree(Node& node) {
+    for (auto& c : node.children_)
+        freeTree(*c);
+    for (auto& box : node.components_)
+        ObjectTable::Free(box->component().id_);
+    ObjectTable::Free(node.id_);
+}
+
+Node* Engine::Find(std::string_view path) const {
+    const size_t slash = path.find('/');
+    const std::string_view first = path.substr(0, slash);
+    Node* node = nullptr;
+    for (const auto& r : roots_)
+        if (r->name_ == first) {
+            node = r.get();
+            break;
+        }
+    std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    while (node && !rest.empty()) {
+        const size_t next = rest.find('/');
+        node = node->Find(rest.substr(0, next));
+        rest = next == std::string_view::npos ? std::string_view{} : rest.substr(next + 1);
+    }
+    return node;
+}
+
+void Engine::RegisterScene(std::string name, SceneBuilder builder) {
+    scenes_[std::move(name)] = std::move(builder);
+}
+
+void Engine::LoadScene(std::string name) {
+    pendingScene_ = std::move(name);
+}
+
+bool Engine::LoadSceneNow(const std::string& name) {
+    auto it = scenes_.find(name);
+    if (it == scenes_.end()) {
+        Log::Error("no scene named \"" + name + "\"");
+        return false;
+    }
+    destroyAll();
+    tweens_->KillAll();
+    activeScene_ = name;
+    it->second(*this);
+    return true;
+}
+
+void Engine::destroyAll() {
+    while (!roots_.empty())
+        DestroyImmediate(*roots_.back());
+    destroyQueue_.clear();
+    for (auto* list : {&starts_, &fixedUpdates_, &updates_, &lateUpdates_, &animatorIKs_, &applyIKs_})
+        list->clear();
+}
+
+void Engine::runHook(std::vector<Entry>& list, Hook ComponentType::*hook) {
+    // Index loop: components added while this runs append to the list and wait for the next frame.
+    const size_t count = list.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Entry e = list[i];
+        void* object = ObjectTable::Resolve(e.id, e.type->key);
+        if (!object) continue;
+        const Component* c = e.type->asComponent(object);
+        if (!c->started_ || !c->isActiveAndEnabled()) continue;
+        (e.type->*hook)(object);
+    }
+}
+
+void Engine::runStarts() {
+    // Start may add components (start-up builds the world); they start in the same pass.
+    for (int round = 0; round < 64 && !starts_.empty(); ++round) {
+        std::vector<Entry> pending;
+        pending.swap(starts_);
+        std::vector<Entry> waiting;
+        for (const Entry& e : pending) {
+            void* object = ObjectTable::Resolve(e.id, e.type->key);
+            if (!object) continue;
+            if (!e.type->asComponent(object)->isActiveAndEnabled()) {
+                waiting.push_back(e);
+                continue;
+            }
+            e.type->asComponent(object)->started_ = true;
+            e.type->start(object);
+        }
+        if (starts_.empty()) {
+            starts_ = std::move(waiting);
+            return;
+        }
+        starts_.insert(starts_.begin(), waiting.begin(), waiting.end());
+    }
+}
+
+void Engine::DeliverContact(Node& node, Contact kind, Collider& other) {
+    // Copy the entries first: a handler may add components or destroy the node.
+    std::vector<Entry> entries;
+    for (const auto& box : node.components_)
+        entries.push_back({box->component().id_, box->type});
+    for (const Entry& e : entries) {
+        void* object = ObjectTable::Resolve(e.id, e.type->key);
+        if (!object || !e.type->asComponent(object)->isActiveAndEnabled()) continue;
+        switch (kind) {
+        case Contact::TriggerEnter:
+            if (e.type->triggerEnter) e.type->triggerEnter(object, other);
+            break;
+        case Contact::TriggerExit:
+            if (e.type->triggerExit) e.type->triggerExit(object, other);
+            break;
+        case Contact::CollisionEnter:
+            if (e.type->collisionEnter) e.type->collisionEnter(object, other);
+            break;
+        }
+    }
+}
+
+bool Engine::RenderImage(Node& node, RenderTarget& source, RenderTarget& destination) {
+    for (const auto& box : node.components_) {
+        Component& c = box->component();
+        if (!box->type->renderImage || !c.started_ || !c.isActiveAndEnabled()) continue;
+        box->type->renderImage(box->object(), source, destination);
+        return true;
+    }
+    return false;
+}
+
+void Engine::Frame(float unscaledDelta) {
+    TimeState& t = time_;
+    t.unscaledDeltaTime = std::clamp(unscaledDelta, 0.0f, kMaxFrameDelta);
+    t.deltaTime = t.unscaledDeltaTime * t.timeScale;
+
+    runStarts();
+    if (backend_) backend_->PollInput(*this);
+
+    accumulator_ += t.deltaTime;
+    const float frameDelta = t.deltaTime;
+    t.inFixedStep = true;
+    t.deltaTime = t.fixedDeltaTime;
+    while (t.timeScale > 0.0f && accumulator_ >= t.fixedDeltaTime) {
+        accumulator_ -= t.fixedDeltaTime;
+        runHook(fixedUpdates_, &ComponentType::fixedUpdate);
+        if (physicsStep_) physicsStep_(t.fixedDeltaTime);
+    }
+    t.inFixedStep = false;
+    t.deltaTime = frameDelta;
+
+    runHook(updates_, &ComponentType::update);
+    tweens_->Update(t.deltaTime, t.unscaledDeltaTime);
+    runHook(lateUpdates_, &ComponentType::lateUpdate);
+    runHook(animatorIKs_, &ComponentType::animatorIK);
+    runHook(applyIKs_, &ComponentType::applyIK);
+    if (backend_) backend_->Render(*this);
+
+    t.time += t.deltaTime;
+    t.unscaledTime += t.unscaledDeltaTime;
+    ++t.frameCount;
+    endOfFrame();
+}
+
+void Engine::RunFor(float seconds, float frameDelta) {
+    // Count frames rather than summing floats so that N seconds is always the same number of frames.
+    const long frames = static_cast<long>(seconds / frameDelta + 0.5f);
+    for (long i = 0; i < frames; ++i)
+        Frame(frameDelta);
+}
+
+void Engine::compact(std::vector<Entry>& list) {
+    std::erase_if(list, [](const Entry& e) { return !ObjectTable::Alive(e.id); });
+}
+
+void Engine::endOfFrame() {
+    // A destroyed node's subtree may hold other queued nodes; those are gone by then and skipped.
+    std::vector<ObjectId> queue;
+    queue.swap(destroyQueue_);
+    for (ObjectId id : queue)
+        if (Node* n = static_cast<Node*>(ObjectTable::Resolve(id, typeKey<Node>()))) DestroyImmediate(*n);
+    if (!queue.empty())
+        for (auto* list : {&fixedUpdates_, &updates_, &lateUpdates_, &animatorIKs_, &applyIKs_})
+            compact(*list);
+    if (!pendingScene_.empty()) {
+        std::string name;
+        name.swap(pendingScene_);
+        LoadSceneNow(name);
+    }
+}
+
+} // namespace pf

@@ -1,0 +1,194 @@
+#include "platform/core/Node.h"
+
+#include "platform/core/Engine.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <array>
+
+namespace pf {
+
+namespace Layer {
+namespace {
+constexpr std::array<std::string_view, 9> kNames = {
+    "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "", "Outline"};
+}
+int FromName(std::string_view name) {
+    if (name.empty()) return -1;
+    for (size_t i = 0; i < kNames.size(); ++i)
+        if (kNames[i] == name) return static_cast<int>(i);
+    return -1;
+}
+std::string_view Name(int layer) {
+    if (layer < 0 || layer >= static_cast<int>(kNames.size())) return {};
+    return kNames[static_cast<size_t>(layer)];
+}
+} // namespace Layer
+
+bool Component::isActiveAndEnabled() const {
+    return enabled && node_ && node_->activeInHierarchy();
+}
+
+Node::Node(std::string name) : name_(std::move(name)) {}
+
+// Components first, then the children, front to back.
+Node::~Node() {
+    BlockPool& blocks = pool();
+    for (ComponentBox* box : components_)
+        box->destroyIn(blocks);
+    components_.release(blocks);
+    children_.release(blocks);
+}
+
+Engine& Node::engine() const {
+    return Engine::Current();
+}
+
+BlockPool& Node::pool() const {
+    return Engine::Current().pool_;
+}
+
+void NodeDelete::operator()(Node* node) const {
+    BlockPool& blocks = node->pool();
+    node->~Node();
+    blocks.deallocate(node, sizeof(Node));
+}
+
+bool Node::activeInHierarchy() const {
+    for (const Node* n = this; n; n = n->parent_)
+        if (!n->active_) return false;
+    return true;
+}
+
+void Node::SetParent(Node* parent, bool worldPositionStays) {
+    if (parent == parent_ || parent == this || (parent && parent->IsChildOf(*this))) return;
+    const glm::vec3 p = position();
+    const glm::quat r = rotation();
+    const glm::vec3 s = lossyScale();
+    Engine& e = engine();
+    NodePtr self = e.detach(*this);
+    e.attach(std::move(self), parent);
+    if (worldPositionStays) {
+        SetPosition(p);
+        SetRotation(r);
+        const glm::vec3 ps = parent ? parent->lossyScale() : glm::vec3(1.0f);
+        SetLocalScale(glm::vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y,
+                                ps.z != 0 ? s.z / ps.z : s.z));
+    }
+    markDirty();
+}
+
+Node* Node::Find(std::string_view name) const {
+    for (const auto& c : children_)
+        if (c->name_ == name) return c.get();
+    return nullptr;
+}
+
+Node* Node::FindDeep(std::string_view name) const {
+    for (const auto& c : children_) {
+        if (c->name_ == name) return c.get();
+        if (Node* found = c->FindDeep(name)) return found;
+    }
+    return nullptr;
+}
+
+bool Node::IsChildOf(const Node& ancestor) const {
+    for (const Node* n = parent_; n; n = n->parent_)
+        if (n == &ancestor) return true;
+    return false;
+}
+
+// A clean node has clean ancestors, so a node already dirty has a dirty subtree.
+void Node::markDirty() {
+    if (dirty_) return;
+    dirty_ = true;
+    for (auto& c : children_)
+        c->markDirty();
+}
+
+void Node::SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    markDirty();
+}
+
+void Node::SetLocalRotation(const glm::quat& r) {
+    localRotation_ = glm::normalize(r);
+    markDirty();
+}
+
+void Node::SetLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    markDirty();
+}
+
+const glm::mat4& Node::localToWorld() const {
+    if (dirty_) {
+        // Translation, rotation and scale composed directly: the same numbers as
+        // multiplying the three matrices, without two full products per node.
+        glm::mat4 local = glm::mat4_cast(localRotation_);
+        local[0] *= localScale_.x;
+        local[1] *= localScale_.y;
+        local[2] *= localScale_.z;
+        local[3] = glm::vec4(localPosition_, 1.0f);
+        world_ = parent_ ? parent_->localToWorld() * local : local;
+        dirty_ = false;
+    }
+    return world_;
+}
+
+glm::vec3 Node::position() const {
+    if (!dirty_) return glm::vec3(world_[3]);
+    if (!parent_) return localPosition_;
+    // Only the translation column of parent * local, summed in the order the
+    // full product sums it, so the answer is the same to the last bit.
+    const glm::mat4& p = parent_->localToWorld();
+    return glm::vec3(p[0] * localPosition_.x + p[1] * localPosition_.y + p[2] * localPosition_.z + p[3]);
+}
+
+glm::quat Node::rotation() const {
+    glm::quat r = localRotation_;
+    for (const Node* n = parent_; n; n = n->parent_)
+        r = n->localRotation_ * r;
+    return r;
+}
+
+glm::vec3 Node::lossyScale() const {
+    glm::vec3 s = localScale_;
+    for (const Node* n = parent_; n; n = n->parent_)
+        s *= n->localScale_;
+    return s;
+}
+
+void Node::SetPosition(const glm::vec3& p) {
+    SetLocalPosition(parent_ ? glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(p, 1.0f)) : p);
+}
+
+void Node::SetRotation(const glm::quat& r) {
+    SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * r : r);
+}
+
+glm::vec3 Node::forward() const {
+    return rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+}
+glm::vec3 Node::right() const {
+    return rotation() * glm::vec3(1.0f, 0.0f, 0.0f);
+}
+glm::vec3 Node::up() const {
+    return rotation() * glm::vec3(0.0f, 1.0f, 0.0f);
+}
+
+glm::vec3 Node::TransformPoint(const glm::vec3& local) const {
+    return glm::vec3(localToWorld() * glm::vec4(local, 1.0f));
+}
+
+glm::vec3 Node::InverseTransformPoint(const glm::vec3& world) const {
+    return glm::vec3(glm::inverse(localToWorld()) * glm::vec4(world, 1.0f));
+}
+
+void* Node::findComponent(TypeKey key) const {
+    for (const auto& box : components_)
+        if (box->type->key == key) return box->object();
+    return nullptr;
+}
+
+} // namespace pf

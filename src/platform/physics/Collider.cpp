@@ -1,0 +1,131 @@
+#include "platform/physics/Collider.h"
+
+#include "platform/core/Node.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace pf {
+
+// Ground queries bucket the mesh's triangles into a uniform grid over their
+// XZ bounds, sized so that a cell holds a handful of triangles; a query tests
+// only the triangles of its one cell, so it costs the same on any world size.
+// Heights are read from the mesh at query time; the grid depends only on the
+// triangles' XZ extent and is rebuilt when the mesh's version moves on.
+struct Collider::GroundGrid {
+    static constexpr int kMaxCells = 2048; // per axis
+
+    const Mesh* mesh = nullptr;
+    uint64_t version = 0;
+    float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f, cell = 1.0f;
+    int nx = 0, nz = 0;
+    std::vector<int> start; // per cell, into tris; one more than the cells
+    std::vector<int> tris;  // the first index of each triangle in the mesh's list
+
+    int cellX(float x) const {
+        return std::clamp(static_cast<int>(std::floor((x - minX) / cell)), 0, nx - 1);
+    }
+    int cellZ(float z) const {
+        return std::clamp(static_cast<int>(std::floor((z - minZ) / cell)), 0, nz - 1);
+    }
+
+    static std::shared_ptr<const GroundGrid> Build(const Mesh& mesh);
+    std::optional<float> Height(const Mesh& mesh, float x, float z) const;
+};
+
+std::shared_ptr<const Collider::GroundGrid> Collider::GroundGrid::Build(const Mesh& mesh) {
+    auto g = std::make_shared<GroundGrid>();
+    g->mesh = &mesh;
+    g->version = mesh.version();
+    const auto& v = mesh.vertices();
+    const auto& t = mesh.triangles();
+    const size_t count = t.size() / 3;
+    if (count == 0) return g;
+
+    g->minX = g->minZ = INFINITY;
+    g->maxX = g->maxZ = -INFINITY;
+    for (int i : t) {
+        g->minX = std::min(g->minX, v[i].x);
+        g->maxX = std::max(g->maxX, v[i].x);
+        g->minZ = std::min(g->minZ, v[i].z);
+        g->maxZ = std::max(g->maxZ, v[i].z);
+    }
+    const float w = std::max(g->maxX - g->minX, 1e-3f);
+    const float d = std::max(g->maxZ - g->minZ, 1e-3f);
+    g->cell = std::max(2.0f * std::sqrt(w * d / static_cast<float>(count)), std::max(w, d) / (kMaxCells - 1));
+    g->nx = static_cast<int>(w / g->cell) + 1;
+    g->nz = static_cast<int>(d / g->cell) + 1;
+
+    // Two passes: count per cell, then fill (a compact layout, no per-cell vectors).
+    g->start.assign(static_cast<size_t>(g->nx) * g->nz + 1, 0);
+    auto forCells = [&](size_t tri, auto&& fn) {
+        const glm::vec3 &a = v[t[tri]], &b = v[t[tri + 1]], &c = v[t[tri + 2]];
+        const int x0 = g->cellX(std::min({a.x, b.x, c.x})), x1 = g->cellX(std::max({a.x, b.x, c.x}));
+        const int z0 = g->cellZ(std::min({a.z, b.z, c.z})), z1 = g->cellZ(std::max({a.z, b.z, c.z}));
+        for (int x = x0; x <= x1; ++x)
+            for (int z = z0; z <= z1; ++z)
+                fn(static_cast<size_t>(x) * g->nz + z);
+    };
+    for (size_t tri = 0; tri < t.size(); tri += 3)
+        forCells(tri, [&](size_t c) { ++g->start[c + 1]; });
+    for (size_t c = 1; c < g->start.size(); ++c)
+        g->start[c] += g->start[c - 1];
+    g->tris.resize(static_cast<size_t>(g->start.back()));
+    std::vector<int> fill(g->start.begin(), g->start.end() - 1);
+    for (size_t tri = 0; tri < t.size(); tri += 3)
+        forCells(tri, [&](size_t c) { g->tris[static_cast<size_t>(fill[c]++)] = static_cast<int>(tri); });
+    return g;
+}
+
+// The highest triangle containing the point, so a point on a shared edge gets one answer.
+std::optional<float> Collider::GroundGrid::Height(const Mesh& mesh, float x, float z) const {
+    constexpr float kEdge = 1e-5f; // barycentric slack, so points on an edge are not lost between triangles
+    if (nx == 0 || x < minX - kEdge || x > maxX + kEdge || z < minZ - kEdge || z > maxZ + kEdge)
+        return std::nullopt;
+    const auto& v = mesh.vertices();
+    const auto& t = mesh.triangles();
+    const size_t c = static_cast<size_t>(cellX(x)) * nz + cellZ(z);
+    std::optional<float> best;
+    for (int k = start[c]; k < start[c + 1]; ++k) {
+        const size_t tri = static_cast<size_t>(tris[static_cast<size_t>(k)]);
+        const glm::vec3 &a = v[t[tri]], &b = v[t[tri + 1]], &p = v[t[tri + 2]];
+        const float den = (b.z - p.z) * (a.x - p.x) + (p.x - b.x) * (a.z - p.z);
+        if (std::abs(den) < 1e-12f) continue; // seen edge-on from above: no surface
+        const float u = ((b.z - p.z) * (x - p.x) + (p.x - b.x) * (z - p.z)) / den;
+        const float w = ((p.z - a.z) * (x - p.x) + (a.x - p.x) * (z - p.z)) / den;
+        const float r = 1.0f - u - w;
+        if (u < -kEdge || w < -kEdge || r < -kEdge) continue;
+        const float h = u * a.y + w * b.y + r * p.y;
+        if (!best || h > *best) best = h;
+    }
+    return best;
+}
+
+void Collider::SetMesh(std::shared_ptr<const Mesh> mesh) {
+    mesh_ = std::move(mesh);
+    grid_.reset();
+}
+
+Rigidbody* Collider::attachedRigidbody() const {
+    return node().GetInParent<Rigidbody>();
+}
+
+void Collider::Start() {
+    if (PhysicsWorld* world = PhysicsWorld::Of(node().engine())) world->Add(*this);
+}
+
+std::optional<float> Collider::groundHeight(float x, float z) {
+    if (!mesh_) return std::nullopt;
+    if (!grid_ || grid_->mesh != mesh_.get() || grid_->version != mesh_->version())
+        grid_ = GroundGrid::Build(*mesh_);
+    const Node& n = node();
+    const glm::vec3 local = n.InverseTransformPoint(glm::vec3(x, 0.0f, z));
+    const std::optional<float> h = grid_->Height(*mesh_, local.x, local.z);
+    if (!h) return std::nullopt;
+    return n.TransformPoint(glm::vec3(local.x, *h, local.z)).y;
+}
+
+} // namespace pf

@@ -1,0 +1,54 @@
+#pragma once
+// A collider gives its node a shape: a box (center, size), a sphere (center,
+// radius) or a mesh. Shapes follow the node's world position and lossy scale;
+// the center is placed by the full transform, but boxes stay axis-aligned and
+// spheres round (rotation is ignored). A trigger reports what enters and
+// leaves it; a solid collider reports collisions. A mesh collider is the
+// ground that bodies stand on and takes part in no contact (see physics.md).
+
+#include "platform/core/Component.h"
+#include "platform/render/Mesh.h"
+
+#include <glm/glm.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace pf {
+
+class Rigidbody;
+
+class Collider : public Component {
+public:
+    enum class Shape { Box, Sphere, Mesh };
+
+    Shape shape = Shape::Box;
+    bool isTrigger = false;
+    glm::vec3 center{0.0f};
+    glm::vec3 size{1.0f};
+    float radius = 0.5f;
+
+    // The mesh of a Mesh shape, in the node's local space. The collider reads
+    // the mesh as it stands at each step; hand it again after changing it anyway.
+    void SetMesh(std::shared_ptr<const Mesh> mesh);
+    const std::shared_ptr<const Mesh>& mesh() const { return mesh_; }
+
+    // The body on this node or on its nearest ancestor that has one, or null.
+    Rigidbody* attachedRigidbody() const;
+
+    // Joins the engine's physics world.
+    void Start();
+
+private:
+    friend class PhysicsWorld;
+    struct GroundGrid;
+
+    // World height of the mesh surface straight under (x, z); none off the mesh.
+    std::optional<float> groundHeight(float x, float z);
+
+    std::shared_ptr<const Mesh> mesh_;
+    std::shared_ptr<const GroundGrid> grid_; // rebuilt when the mesh's version moves on
+};
+
+} // namespace pf

@@ -1,0 +1,70 @@
+#include "platform/render/Mesh.h"
+
+#include "platform/core/Log.h"
+
+#include <algorithm>
+
+namespace pf {
+
+void Mesh::SetVertices(std::vector<glm::vec3> vertices) {
+    if (static_cast<int>(vertices.size()) <= maxIndex_) {
+        Log::Error("Mesh " + name + ": fewer vertices than the triangles use; vertices not set");
+        return;
+    }
+    if (colors_.size() != vertices.size()) colors_.clear();
+    if (normals_.size() != vertices.size()) normals_.clear();
+    vertices_ = std::move(vertices);
+    RecalculateBounds();
+    ++version_;
+}
+
+void Mesh::SetColors(std::vector<glm::vec4> colors) {
+    if (!colors.empty() && colors.size() != vertices_.size()) {
+        Log::Error("Mesh " + name + ": one colour per vertex is needed; colours not set");
+        return;
+    }
+    colors_ = std::move(colors);
+    ++version_;
+}
+
+void Mesh::SetNormals(std::vector<glm::vec3> normals) {
+    if (!normals.empty() && normals.size() != vertices_.size()) {
+        Log::Error("Mesh " + name + ": one normal per vertex is needed; normals not set");
+        return;
+    }
+    normals_ = std::move(normals);
+    ++version_;
+}
+
+void Mesh::SetTriangles(std::vector<int> triangles) {
+    const int count = static_cast<int>(vertices_.size());
+    // One pass finds both ends; a world mesh has hundreds of thousands of indexes.
+    int lowest = 0;
+    int highest = -1;
+    for (int i : triangles) {
+        lowest = std::min(lowest, i);
+        highest = std::max(highest, i);
+    }
+    if (triangles.size() % 3 != 0 || lowest < 0 || highest >= count) {
+        Log::Error("Mesh " + name +
+                   ": triangles must come in threes and name existing vertices; triangles not set");
+        return;
+    }
+    triangles_ = std::move(triangles);
+    maxIndex_ = highest;
+    ++version_;
+}
+
+void Mesh::RecalculateBounds() {
+    if (vertices_.empty()) {
+        bounds_ = {};
+        return;
+    }
+    bounds_.min = bounds_.max = vertices_.front();
+    for (const glm::vec3& v : vertices_) {
+        bounds_.min = glm::min(bounds_.min, v);
+        bounds_.max = glm::max(bounds_.max, v);
+    }
+}
+
+} // namespace pf

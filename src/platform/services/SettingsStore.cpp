@@ -1,0 +1,449 @@
+#include "platform/services/SettingsStore.h"
+
+#include "platform/core/Log.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <system_error>
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pf {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kHeader = "firstfolk-settings 1";
+constexpr std::string_view kEnd = "end";
+constexpr const char* kFileName = "settings.txt";
+
+using Values = std::map<std::string, std::variant<int, std::string>, std::less<>>;
+
+std::string quoted(const fs::path& path) {
+    // Piece by piece: GCC 12 warns falsely on "literal" + std::string&&.
+    std::string text(1, '"');
+    text += path.string();
+    text += '"';
+    return text;
+}
+
+std::string errorText(int error) {
+    return std::generic_category().message(error);
+}
+
+// Length of the well-formed UTF-8 sequence starting at i, or 0 when there is none.
+std::size_t utf8Length(std::string_view s, std::size_t i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) return 1;
+    std::size_t n = 0;
+    unsigned char lo = 0x80;
+    unsigned char hi = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) lo = 0xA0; // overlong
+        if (c == 0xED) hi = 0x9F; // surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) lo = 0x90; // overlong
+        if (c == 0xF4) hi = 0x8F; // beyond U+10FFFF
+    } else {
+        return 0;
+    }
+    if (s.size() - i < n) return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+        const auto b = static_cast<unsigned char>(s[i + k]);
+        if (b < (k == 1 ? lo : 0x80) || b > (k == 1 ? hi : 0xBF)) return 0;
+    }
+    return n;
+}
+
+bool isControl(unsigned char c) {
+    return c < 0x20 || c == 0x7F;
+}
+
+// Keeps the file one entry a line and valid UTF-8 whatever bytes a value holds.
+std::string escape(std::string_view s) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        const std::size_t n = utf8Length(s, i);
+        if (c == '\\') {
+            out += "\\\\";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else if (c == '\t') {
+            out += "\\t";
+        } else if (c == '\r') {
+            out += "\\r";
+        } else if (n == 0 || isControl(c)) {
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xF];
+        } else {
+            out.append(s.substr(i, n));
+            i += n;
+            continue;
+        }
+        ++i;
+    }
+    return out;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// Only what escape writes is accepted: any raw control byte, broken UTF-8 or
+// unknown escape means the file was not written by us, or not completely.
+// Returns what is wrong, or nothing.
+const char* unescape(std::string_view s, std::string& out) {
+    out.clear();
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c != '\\') {
+            if (isControl(c)) return "a raw control character";
+            const std::size_t n = utf8Length(s, i);
+            if (n == 0) return "bytes that are not UTF-8";
+            out.append(s.substr(i, n));
+            i += n;
+            continue;
+        }
+        const char e = i + 1 < s.size() ? s[i + 1] : '\0';
+        if (e == 'x') {
+            const int hi = i + 2 < s.size() ? hexDigit(s[i + 2]) : -1;
+            const int lo = i + 3 < s.size() ? hexDigit(s[i + 3]) : -1;
+            if (hi < 0 || lo < 0) return "a \\x escape without two hex digits";
+            out += static_cast<char>(hi * 16 + lo);
+            i += 4;
+            continue;
+        }
+        if (e == '\\') {
+            out += '\\';
+        } else if (e == 'n') {
+            out += '\n';
+        } else if (e == 't') {
+            out += '\t';
+        } else if (e == 'r') {
+            out += '\r';
+        } else {
+            return "a bad escape";
+        }
+        i += 2;
+    }
+    return nullptr;
+}
+
+// Fills values from the file's text; returns what is wrong, or an empty text.
+std::string parse(std::string_view text, Values& values) {
+    if (text.empty()) return "the file is empty";
+    if (text.substr(0, text.find('\n')) != kHeader)
+        return "the first line is not \"" + std::string(kHeader) + "\"";
+    // Our files always end with the end line, so anything less was cut short.
+    if (text.back() != '\n') return "the file is cut short";
+    std::size_t start = kHeader.size() + 1;
+    std::size_t lineNumber = 1;
+    bool ended = false;
+    std::string key;
+    std::string value;
+    while (start < text.size()) {
+        const std::size_t stop = text.find('\n', start);
+        const std::string_view line = text.substr(start, stop - start);
+        start = stop + 1;
+        ++lineNumber;
+        const auto where = [lineNumber] { return "line " + std::to_string(lineNumber) + " "; };
+        if (ended) return where() + "follows the end line";
+        if (line == kEnd) {
+            ended = true;
+            continue;
+        }
+        const std::size_t tab1 = line.find('\t');
+        const std::size_t tab2 = tab1 == std::string_view::npos ? tab1 : line.find('\t', tab1 + 1);
+        const std::string_view kind = line.substr(0, tab1);
+        if (tab2 == std::string_view::npos || line.find('\t', tab2 + 1) != std::string_view::npos ||
+            (kind != "i" && kind != "s"))
+            return where() + "is not an entry";
+        if (const char* wrong = unescape(line.substr(tab1 + 1, tab2 - tab1 - 1), key))
+            return where() + "has " + wrong + " in its key";
+        if (values.count(key) != 0) return where() + "repeats a key";
+        const std::string_view field = line.substr(tab2 + 1);
+        if (kind == "i") {
+            int number = 0;
+            const char* last = field.data() + field.size();
+            const auto [end, error] = std::from_chars(field.data(), last, number);
+            if (field.empty() || error != std::errc() || end != last) return where() + "has a bad int";
+            values.emplace(key, number);
+        } else {
+            if (const char* wrong = unescape(field, value)) return where() + "has " + wrong + " in its value";
+            values.emplace(key, value);
+        }
+    }
+    return ended ? std::string() : "the file is cut short";
+}
+
+// mkdir -p, with 0700 for every folder it makes: the store is the player's alone.
+std::error_code makeFolder(const fs::path& folder) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) == 0)
+        return S_ISDIR(st.st_mode) ? std::error_code() : std::make_error_code(std::errc::not_a_directory);
+    if (errno != ENOENT) return {errno, std::generic_category()};
+    const fs::path parent = folder.parent_path();
+    if (!parent.empty() && parent != folder) {
+        if (std::error_code ec = makeFolder(parent)) return ec;
+    }
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {errno, std::generic_category()};
+    return {};
+}
+
+bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t n = ::write(fd, data.data(), data.size());
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+// 0 or the errno.
+int readAll(const fs::path& file, std::string& text) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return errno;
+    char buffer[65536];
+    int error = 0;
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) error = errno;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
+    return error;
+}
+
+// 0 or the errno; EEXIST when the target exists, which is never replaced.
+int renameNoReplace(const fs::path& from, const fs::path& to) {
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return errno;
+#endif
+    // The file system cannot refuse to replace: look first.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+    if (errno != ENOENT) return errno;
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+std::string timestamp(std::chrono::system_clock::time_point now) {
+    const std::time_t t = std::chrono::system_clock::to_time_t(now);
+    std::tm utc{};
+    char text[32] = "00000000-000000";
+    if (::gmtime_r(&t, &utc) != nullptr) std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &utc);
+    return text;
+}
+
+} // namespace
+
+SettingsStore::SettingsStore(Clock clock) : m_clock(std::move(clock)) {}
+
+bool SettingsStore::Open(const std::filesystem::path& folder) {
+    m_folder = folder;
+    m_values.clear();
+    m_open = false;
+    m_dirty = false;
+    m_keepFile = false;
+    if (const std::error_code ec = makeFolder(folder)) {
+        Log::Error("cannot use the data folder " + quoted(folder) + ": " + ec.message());
+        return false;
+    }
+    Log::SetFile(folder / "firstfolk.log");
+    readFile();
+    m_open = true;
+    return true;
+}
+
+void SettingsStore::readFile() {
+    const fs::path file = m_folder / kFileName;
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    if (status.type() == fs::file_type::not_found) return;
+    if (ec) return keepDamaged("it cannot be examined: " + ec.message());
+    if (status.type() != fs::file_type::regular) return keepDamaged("it is not a regular file");
+
+    std::string text;
+    if (const int error = readAll(file, text)) return keepDamaged("it cannot be read: " + errorText(error));
+    Values values;
+    if (const std::string wrong = parse(text, values); !wrong.empty()) return keepDamaged(wrong);
+    m_values = std::move(values);
+}
+
+void SettingsStore::keepDamaged(std::string_view reason) {
+    const fs::path file = m_folder / kFileName;
+    const std::string base = std::string(kFileName) + ".damaged-" + timestamp(m_clock());
+    int error = EEXIST;
+    for (int n = 0; n < 1000 && error == EEXIST; ++n) {
+        const fs::path copy = m_folder / (n == 0 ? base : base + "-" + std::to_string(n));
+        error = renameNoReplace(file, copy);
+        if (error == 0) {
+            Log::Error("settings file " + quoted(file) + " was damaged (" + std::string(reason) +
+                       "); kept it as " + quoted(copy) + " and started with empty settings");
+            return;
+        }
+    }
+    m_keepFile = true;
+    Log::Error("settings file " + quoted(file) + " was damaged (" + std::string(reason) +
+               ") and could not be moved aside (" + errorText(error) +
+               "); started with empty settings and will not save over it");
+}
+
+int SettingsStore::GetInt(std::string_view key, int fallback) const {
+    const auto it = m_values.find(key);
+    if (it == m_values.end()) return fallback;
+    const int* value = std::get_if<int>(&it->second);
+    return value != nullptr ? *value : fallback;
+}
+
+void SettingsStore::SetInt(std::string_view key, int value) {
+    const auto it = m_values.find(key);
+    if (it == m_values.end()) {
+        m_values.emplace(std::string(key), value);
+    } else {
+        const int* old = std::get_if<int>(&it->second);
+        if (old != nullptr && *old == value) return;
+        it->second = value;
+    }
+    m_dirty = true;
+}
+
+std::string SettingsStore::GetString(std::string_view key, std::string_view fallback) const {
+    const auto it = m_values.find(key);
+    if (it == m_values.end()) return std::string(fallback);
+    const std::string* value = std::get_if<std::string>(&it->second);
+    return value != nullptr ? *value : std::string(fallback);
+}
+
+void SettingsStore::SetString(std::string_view key, std::string_view value) {
+    const auto it = m_values.find(key);
+    if (it == m_values.end()) {
+        m_values.emplace(std::string(key), std::string(value));
+    } else {
+        const std::string* old = std::get_if<std::string>(&it->second);
+        if (old != nullptr && *old == value) return;
+        it->second = std::string(value);
+    }
+    m_dirty = true;
+}
+
+bool SettingsStore::HasKey(std::string_view key) const {
+    return m_values.find(key) != m_values.end();
+}
+
+void SettingsStore::DeleteKey(std::string_view key) {
+    const auto it = m_values.find(key);
+    if (it == m_values.end()) return;
+    m_values.erase(it);
+    m_dirty = true;
+}
+
+void SettingsStore::DeleteAll() {
+    if (m_values.empty()) return;
+    m_values.clear();
+    m_dirty = true;
+}
+
+bool SettingsStore::Flush() {
+    const fs::path file = m_folder / kFileName;
+    if (!m_open) {
+        Log::Error("cannot save settings: the store has no usable data folder");
+        return false;
+    }
+    if (m_keepFile) {
+        Log::Error("cannot save settings: the damaged file " + quoted(file) + " is still in the way");
+        return false;
+    }
+    if (!m_dirty) return true;
+
+    std::string text(kHeader);
+    text += '\n';
+    for (const auto& [key, value] : m_values) {
+        if (const int* number = std::get_if<int>(&value)) {
+            text += "i\t" + escape(key) + '\t' + std::to_string(*number) + '\n';
+        } else {
+            text += "s\t" + escape(key) + '\t' + escape(std::get<std::string>(value)) + '\n';
+        }
+    }
+    text += kEnd;
+    text += '\n';
+
+    // A whole new file and a rename: a crash leaves either the old file or the new one.
+    const fs::path tmp = m_folder / (std::string(kFileName) + ".tmp");
+    const auto fail = [&](std::string_view step, int error) {
+        Log::Error("cannot save settings to " + quoted(file) + ": " + std::string(step) + " failed (" +
+                   errorText(error) + ")");
+        return false;
+    };
+    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return fail("creating " + quoted(tmp), errno);
+    bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    int error = written ? 0 : errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (!written) {
+        ::unlink(tmp.c_str());
+        return fail("writing " + quoted(tmp), error);
+    }
+    if (::rename(tmp.c_str(), file.c_str()) != 0) {
+        error = errno;
+        ::unlink(tmp.c_str());
+        return fail("replacing the file", error);
+    }
+    // The rename itself is only durable once the folder is synced.
+    const int dir = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return fail("opening the folder to sync it", errno);
+    const bool synced = ::fsync(dir) == 0;
+    error = errno;
+    ::close(dir);
+    if (!synced) return fail("syncing the folder", error);
+    m_dirty = false;
+    return true;
+}
+
+std::filesystem::path SettingsStore::ResolveFolder(std::string_view cliOverride) {
+    if (!cliOverride.empty()) return fs::path(cliOverride);
+    const char* dataDir = std::getenv("FIRSTFOLK_DATA_DIR");
+    if (dataDir != nullptr && *dataDir != '\0') return fs::path(dataDir);
+    // Relative values of XDG_DATA_HOME are invalid and ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && *xdg == '/') return fs::path(xdg) / "firstfolk";
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || *home == '\0') {
+        // Without HOME, the account's own home, rather than a folder under "/".
+        const passwd* entry = ::getpwuid(::getuid());
+        home = entry != nullptr && entry->pw_dir != nullptr ? entry->pw_dir : ".";
+    }
+    return fs::path(home) / ".local" / "share" / "firstfolk";
+}
+
+SettingsStore& Prefs() {
+    static SettingsStore store;
+    return store;
+}
+
+} // namespace pf
