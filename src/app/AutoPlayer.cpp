@@ -24,12 +24,13 @@
 namespace {
 
 constexpr float kThinkEvery = 0.5f;
-// Migrants on their way at once; more only crowd the next continent's first hours.
-constexpr int kMigrantsAtOnce = 3;
+// People the next continent gets, those on their way included: more only
+// crowd it, and idle people raise weather that wears its village down.
+constexpr int kSettlers = 3;
 // People a settled village keeps: its manager and a gatherer to mend weather damage.
 constexpr size_t kKeepAtHome = 2;
 // A continent makes no more tools for food once this many live there.
-constexpr size_t kEnoughPeople = 7;
+constexpr size_t kEnoughPeople = 5;
 // Growth a village must have before a crafter may spend it on a tool.
 constexpr float kToolGrowth = 1.25f;
 // A selected unit is let go after this long or this many taps, whatever happens.
@@ -157,10 +158,12 @@ void AutoPlayer::plan(Manager& manager) {
             break;
         }
     changes_.clear();
-    int migrantsDue = kMigrantsAtOnce;
+    int migrantsDue = kSettlers;
     for (const auto& people : map.ListListPeopleContinent)
         for (const pf::Ref<UnitPeople>& p : people)
             if (p && p->ThisEnumRole == EnumRole::Outcast) --migrantsDue;
+    if (frontier_ > 0)
+        migrantsDue -= static_cast<int>(map.ListListPeopleContinent[static_cast<size_t>(frontier_)].size());
     // The frontier first: its people decide when the world moves on.
     if (frontier_ > 0) planContinent(manager, frontier_, frontier_, migrantsDue);
     for (int c = 1; c < continents_; ++c)
@@ -249,7 +252,9 @@ void AutoPlayer::planContinent(Manager& manager, int continent, int frontier, in
         } else if (toolWanted && craftable(data, item) && item != tool) {
             toolWanted = false;
             want(p, EnumRole::Craft);
-        } else if (sends && migrantsDue > 0 && staying > kKeepAtHome && item == EnumItem::Nothing) {
+        } else if (sends && migrantsDue > 0 && staying > kKeepAtHome && !builds(data, item) &&
+                   !isFood(item)) {
+            // What a migrant carries is dropped on the far shore; only what the village can use is kept.
             --migrantsDue;
             --staying;
             want(p, EnumRole::Outcast);

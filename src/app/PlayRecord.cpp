@@ -185,7 +185,9 @@ std::string PlayRecord::MinuteLine(const Manager& manager, double time) {
     const Tile* avatar = manager.Player ? manager.Player->SlotTileEnter.get() : nullptr;
     return std::string(head) + (lived.empty() ? " none" : lived) + " | villages" +
            (villages.empty() ? " none" : villages) + " | avatar on " +
-           (avatar ? std::to_string(avatar->NoContinent) : std::string("no tile"));
+           (avatar ? std::to_string(avatar->NoContinent) + " (" + std::to_string(avatar->int座標X) + ", " +
+                         std::to_string(avatar->int座標Z) + ")"
+                   : std::string("no tile"));
 }
 
 std::string PlayRecord::Json(const Manager& manager, unsigned long long seed, double seconds) const {
