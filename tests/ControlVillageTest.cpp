@@ -123,6 +123,57 @@ INSTANTIATE_TEST_SUITE_P(
                       GrowthCase{0.2f, -0.25f, 0, 0.0f, 0, "Lv 0", true},   // below 0: gone, stored as 0
                       GrowthCase{0.2f, -0.25f, 1, 0.0f, 2, "Lv 0", true})); // a settled one lost
 
+// A departure (growth kept on its hundredths): summed as plain floats, these
+// runs end at -7e-8 (removed) and 1.99999988 (not settled, though shown as 2.00).
+TEST_F(ControlVillageTest, GrowthStaysExactlyOnItsStepsOverLongRunsOfChanges) {
+    stand(*home);
+    ControlVillage& v = village(*home, 1.0f);
+    for (int hit = 0; hit < 10; ++hit)
+        v.Change成長値(-0.1f);
+    EXPECT_EQ(v.float成長値, 0.0f);
+    EXPECT_EQ(data->ArrayVillage[1].get(), &v) << "growth exactly 0 stands";
+    EXPECT_EQ(manager->NumVillageLv->text, "Lv 0");
+
+    v.float成長値 = 1.0f;
+    for (int hit = 0; hit < 5; ++hit)
+        v.Change成長値(-0.1f);
+    for (int material = 0; material < 6; ++material)
+        v.Change成長値(0.25f);
+    EXPECT_EQ(v.float成長値, 2.0f);
+    EXPECT_EQ(flag(1), 1);
+    EXPECT_EQ(manager->NumVillageLv->text, "Lv 2");
+}
+
+// Each kind's template is told apart by a child named after it.
+TEST_F(ControlVillageTest, SetTypeClonesTheKindsModelInPlaceOfTheOldOne) {
+    const std::pair<pf::Ref<pf::Node>*, EnumVillage> templates[] = {
+        {&map->TransformVillageBonfire, EnumVillage::Bonfire},
+        {&map->TransformVillageClayHouse, EnumVillage::ClayHouse},
+        {&map->TransformVillageLogHouse, EnumVillage::LogHouse}};
+    for (const auto& [field, kind] : templates)
+        engine.CreateNode("from " + std::string(pf::EnumName(kind)), field->get());
+    ControlVillage& v = village(*home, 1.0f);
+    pf::Ref<pf::Node> old = v.SlotTransformVillage;
+    ASSERT_TRUE(old);
+
+    for (const EnumVillage kind : {EnumVillage::LogHouse, EnumVillage::ClayHouse, EnumVillage::Bonfire}) {
+        v.SetType(kind);
+        pf::Node& model = *v.SlotTransformVillage;
+        const std::string name(pf::EnumName(kind));
+        EXPECT_EQ(v.SlotEnumVillage, kind);
+        EXPECT_EQ(model.name(), name);
+        EXPECT_TRUE(model.Find("from " + name)) << name;
+        EXPECT_EQ(model.parent(), v.ThisColliderCheck->ThisTransform.get());
+        EXPECT_EQ(model.localPosition(), glm::vec3(0.0f));
+        EXPECT_EQ(model.localScale(), glm::vec3(1.0f));
+        EXPECT_EQ(model.localRotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+        EXPECT_EQ(v.float成長値, 1.0f) << "the kind leaves the growth alone";
+        engine.Frame(kFrame);
+        EXPECT_FALSE(old) << "the old model is destroyed";
+        old = v.SlotTransformVillage;
+    }
+}
+
 TEST_F(ControlVillageTest, AVillageFallingBelowZeroLeavesTheBoxResetAndHidden) {
     stand(*home);
     ControlVillage& v = village(*home, 0.2f);

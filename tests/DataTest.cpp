@@ -248,67 +248,6 @@ TEST_F(DataTest, FieldsBeyondTheColumnsAndLinesBeyondTheRowsAreIgnored) {
     EXPECT_EQ(data.ArrayTerrainName[1], "名前");
 }
 
-TEST_F(DataTest, LaterRowOverwritesAndUnnamedMembersKeepZero) {
-    std::vector<std::string> lines = terrainLines();
-    lines[2] = "Stone,石,9,1,Prairie,1,StoneItem,Nothing,Nothing,Nothing,Wind,Nothing";
-    lines[3] = "Stone,岩,7,2,Cold,0,Clay,Pot,Grass,Bear,Rain,ThunderStorm"; // the Grass row is gone
-    writeAll();
-    write("N_Terrain - jp", join(lines));
-    Data data;
-    ASSERT_TRUE(data.SetArrayTerrain());
-    EXPECT_EQ(data.ArrayTerrainName[1], "岩");
-    EXPECT_EQ(data.ArrayTerrainAltitude上限[1], 7);
-    EXPECT_EQ(data.ArrayTerrainClimate条件[1], EnumClimate::Cold);
-    EXPECT_FALSE(data.ArrayTerrainAnimalInhabit[1]);
-    EXPECT_EQ(data.ArrayTerrainWeatherChange元Animal[1], EnumAnimal::Bear);
-
-    const size_t grass = 2;
-    EXPECT_EQ(data.ArrayTerrainEnum[grass], EnumTerrain::Nothing);
-    EXPECT_EQ(data.ArrayTerrainName[grass], "");
-    EXPECT_EQ(data.ArrayTerrainAltitude上限[grass], 0);
-    EXPECT_EQ(data.ArrayTerrainAltitude下限[grass], 0);
-    EXPECT_EQ(data.ArrayTerrainClimate条件[grass], EnumClimate::Nothing);
-    EXPECT_FALSE(data.ArrayTerrainAnimalInhabit[grass]);
-    EXPECT_EQ(data.ArrayTerrainPeopleGet[grass], EnumItem::Nothing);
-    EXPECT_EQ(data.ArrayTerrainPeopleGet条件[grass], EnumItem::Nothing);
-    EXPECT_EQ(data.ArrayTerrainWeatherChange元[grass], EnumTerrain::Nothing);
-    EXPECT_EQ(data.ArrayTerrainWeatherChange元Animal[grass], EnumAnimal::Nothing);
-    EXPECT_EQ(data.ArrayTerrainWeatherChange条件[grass], EnumWeather::Nothing);
-    EXPECT_EQ(data.ArrayTerrainWeather初期化[grass], EnumWeather::Nothing);
-    EXPECT_EQ(data.ArrayTerrainEnum.size(), 13u);
-}
-
-TEST_F(DataTest, UnnamedMembersKeepZeroInEveryTable) {
-    writeAll();
-    std::vector<std::string> animals = animalLines();
-    animals[6] = "Bison,もう一頭,2,3,Tree,Tree"; // no Mammoth row
-    write("N_Animal - jp", join(animals));
-    std::vector<std::string> items = itemLines();
-    items[9] = "Spear,槍,Wood,Nothing"; // no LogItem row
-    write("N_Item - jp", join(items));
-    std::vector<std::string> units = unitLines();
-    units[4] = "Animal,動物,Meat,Spear"; // no People row
-    write("N_Unit - jp", join(units));
-    std::vector<std::string> roles = roleLines();
-    roles[5] = "Craft,職人,作る"; // no Outcast row
-    write("N_Role - jp", join(roles));
-    Data data;
-    ASSERT_TRUE(loadAll(data));
-    EXPECT_EQ(data.ArrayAnimalEnum[5], EnumAnimal::Nothing);
-    EXPECT_EQ(data.ArrayAnimalName[5], "");
-    EXPECT_EQ(data.ArrayAnimalAltitude上限[5], 0);
-    EXPECT_EQ(data.ArrayAnimalTerrain出現[5], EnumTerrain::Nothing);
-    EXPECT_EQ(data.ArrayAnimalAltitude下限[1], 2);
-    EXPECT_EQ(data.ArrayItemEnum[8], EnumItem::Nothing);
-    EXPECT_EQ(data.ArrayItemVillage補修[8], EnumVillage::Nothing);
-    EXPECT_EQ(data.ArrayItemCraft材料[2], EnumItem::Wood);
-    EXPECT_EQ(data.ArrayUnitEnum[3], EnumUnit::Nothing);
-    EXPECT_EQ(data.ArrayUnitPeopleGet[1], EnumItem::Meat);
-    EXPECT_EQ(data.ArrayRoleEnum[4], EnumRole::Nothing);
-    EXPECT_EQ(data.ArrayRoleName[4], "");
-    EXPECT_EQ(data.ArrayRoleDis[3], "作る");
-}
-
 TEST_F(DataTest, ColumnOrdersOfTheAnimalAndItemTables) {
     writeAll();
     std::vector<std::string> animals = animalLines();
@@ -479,6 +418,38 @@ TEST_F(DataTest, FailuresWriteOneErrorLineNamingWhereAndWhat) {
          1, 0, "Chief"},
         {"missing role resource", Table::Role, [] { return std::optional<std::string>(); }, 0, 0,
          "Csv/N_Role - jp"},
+        // A member named twice leaves another member without a row, which
+        // would load with zero values for every field.
+        {"terrain row repeated in place of the grass row", Table::Terrain,
+         terrainWith(3, "Stone,岩,7,2,Cold,0,Clay,Pot,Grass,Bear,Rain,ThunderStorm"), 3, 0, "Stone"},
+        {"animal row repeated in place of the mammoth row", Table::Animal,
+         [] {
+             std::vector<std::string> lines = animalLines();
+             lines[6] = "Bison,もう一頭,2,3,Tree,Tree";
+             return std::optional<std::string>(join(lines));
+         },
+         6, 0, "Bison"},
+        {"unit row repeated in place of the people row", Table::Unit,
+         [] {
+             std::vector<std::string> lines = unitLines();
+             lines[4] = "Animal,動物,Meat,Spear";
+             return std::optional<std::string>(join(lines));
+         },
+         4, 0, "Animal"},
+        {"item row repeated in place of the log row", Table::Item,
+         [] {
+             std::vector<std::string> lines = itemLines();
+             lines[9] = "Spear,槍,Wood,Nothing";
+             return std::optional<std::string>(join(lines));
+         },
+         9, 0, "Spear"},
+        {"role row repeated in place of the migrant row", Table::Role,
+         [] {
+             std::vector<std::string> lines = roleLines();
+             lines[5] = "Craft,職人,作る";
+             return std::optional<std::string>(join(lines));
+         },
+         5, 0, "Craft"},
     };
     const char* resources[] = {"N_Terrain - jp", "N_Animal - jp", "N_Unit - jp", "N_Item - jp",
                                "N_Role - jp"};

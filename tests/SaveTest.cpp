@@ -1,14 +1,16 @@
 #include "persistence/Save.h"
 #include "core/Data.h"
 #include "core/Manager.h"
+#include "interaction/SystemText.h"
 #include "persistence/PrefsArray.h"
-#include "platform/physics/Collider.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/render/Mesh.h"
 #include "platform/core/Random.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Mesh.h"
 #include "platform/services/Resources.h"
 #include "platform/services/SettingsStore.h"
+#include "platform/ui/Label.h"
 #include "scene/SampleScene.h"
 #include "tiles/Tile.h"
 #include "units/ColliderCheck.h"
@@ -174,10 +176,9 @@ protected:
         return w;
     }
 
-    static std::map<std::string, std::string> savedValues() {
+    static std::map<std::string, std::string> savedValues(const pf::SettingsStore& store = pf::Prefs()) {
         std::map<std::string, std::string> values;
         for (const char* key : kSaveKeys) {
-            const pf::SettingsStore& store = pf::Prefs();
             values[key] = !store.HasKey(key) ? "absent"
                           : store.GetString(key, "\x01").starts_with('\x01')
                               ? "int " + std::to_string(store.GetInt(key))
@@ -229,9 +230,11 @@ protected:
 TEST_F(SaveTest, AFreshWorldComesBackWithTheSameGroundAndMesh) {
     Manager& first = start();
     ASSERT_TRUE(generated(first));
-    // Continent 1 has nothing standing on it in a new world; its flag must still come back.
+    // Continent 1 has nothing standing on it in a new world: a flag comes
+    // back only with its continent's terrain, so this one comes back unsettled.
     first.Data->ArrayVillageFlag[1] = 2;
-    const WorldState before = state(first);
+    WorldState before = state(first);
+    before.flags[1] = 0;
     const std::vector<glm::vec3> vertices = first.CreateMap->meshWorld()->vertices();
     const std::vector<glm::vec4> colors = first.CreateMap->meshWorld()->colors();
     ASSERT_TRUE(first.Save->SaveAll());
@@ -345,13 +348,60 @@ TEST_F(SaveTest, LandSunkBelowTheSeaOrRaisedPastEightComesBack) {
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(SaveTest, AnAvatarWithoutATileGoesToTheFirstContinent) {
+TEST_F(SaveTest, AnAvatarWithoutATileKeepsTheLastStoredContinentOrGoesToTheFirst) {
+    for (const bool stored : {true, false}) {
+        SCOPED_TRACE(stored ? "continent 3 stored" : "none stored");
+        Manager& first = start();
+        first.Player->SlotTileEnter = nullptr;
+        if (stored)
+            pf::Prefs().SetInt("NoContinent", 3);
+        else
+            pf::Prefs().DeleteKey("NoContinent");
+        ASSERT_TRUE(first.Save->SaveAll());
+        EXPECT_EQ(pf::Prefs().GetInt("NoContinent", -1), stored ? 3 : -1);
+        EXPECT_EQ(state(start()).avatarContinent, stored ? 3 : 1);
+    }
+}
+
+TEST_F(SaveTest, AStoredContinentThatIsNoLandOfTheWorldStartsOnTheFirst) {
     Manager& first = start();
-    first.Player->SlotTileEnter = nullptr;
-    pf::Prefs().SetInt("NoContinent", 3);
+    const int continents = first.CreateMap->int大陸数;
+    ASSERT_GE(continents, 3);
     ASSERT_TRUE(first.Save->SaveAll());
-    EXPECT_FALSE(pf::Prefs().HasKey("NoContinent"));
-    EXPECT_EQ(state(start()).avatarContinent, 1);
+    // 0 is the sea: the avatar would start with no tile and fall for ever.
+    for (const int stored : {0, -1, continents, 99}) {
+        SCOPED_TRACE(stored);
+        pf::Prefs().SetInt("NoContinent", stored);
+        Manager& second = start();
+        ASSERT_FALSE(generated(second));
+        EXPECT_EQ(state(second).avatarContinent, 1);
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SaveTest, AltitudesAtTheLimitsOfAnIntAreBroughtWithinReach) {
+    Manager& first = start();
+    ASSERT_TRUE(first.Save->SaveAll());
+    std::vector<int> altitudes = PrefsArray::GetIntArray(pf::Prefs(), "NO標高");
+    altitudes[0] = std::numeric_limits<int>::max();
+    altitudes[1] = std::numeric_limits<int>::min();
+    PrefsArray::SetIntArray(pf::Prefs(), "NO標高", altitudes);
+
+    Manager& second = start();
+    ASSERT_FALSE(generated(second));
+    Tile& high = *second.CreateMap->ArrayTileAll[0][0];
+    Tile& low = *second.CreateMap->ArrayTileAll[0][1];
+    EXPECT_EQ(high.intAltitude, Tile::kAltitudeReach);
+    EXPECT_EQ(low.intAltitude, -Tile::kAltitudeReach);
+    EXPECT_TRUE(std::isfinite(high.node().position().y));
+    // The next change stays within reach instead of overflowing.
+    for (int i = 0; i < 20; ++i) {
+        high.ChangeAltitude();
+        low.ChangeAltitude();
+        EXPECT_LE(high.intAltitude, Tile::kAltitudeReach);
+        EXPECT_GE(low.intAltitude, -Tile::kAltitudeReach);
+    }
+    EXPECT_TRUE(errors.empty());
 }
 
 TEST_F(SaveTest, ALoadedMigrantKnowsItsTile) {
@@ -384,6 +434,7 @@ TEST_P(DamagedSaveTest, StartsANewWorldWithOneErrorLineAndKeepsTheSave) {
     const std::string damaged =
         store.HasKey(GetParam().key) ? store.GetString(GetParam().key, "int") : std::string("absent");
     const int damagedInt = store.GetInt(GetParam().key, -12345);
+    const std::map<std::string, std::string> refused = savedValues();
 
     Manager& second = start();
     EXPECT_TRUE(generated(second));
@@ -399,6 +450,30 @@ TEST_P(DamagedSaveTest, StartsANewWorldWithOneErrorLineAndKeepsTheSave) {
     EXPECT_EQ(store.HasKey(GetParam().key) ? store.GetString(GetParam().key, "int") : std::string("absent"),
               damaged);
     EXPECT_EQ(store.GetInt(GetParam().key, -12345), damagedInt);
+
+    // The whole refused store is kept beside the store file, named by the
+    // time, and the player is told so on screen, with where.
+    const fs::path copy = store.KeptCopy();
+    ASSERT_FALSE(copy.empty());
+    EXPECT_EQ(copy.parent_path(), folder);
+    EXPECT_TRUE(copy.filename().string().starts_with("settings.txt.refused-")) << copy;
+    EXPECT_NE(errors[0].find(copy.string()), std::string::npos) << errors[0];
+    const pf::Label& notice = *second.SystemText->TextNotice;
+    EXPECT_TRUE(notice.node().activeInHierarchy());
+    EXPECT_NE(notice.text.find("保存された世界を開けなかった"), std::string::npos) << notice.text;
+    EXPECT_NE(notice.text.find(copy.filename().string()), std::string::npos) << notice.text;
+
+    // The next save replaces the store's world, never the copy.
+    ASSERT_TRUE(second.Save->SaveAll());
+    const fs::path other = folder / "other";
+    fs::create_directories(other);
+    fs::copy_file(copy, other / "settings.txt");
+    pf::SettingsStore kept;
+    ASSERT_TRUE(kept.Open(other));
+    EXPECT_EQ(kept.HasKey(GetParam().key) ? kept.GetString(GetParam().key, "int") : std::string("absent"),
+              damaged);
+    EXPECT_EQ(kept.GetInt(GetParam().key, -12345), damagedInt);
+    EXPECT_EQ(savedValues(kept), refused);
 }
 
 std::vector<int> ints(const pf::SettingsStore& store, const char* key) {

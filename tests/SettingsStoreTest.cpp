@@ -7,12 +7,17 @@
 #include <climits>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -36,6 +41,37 @@ std::string readBytes(const fs::path& path) {
 void writeBytes(const fs::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+// Files may grow to `bytes` while it lives: a write past that fails, even for
+// root, the way a full disk would fail it.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldSignal_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldSignal_)(int) = nullptr;
+};
+
+// Runs body in a child process, another program as far as the store can
+// tell, and gives its exit status.
+int inAnotherProgram(const std::function<int()>& body) {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(body());
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 class SettingsStoreTest : public testing::Test {
@@ -65,12 +101,12 @@ protected:
         return store;
     }
 
-    // Names in the folder other than the log.
+    // Names in the folder other than the log and the lock.
     std::vector<std::string> files() const {
         std::vector<std::string> names;
         for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
             const std::string name = entry.path().filename().string();
-            if (name != "firstfolk.log") names.push_back(name);
+            if (name != "firstfolk.log" && name != "settings.lock") names.push_back(name);
         }
         std::sort(names.begin(), names.end());
         return names;
@@ -213,15 +249,16 @@ TEST_F(SettingsStoreTest, FailedFlushKeepsTheOldFileAndRetriesLater) {
     ASSERT_TRUE(store.Flush());
     const std::string before = readBytes(folder / "settings.txt");
 
-    // A folder where the temporary file goes makes the write fail, root or not.
-    fs::create_directory(folder / "settings.txt.tmp");
     store.SetInt("k", 2);
-    EXPECT_FALSE(store.Flush());
+    {
+        const FileSizeLimit full(8);
+        EXPECT_FALSE(store.Flush());
+    }
     EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(readBytes(folder / "settings.txt"), before);
+    EXPECT_EQ(files(), std::vector<std::string>{"settings.txt"});
     EXPECT_EQ(open().GetInt("k"), 1);
 
-    fs::remove(folder / "settings.txt.tmp");
     EXPECT_TRUE(store.Flush());
     EXPECT_EQ(open().GetInt("k"), 2);
     EXPECT_EQ(files(), std::vector<std::string>{"settings.txt"});
@@ -311,6 +348,100 @@ TEST_F(SettingsStoreTest, FolderInPlaceOfTheFileIsMovedAside) {
     EXPECT_EQ(errors.size(), 1u);
     store.SetInt("k", 1);
     EXPECT_TRUE(store.Flush());
+}
+
+TEST_F(SettingsStoreTest, AnotherWritersTemporaryFileIsNeitherTruncatedNorTaken) {
+    fs::create_directories(folder);
+    writeBytes(folder / "settings.txt.tmp", "half of another program's file");
+    pf::SettingsStore store = open();
+    store.SetInt("k", 1);
+    ASSERT_TRUE(store.Flush());
+    EXPECT_EQ(readBytes(folder / "settings.txt.tmp"), "half of another program's file");
+    EXPECT_EQ(open().GetInt("k"), 1);
+    EXPECT_EQ(files(), (std::vector<std::string>{"settings.txt", "settings.txt.tmp"}));
+}
+
+TEST_F(SettingsStoreTest, ASecondProgramOnTheFolderReadsItButNeverWrites) {
+    pf::SettingsStore first = open();
+    first.SetInt("k", 1);
+    ASSERT_TRUE(first.Flush());
+    const std::string before = readBytes(folder / "settings.txt");
+
+    // Bit 1: it saw the folder held; bit 2: it read the value; bit 4: its flush was refused.
+    const auto second = [this] {
+        pf::SettingsStore store(fixedNow);
+        if (!store.Open(folder)) return 0;
+        int seen = (store.HeldByAnother() && !store.CanWrite() ? 1 : 0) | (store.GetInt("k") == 1 ? 2 : 0);
+        store.SetInt("k", 2);
+        return seen | (store.Flush() ? 0 : 4);
+    };
+    EXPECT_EQ(inAnotherProgram(second), 7);
+    EXPECT_EQ(readBytes(folder / "settings.txt"), before);
+    EXPECT_FALSE(first.HeldByAnother());
+    first.SetInt("k", 3);
+    EXPECT_TRUE(first.Flush());
+
+    // The lock goes with the program that held it; then the next one may write.
+    { pf::SettingsStore gone = std::move(first); }
+    EXPECT_EQ(inAnotherProgram(second), 0);
+    EXPECT_EQ(open().GetInt("k"), 2);
+}
+
+TEST_F(SettingsStoreTest, AStoreFarLargerThanAnyRealOneIsMovedAsideUnread) {
+    fs::create_directories(folder);
+    // Sparse: no disk and no memory is spent on it, only its size counts.
+    writeBytes(folder / "settings.txt", kHeader);
+    fs::resize_file(folder / "settings.txt", pf::SettingsStore::kMaxFileBytes + 1);
+    const pf::SettingsStore store = open();
+    EXPECT_TRUE(store.OpenedDamaged());
+    EXPECT_EQ(store.KeptCopy(), folder / kCopy);
+    EXPECT_EQ(files(), std::vector<std::string>{kCopy});
+    EXPECT_EQ(fs::file_size(folder / kCopy), pf::SettingsStore::kMaxFileBytes + 1);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("larger than 256 MiB"), std::string::npos) << errors[0];
+}
+
+TEST_F(SettingsStoreTest, KeepCopyKeepsTheWholeStoreBesideItNamedByTime) {
+    pf::SettingsStore store = open();
+    store.SetInt("IINTCOUNTTILE", 1024);
+    store.SetString("NO大陸", "AQ==");
+    ASSERT_TRUE(store.Flush());
+    const std::string bytes = readBytes(folder / "settings.txt");
+
+    const fs::path copy = folder / "settings.txt.refused-20240305-060708";
+    EXPECT_EQ(store.KeepCopy("refused"), copy);
+    EXPECT_EQ(store.KeptCopy(), copy);
+    EXPECT_EQ(store.KeepCopy("refused"), folder / "settings.txt.refused-20240305-060708-1");
+    EXPECT_EQ(readBytes(copy), bytes);
+    EXPECT_EQ(readBytes(folder / "settings.txt"), bytes);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(store.CanWrite());
+}
+
+TEST_F(SettingsStoreTest, WithoutItsCopyTheStoreRefusesToSaveOverTheOriginal) {
+    pf::SettingsStore store = open();
+    store.SetInt("k", 1);
+    ASSERT_TRUE(store.Flush());
+    const std::string before = readBytes(folder / "settings.txt");
+    {
+        const FileSizeLimit full(8);
+        EXPECT_TRUE(store.KeepCopy("refused").empty());
+    }
+    EXPECT_FALSE(store.CanWrite());
+    store.SetInt("k", 2);
+    EXPECT_FALSE(store.Flush());
+    EXPECT_EQ(readBytes(folder / "settings.txt"), before);
+    EXPECT_EQ(files(), std::vector<std::string>{"settings.txt"});
+    EXPECT_EQ(errors.size(), 2u);
+}
+
+TEST_F(SettingsStoreTest, ALogThatIsNotARegularFileDoesNotHoldUpTheStart) {
+    fs::create_directories(folder);
+    ASSERT_EQ(::mkfifo((folder / "firstfolk.log").c_str(), 0600), 0);
+    const pf::SettingsStore store = open();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("not a regular file"), std::string::npos) << errors[0];
+    pf::Log::Info("goes to the terminal only");
 }
 
 class ResolveFolderTest : public testing::Test {

@@ -154,6 +154,7 @@ private:
         effect->TransformEffectCelebrate = particleTemplate("EffectCelebrate");
         effect->TransformEffectWeather = particleTemplate("EffectWeather");
         effect->TransformEffectSetTrrain = particleTemplate("EffectSetTrrain");
+        effect->TransformEffectResetClimate = particleTemplate("EffectResetClimate");
         effect->ParticleDash = particleTemplate("ParticleDash").Get<pf::ParticleSystem>();
         manager->Effect = effect;
 
@@ -241,6 +242,7 @@ private:
         avatarCheck = touch.Add<ColliderCheck>();
         avatarCheck->ThisPlayer = avatar;
         avatarCheck->ThisTransform = root;
+        avatarCheck->TransformObject = avatar->ThisAnimator->node();
         avatarCheck->Manager = manager;
         pf::Collider& range = touch.Add<pf::Collider>();
         range.shape = pf::Collider::Shape::Sphere;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -179,8 +180,14 @@ TEST_F(SystemButtonTest, TheSpecialToggleFreezesTheWorldAndShowsPricesAndTheMark
     EXPECT_TRUE(menuOpen(manager->TransformBoxSpecialMenu));
     EXPECT_EQ(text->NumCost->text, "1");
     EXPECT_TRUE(text->NumCost消費->text.empty());
-    EXPECT_TRUE(text->NumCost->node().parent()->activeSelf());
+    pf::Node& costBox = *text->NumCost->node().parent();
+    EXPECT_TRUE(costBox.activeSelf());
     EXPECT_EQ(heard(), std::vector<std::string>{"Button"});
+    // The count pops in half a second after the menu, on unscaled time.
+    run(0.4f);
+    EXPECT_EQ(costBox.localScale().x, 0.0f);
+    run(0.7f);
+    EXPECT_EQ(costBox.localScale().x, 1.0f);
     // No press on a toggle that opens: it is the way out again.
     EXPECT_EQ(manager->ButtonSpecial->node().localScale(), glm::vec3(1.0f));
 
@@ -205,6 +212,8 @@ TEST_P(SystemButtonCloseTest, EitherOpenToggleClosesBothMenusAndRestoresPlay) {
     }
     if (c.systemOpen) {
         ASSERT_TRUE(tap(*manager->ButtonSystem));
+        EXPECT_EQ(manager->ButtonSystem->node().name(), "ButtonSystemOff");
+        EXPECT_EQ(manager->ButtonSystem->ThisIcon->sprite, manager->IconClose);
     }
     EXPECT_FALSE(avatar->Joystick->node().activeSelf());
     settle();
@@ -433,6 +442,9 @@ TEST_F(SystemButtonTest, SummoningCallsTheContinentsPeopleWhoMayStandOnTheAvatar
 
 TEST_F(SystemButtonTest, TheClimateResetIsFreeEvenWithoutFruitAndClearsOnlyTheAvatarsContinent) {
     manager->intCost = 0;
+    // A cold continent, which gets fresh cold ground once every tile is bare.
+    for (int x = 2; x <= 6; ++x)
+        at(x, 4).SlotEnumClimate = EnumClimate::Cold;
     put(at(2, 4), "Stone");
     animal(at(5, 4), EnumAnimal::Bison);
     weather(at(6, 4));
@@ -444,14 +456,25 @@ TEST_F(SystemButtonTest, TheClimateResetIsFreeEvenWithoutFruitAndClearsOnlyTheAv
 
     ASSERT_TRUE(tap(*manager->TransformBoxSpecialMenu->Find("ButtonResetClimate")->Get<SystemButton>()));
     EXPECT_EQ(manager->intCost, 0);
+    int coldGround = 0;
     for (int x = 2; x <= 6; ++x) {
-        EXPECT_FALSE(at(x, 4).SlotObjectTerrain) << x;
+        if (const ColliderCheck* ground = at(x, 4).SlotObjectTerrain.get()) {
+            EXPECT_EQ(ground->ThisEnumTerrain, EnumTerrain::Cold) << x;
+            ++coldGround;
+        }
         EXPECT_FALSE(at(x, 4).SlotObjectAnimal) << x;
         EXPECT_FALSE(at(x, 4).SlotObjectWeather) << x;
     }
+    EXPECT_GE(coldGround, 1) << "the climate puts its ground back";
+    EXPECT_LT(coldGround, 5) << "on about half the tiles";
     EXPECT_TRUE(abroad.SlotObjectTerrain);
     EXPECT_FLOAT_EQ(pf::Time::timeScale(), 1.0f);
     EXPECT_TRUE(contains(heard(), "Continent"));
+    int effects = 0;
+    for (const auto& root : engine.roots())
+        if (root->name() == "EffectResetClimate" && root->position() == home->ThisTransform->position())
+            ++effects;
+    EXPECT_EQ(effects, 1) << "the reset's effect stands on the avatar's tile";
     // The view shakes on scaled time and settles back.
     EXPECT_LT(camera->TransformAxis->localScale().x, 1.0f);
     run(0.5f);
@@ -474,12 +497,20 @@ TEST_F(SystemButtonTest, SavingAsksFirstAndAskingAgainChangesNothing) {
     EXPECT_EQ(manager->ButtonSave->node().localScale(), glm::vec3(0.0f)) << "but still pressed";
     EXPECT_EQ(heard(), std::vector<std::string>{"Button"});
     settle();
+    ASSERT_FALSE(fs::exists(folder / "settings.txt")) << "asking writes nothing";
 
     ASSERT_TRUE(tap(dis()));
     EXPECT_FLOAT_EQ(pf::Time::timeScale(), 1.0f);
     EXPECT_FALSE(menuOpen(manager->TransformBoxSystemMenu));
     EXPECT_EQ(manager->ButtonSystem->node().name(), "ButtonSystemOn");
     EXPECT_EQ(text->TextCelebrate->text, "手動セーブ");
+    // The whole world is on disk, with the avatar's continent.
+    std::ifstream file(folder / "settings.txt");
+    const std::string saved((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const int tiles = map->intWorldSize * map->intWorldSize;
+    EXPECT_NE(saved.find("i\tIINTCOUNTTILE\t" + std::to_string(tiles) + "\n"), std::string::npos);
+    EXPECT_NE(saved.find("\tNO大陸\t"), std::string::npos);
+    EXPECT_NE(saved.find("i\tNoContinent\t1\n"), std::string::npos);
     EXPECT_FALSE(text->DisCommon->node().parent()->activeSelf());
     const std::vector<std::string> sounds = heard();
     EXPECT_TRUE(contains(sounds, "Continent") && contains(sounds, "Button"));
@@ -602,17 +633,25 @@ TEST_F(SystemButtonTest, TheTileButtonOfAnotherContinentOrWithPeoplePlacesNobody
 
 TEST_F(SystemButtonTest, ChasingTheTouchedAnimalPutsTheButtonAwayAndActs) {
     ColliderCheck& bison = animal(at(5, 4), EnumAnimal::Bison);
+    bison.SlotEnumMoveDirection = EnumMove::Right;
     bison.SelectThis();
     SystemButton& act = *manager->Button干渉;
     ASSERT_EQ(act.node().name(), "AnimalChase");
     settle();
 
     ASSERT_TRUE(tap(act));
+    // Chased one tile along its way: the next tile is its own at once, the run follows.
+    EXPECT_EQ(bison.ThisTile.get(), &at(6, 4));
+    EXPECT_EQ(at(6, 4).SlotObjectAnimal.get(), &bison);
+    EXPECT_FALSE(at(5, 4).SlotObjectAnimal);
     EXPECT_FALSE(act.node().activeSelf());
     EXPECT_TRUE(act.node().parent()->activeSelf()) << "the animal's name stays";
     EXPECT_TRUE(avatar->ThisAnimator->GetBool("Action"));
     EXPECT_EQ(heard(), std::vector<std::string>{"Button"});
-    run(2.0f);
+    EXPECT_FALSE(bison.Tween強制移動);
+    run(0.6f);
+    EXPECT_TRUE(bison.Tween強制移動) << "it runs half a second after the tap";
+    run(1.4f);
     EXPECT_FALSE(act.node().activeSelf());
 }
 
@@ -631,12 +670,15 @@ TEST_F(SystemButtonTest, TheChaseButtonOfAnAnimalThatDiedWhileSelectedOnlyPutsTh
 
 TEST_F(SystemButtonTest, ChangingARoleActsWithAVoiceAndAShorterPress) {
     ColliderCheck& person = people(at(5, 4));
+    UnitPeople& unit = *person.ThisUnitPeople;
+    unit.ThisEnumRole = EnumRole::Gathering;
     person.SelectThis();
     SystemButton& act = *manager->Button干渉;
     ASSERT_EQ(act.node().name(), "PeopleRoleChange");
     settle();
 
     ASSERT_TRUE(tap(act));
+    EXPECT_EQ(unit.ThisEnumRole, EnumRole::Management) << "a gatherer becomes a manager";
     EXPECT_TRUE(avatar->ThisAnimator->GetBool("Action"));
     EXPECT_EQ(heard(), std::vector<std::string>{"Button"});
     run(0.5f);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <optional>
 #include <string>
 
@@ -156,7 +158,9 @@ TEST_F(SystemTextTest, SetDisOnAnotherLabelLeavesTheConfirmButtonAlone) {
 }
 
 struct CostCase {
+    int start;
     int change;
+    int result;
     const char* shown;
     glm::vec4 color;
 };
@@ -165,20 +169,29 @@ class ChangeCostTest : public ScreenFixture, public ::testing::WithParamInterfac
 
 TEST_P(ChangeCostTest, ShowsTheSignedChangeAndStoresTheAmount) {
     const CostCase& c = GetParam();
-    manager->intCost = 1;
+    manager->intCost = c.start;
     text->NumCost消費->node().SetActive(false);
     text->ChangeCost(c.change);
-    EXPECT_EQ(manager->intCost, 1 + c.change);
-    EXPECT_EQ(text->NumCost->text, std::to_string(1 + c.change));
+    EXPECT_EQ(manager->intCost, c.result);
+    EXPECT_EQ(text->NumCost->text, std::to_string(c.result));
     EXPECT_EQ(text->NumCost消費->text, c.shown);
     EXPECT_EQ(text->NumCost消費->color, c.color);
     EXPECT_TRUE(text->NumCost消費->node().activeSelf());
-    EXPECT_EQ(pf::Prefs().GetInt("intCost", -99), 1 + c.change);
+    EXPECT_EQ(pf::Prefs().GetInt("intCost", -99), c.result);
 }
 
+constexpr int kMost = std::numeric_limits<int>::max();
+constexpr int kLeast = std::numeric_limits<int>::min();
+
+// At the ends of an int the count saturates rather than wrap.
 INSTANTIATE_TEST_SUITE_P(Signs, ChangeCostTest,
-                         ::testing::Values(CostCase{1, "+1", {0, 0, 1, 1}}, CostCase{5, "+5", {0, 0, 1, 1}},
-                                           CostCase{-1, "-1", {1, 0, 0, 1}}, CostCase{0, "0", {1, 0, 0, 1}}));
+                         ::testing::Values(CostCase{1, 1, 2, "+1", {0, 0, 1, 1}},
+                                           CostCase{1, 5, 6, "+5", {0, 0, 1, 1}},
+                                           CostCase{1, -1, 0, "-1", {1, 0, 0, 1}},
+                                           CostCase{1, 0, 1, "0", {1, 0, 0, 1}},
+                                           CostCase{kMost, 5, kMost, "+5", {0, 0, 1, 1}},
+                                           CostCase{kMost - 2, 5, kMost, "+5", {0, 0, 1, 1}},
+                                           CostCase{kLeast, -1, kLeast, "-1", {1, 0, 0, 1}}));
 
 TEST_F(SystemTextTest, TheCostBoxGoesThreeSecondsAfterEveryChangeEvenWhileHeldStill) {
     pf::Node& box = boxOf(*text->NumCost);

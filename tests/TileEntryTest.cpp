@@ -46,7 +46,7 @@ TEST_F(TileEntryTest, SteppingIntoTheSeaDriftsToTheFarShore) {
     EXPECT_FALSE(confirm().activeSelf());
     run(0.1f);
     EXPECT_TRUE(heardDrift(*audio->ThisAudioSource));
-    EXPECT_FALSE(avatarCheck->TransformObject.get() && avatarCheck->TransformObject->activeSelf());
+    EXPECT_FALSE(avatarCheck->TransformObject->activeSelf());
 
     at(7, 7).OnTriggerEnter(avatarBody()); // crossed while carried: ignored
     EXPECT_EQ(avatar->SlotTileEnter.get(), &shore);
@@ -54,6 +54,20 @@ TEST_F(TileEntryTest, SteppingIntoTheSeaDriftsToTheFarShore) {
     EXPECT_FALSE(avatarCheck->Tween強制移動);
     EXPECT_NEAR(avatar->node().position().x, shore.ThisTransform->position().x, 1e-3f);
     EXPECT_NEAR(avatar->node().position().z, shore.ThisTransform->position().z, 1e-3f);
+}
+
+// The model is hidden for the drift and shows again 0.75 s later, in unscaled
+// time: a menu opened meanwhile does not keep it hidden.
+TEST_F(TileEntryTest, TheAvatarIsHiddenForThreeQuartersOfASecondOfItsDrift) {
+    land(9, 7, 2);
+    pf::Node& model = *avatarCheck->TransformObject;
+    at(6, 7).OnTriggerEnter(avatarBody());
+    pf::Time::SetTimeScale(0.0f);
+    run(0.7f);
+    EXPECT_FALSE(model.activeSelf());
+    run(0.1f);
+    EXPECT_TRUE(model.activeSelf());
+    pf::Time::SetTimeScale(1.0f);
 }
 
 TEST_F(TileEntryTest, WithNoLandBeforeTheBorderTheAvatarIsCarriedBack) {
@@ -197,7 +211,7 @@ protected:
 struct PushCase {
     int x, z;
     bool desert;
-    bool keepsTarget; // and aims again as soon as it is back
+    bool keepsTarget;
 };
 
 class PeoplePushBackTest : public PeopleEntryTest, public ::testing::WithParamInterface<PushCase> {};
@@ -218,9 +232,8 @@ TEST_P(PeoplePushBackTest, APersonIsCarriedBackOntoItsOwnTile) {
     EXPECT_EQ(p.SlotTileEnter.get(), &own);
     EXPECT_TRUE(pushed(p));
     EXPECT_EQ(static_cast<bool>(p.SlotTransform目標), c.keepsTarget);
-    // Walking on along the turned-round facing would cross a narrow strip of
-    // land into the sea on its far side, again and again.
-    EXPECT_FLOAT_EQ(p.floatTimeCount, c.keepsTarget ? p.floatTimeCheck : 0.0f);
+    // In every case it decides again a full interval later, not at once.
+    EXPECT_FLOAT_EQ(p.floatTimeCount, 0.0f);
     run(2.1f);
     EXPECT_NEAR(p.ThisColliderCheck->ThisTransform->position().x, own.ThisTransform->position().x - 0.75f,
                 1e-3f);
@@ -331,6 +344,30 @@ TEST_F(PeopleEntryTest, AMigrantDriftingOverTheSeaMovesToTheFarContinentsList) {
         EXPECT_EQ(std::count(home.begin(), home.end(), pf::Ref<UnitPeople>(p)), 0) << destination;
         EXPECT_EQ(std::count(there.begin(), there.end(), pf::Ref<UnitPeople>(p)), 1) << destination;
         EXPECT_EQ(p.ThisEnumRole, destination == std::string("2") ? EnumRole::Gathering : EnumRole::Outcast);
+    }
+}
+
+TEST_F(PeopleEntryTest, AMigrantIsHiddenForOneAndThreeQuarterSecondsOfItsCrossing) {
+    UnitPeople& p = walker(at(5, 6), EnumRole::Outcast);
+    pf::Node& model = *p.ThisColliderCheck->TransformObject;
+    at(6, 6).OnTriggerEnter(bodyOf(p));
+    run(1.7f);
+    EXPECT_FALSE(model.activeSelf());
+    run(0.1f);
+    EXPECT_TRUE(model.activeSelf());
+}
+
+// Only a label that is a plain decimal number names a destination.
+TEST_F(PeopleEntryTest, AMigrantWhoseMarkerIsNoNumberHasNotArrived) {
+    for (const char* label : {"", "二", "2a", " 2", "+2", "2.0"}) {
+        UnitPeople& p = walker(at(5, 8), EnumRole::Outcast);
+        p.SetFollowOutcast(2);
+        p.SlotFollowPop->ThisText->text = label;
+        at(6, 8).OnTriggerEnter(bodyOf(p));
+        EXPECT_EQ(p.ThisEnumRole, EnumRole::Outcast) << "'" << label << "'";
+        EXPECT_TRUE(p.SlotFollowPop) << "'" << label << "'";
+        EXPECT_EQ(p.SlotTileEnter.get(), &at(6, 8)) << "passing through";
+        EXPECT_NE(text->TextCelebrate->text, "移住しました");
     }
 }
 
@@ -466,4 +503,32 @@ TEST_F(CoastWalkTest, APersonHeadingOutToSeaIsCarriedBackAtTheCoast) {
                             << out.firstLoose.z << ")";
     EXPECT_GT(out.carried, 0);
     EXPECT_EQ(p.SlotTileEnter->NoContinent, 1);
+}
+
+// A lone gatherer on a bare coastal tile, the only other place to explore two
+// tiles along the coast. Its own tile is no place to explore: it is in there
+// already and would walk through it into the sea, be carried back and choose
+// it again for good (a departure: the explore search leaves the own tile out).
+TEST_F(CoastWalkTest, ALoneExplorerOnABareCoastMovesOnInsteadOfWalkingIntoTheSea) {
+    raise(3);
+    for (const pf::Ref<Tile>& t : map->ListListTileContinent[1])
+        if (t.get() != &at(5, 4) && t.get() != &at(5, 2)) put(*t, "TreeDead");
+    Tile& own = at(5, 4);
+    ColliderCheck& c = people(own);
+    UnitPeople& p = *c.ThisUnitPeople;
+    groundBody(*c.ThisTransform, *p.ThisRigidbody);
+    c.ThisTransform->SetPosition(own.ThisTransform->position());
+    stand(at(3, 3));
+    avatar->node().SetPosition(at(3, 3).ThisTransform->position() + glm::vec3(0.0f, 50.0f, 0.0f));
+
+    // Weather drifts on, so the wind is looked for every second.
+    int seconds = 0;
+    int loose = 0;
+    while (seconds < 12 && !at(5, 2).SlotObjectWeather) {
+        loose += walk(c, 1.0f).loose;
+        ++seconds;
+    }
+    EXPECT_TRUE(at(5, 2).SlotObjectWeather) << "the other coast is explored";
+    EXPECT_LE(seconds, 7);
+    EXPECT_EQ(loose, 0);
 }

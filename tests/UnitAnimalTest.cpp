@@ -257,3 +257,51 @@ TEST_F(UnitAnimalTest, AChasedAnimalMayLandWhereItCannotLiveAndDiesAtItsNextTurn
     run(0.2f);
     EXPECT_FALSE(rock.SlotObjectAnimal);
 }
+
+// --- The kind and its model
+
+struct KindCase {
+    EnumAnimal kind;
+    float scale;
+};
+
+class UnitAnimalKindTest : public UnitAnimalTest, public ::testing::WithParamInterface<KindCase> {};
+
+// Each kind's template is told apart by a child named after its field.
+TEST_P(UnitAnimalKindTest, SetTypeClonesTheKindsModelInPlaceOfTheOldOne) {
+    const KindCase c = GetParam();
+    const std::pair<pf::Ref<pf::Animator>*, const char*> templates[] = {
+        {&map->AnimatorAnimalBison, "Bison"},
+        {&map->AnimatorAnimalCamel, "Camel"},
+        {&map->AnimatorAnimalBear, "Bear"},
+        {&map->AnimatorAnimalDeer, "Deer"},
+        {&map->AnimatorAnimalMammoth, "Mammoth"}};
+    for (const auto& [field, name] : templates)
+        engine.CreateNode(std::string("from ") + name, &(*field)->node());
+
+    const pf::Ref<pf::Node> old = unit->SlotTransformAnimal;
+    ASSERT_TRUE(old);
+    unit->SetType(c.kind);
+
+    pf::Node& model = *unit->SlotTransformAnimal;
+    const std::string name(pf::EnumName(c.kind));
+    EXPECT_EQ(unit->SlotEnumAnimal, c.kind);
+    EXPECT_EQ(model.name(), name);
+    EXPECT_TRUE(model.Find("from " + name));
+    EXPECT_EQ(model.parent(), bison->ThisTransform.get());
+    EXPECT_EQ(model.localPosition(), glm::vec3(0.0f));
+    EXPECT_EQ(model.localScale(), glm::vec3(c.scale));
+    EXPECT_NEAR(glm::dot(model.localRotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)), 1.0f, 1e-6f);
+    // The outline, the hiding and the animations act on the new model.
+    EXPECT_EQ(bison->TransformObject.get(), &model);
+    EXPECT_EQ(unit->ThisAnimator.get(), model.Get<pf::Animator>());
+    engine.Frame(0.0f);
+    EXPECT_FALSE(old) << "the old model is destroyed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UnitAnimalKindTest,
+                         ::testing::Values(KindCase{EnumAnimal::Bison, 1.0f},
+                                           KindCase{EnumAnimal::Camel, 0.75f},
+                                           KindCase{EnumAnimal::Bear, 0.75f},
+                                           KindCase{EnumAnimal::Deer, 0.75f},
+                                           KindCase{EnumAnimal::Mammoth, 0.75f}));

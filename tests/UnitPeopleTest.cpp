@@ -1,11 +1,19 @@
 #include "SmallWorld.h"
 
+#include "persistence/PrefsArray.h"
+#include "persistence/Save.h"
 #include "platform/core/Rotation.h"
+#include "platform/services/SettingsStore.h"
 #include "units/ControlItem.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -177,8 +185,9 @@ TEST_F(UnitPeopleTest, AFreeTileIsNeverThePersonsOwn) {
     EXPECT_EQ(p.SearchTransform("EnumTerrainNothing"), at(5, 5).ThisTransform.get());
 }
 
-// A person walks only straight along its facing, so a target behind desert
-// would have it pushed back and choose the same target again for ever.
+// A departure (only reachable targets): a person walks only straight along its
+// facing, so a target behind desert would have it pushed back and choose the
+// same target again for ever.
 TEST_F(UnitPeopleTest, TargetsBehindDesertOrSeaAreNotChosen) {
     ColliderCheck& behind = *replace(1, 3, "Stone");
     ColliderCheck& around = *replace(5, 5, "Stone");
@@ -200,8 +209,9 @@ TEST_F(UnitPeopleTest, TargetsBehindDesertOrSeaAreNotChosen) {
     EXPECT_EQ(p.SearchTransform("Stone"), &nodeOf(aside));
 }
 
-// The walk begins with a one-second turn at dashing speed: a person facing the
-// sea from the coast would swing into it on the way round.
+// A departure (only reachable targets): the walk begins with a one-second turn
+// at dashing speed, and a person facing the sea from the coast would swing into
+// it on the way round.
 TEST_F(UnitPeopleTest, TheTurnAtTheStartOfTheWalkCountsToo) {
     ColliderCheck& stone = *replace(3, 2, "Stone");
     UnitPeople& p = person(at(3, 5), EnumRole::Gathering);
@@ -213,6 +223,7 @@ TEST_F(UnitPeopleTest, TheTurnAtTheStartOfTheWalkCountsToo) {
     EXPECT_EQ(p.SearchTransform("Stone"), &nodeOf(stone)) << "facing inland";
 }
 
+// A departure (only reachable targets).
 TEST_F(UnitPeopleTest, AVillageBehindDesertIsNotWalkedForAndTheLoadIsKept) {
     ControlVillage& v = village(1, 3);
     replace(2, 3, "Desert");
@@ -229,6 +240,7 @@ TEST_F(UnitPeopleTest, AVillageBehindDesertIsNotWalkedForAndTheLoadIsKept) {
 
 // --- Handing over
 
+// A departure (hand-overs only to someone with a use for the item).
 TEST_F(UnitPeopleTest, AnItemGoesToTheFirstEmptyHandedPersonOfAnotherRoleWhoHasAUseForIt) {
     village(5, 3);
     UnitPeople& gatherer = person(at(3, 3), EnumRole::Gathering, EnumItem::Wood);
@@ -240,6 +252,7 @@ TEST_F(UnitPeopleTest, AnItemGoesToTheFirstEmptyHandedPersonOfAnotherRoleWhoHasA
     EXPECT_EQ(item(gatherer), EnumItem::Wood);
 }
 
+// A departure (hand-overs only to someone with a use for the item).
 TEST_F(UnitPeopleTest, AnItemNobodyElseCanUseIsKeptOrDroppedNotPassedOn) {
     village(5, 3);
     UnitPeople& manager = person(at(2, 2), EnumRole::Management);
@@ -258,6 +271,8 @@ TEST_F(UnitPeopleTest, AnItemNobodyElseCanUseIsKeptOrDroppedNotPassedOn) {
     EXPECT_EQ(item(manager), EnumItem::Nothing) << "a manager drops it";
 }
 
+// A departure (hand-overs only to someone with a use for the item): the
+// back-and-forth it mends.
 TEST_F(UnitPeopleTest, HandOversSettleInsteadOfGoingBackAndForth) {
     // Stones and no trees: neither the gatherer nor the crafter can do anything with a stone.
     village(5, 3);
@@ -276,9 +291,7 @@ TEST_F(UnitPeopleTest, HandOversSettleInsteadOfGoingBackAndForth) {
 
 TEST_F(UnitPeopleTest, AMigrantHeadsForTheLowestOpenContinentWithAMarkerNamingIt) {
     UnitPeople& p = person(at(3, 3), EnumRole::Outcast);
-    // Its own continent lost its settled village (2): still no destination for
-    // someone standing on it, who would arrive at the next tile.
-    data->ArrayVillageFlag[1] = 2;
+    data->ArrayVillageFlag[1] = 1;
     pf::Node* goal = p.SearchTransform目標();
     ASSERT_TRUE(goal);
     const Tile* tile = goal->Get<Tile>();
@@ -299,11 +312,17 @@ TEST_F(UnitPeopleTest, AMigrantHeadsForTheLowestOpenContinentWithAMarkerNamingIt
     run(kStep);
     EXPECT_FALSE(first) << "the old marker is gone";
 
-    // Every other continent settled: nowhere to go, it explores.
+    // Its own continent counts too: with its village lost (2) it is the lowest open one.
+    data->ArrayVillageFlag[1] = 2;
+    goal = p.SearchTransform目標();
+    ASSERT_TRUE(goal && goal->Get<Tile>());
+    EXPECT_EQ(goal->Get<Tile>()->NoContinent, 1);
+    EXPECT_EQ(p.SlotFollowPop->ThisText->text, "1");
+
+    // Every continent settled: nowhere to go, it explores.
+    data->ArrayVillageFlag[1] = 1;
     data->ArrayVillageFlag[2] = 1;
     replace(5, 1, nullptr);
-    EXPECT_EQ(p.SearchTransform目標(), at(5, 1).ThisTransform.get());
-    data->ArrayVillageFlag[1] = 1;
     EXPECT_EQ(p.SearchTransform目標(), at(5, 1).ThisTransform.get());
 }
 
@@ -549,6 +568,74 @@ TEST_F(UnitPeopleTest, OutsideTheAvatarsContinentActionsAreSilent) {
     run(kStep);
     EXPECT_FALSE(contains(HeardClips(*audio->ThisAudioSource), "Build"));
 }
+
+// --- The saves that village actions make
+
+struct SaveCase {
+    const char* action; // "found" on the bare tile (4, 3), else at a village of 1.5
+    EnumRole role;
+    EnumItem carried;
+    bool avatarThere;
+    float growth;      // afterwards
+    float savedGrowth; // in the save; NaN: nothing saved
+    int savedPeople;
+};
+
+class VillageSaveTest : public UnitPeopleTest, public ::testing::WithParamInterface<SaveCase> {
+protected:
+    void SetUp() override {
+        UnitPeopleTest::SetUp();
+        folder = std::filesystem::temp_directory_path() / ("ff-village-save-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        ASSERT_TRUE(pf::Prefs().Open(folder));
+        pf::Prefs().DeleteAll();
+        ::Save& save = engine.CreateNode("Save", systems.get()).Add<::Save>();
+        save.Manager = manager;
+        manager->Save = save;
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(folder);
+        UnitPeopleTest::TearDown();
+    }
+    std::filesystem::path folder;
+};
+
+TEST_P(VillageSaveTest, AVillageActionSavesWhereTheAvatarIsAndABirthCostsGrowthAfterTheSave) {
+    const SaveCase c = GetParam();
+    if (!c.avatarThere) stand(at(7, 3));
+    UnitPeople& p = person(at(3, 3), c.role, c.carried);
+    ControlVillage* v = nullptr;
+    if (std::string(c.action) == "found") {
+        replace(4, 3, nullptr);
+        ASSERT_TRUE(p.ActionToTile(at(4, 3)));
+        v = data->ArrayVillage[1].get();
+        ASSERT_TRUE(v);
+    } else {
+        v = &village(5, 3, 1.5f);
+        p.ActionToObject(*v->ThisColliderCheck);
+    }
+    EXPECT_EQ(v->float成長値, c.growth);
+
+    const pf::SettingsStore& store = pf::Prefs();
+    EXPECT_EQ(store.HasKey("IINTCOUNTTILE"), !std::isnan(c.savedGrowth));
+    if (std::isnan(c.savedGrowth)) return;
+    const std::vector<float> growth = PrefsArray::GetFloatArray(store, "FLOATVILLAGE成長値");
+    ASSERT_EQ(growth.size(), static_cast<size_t>(kContinents));
+    EXPECT_EQ(growth[1], c.savedGrowth);
+    EXPECT_EQ(PrefsArray::GetStringArray(store, "ENUMVILLAGE")[1], "Bonfire");
+    EXPECT_EQ(store.GetInt("INTCOUNTPEOPLE"), c.savedPeople);
+}
+
+constexpr float kNotSaved = std::numeric_limits<float>::quiet_NaN();
+INSTANTIATE_TEST_SUITE_P(
+    Actions, VillageSaveTest,
+    ::testing::Values(SaveCase{"found", R::Management, I::Wood, true, 1.0f, 1.0f, 1},
+                      SaveCase{"feed", R::Management, I::Meat, true, 1.25f, 1.5f, 2}, // the newborn counts
+                      SaveCase{"build", R::Management, I::Wood, true, 1.75f, 1.75f, 1},
+                      SaveCase{"craft", R::Craft, I::Wood, true, 1.25f, kNotSaved, 0},
+                      SaveCase{"found", R::Management, I::Wood, false, 1.0f, kNotSaved, 0},
+                      SaveCase{"feed", R::Management, I::Meat, false, 1.25f, kNotSaved, 0},
+                      SaveCase{"build", R::Management, I::Wood, false, 1.75f, kNotSaved, 0}));
 
 TEST_F(UnitPeopleTest, MigrantsAndPeopleWithoutARoleDoNothingOnArrival) {
     ControlVillage& v = village(5, 3, 1.0f);

@@ -198,10 +198,13 @@ int main(int argc, char** argv) {
         backend.Idle();
     }
 
+    // A start that stopped stays on screen, with its notice, until the window closes.
+    const Manager* manager = FindManager(engine);
+    const bool started = manager && manager->boolStartGame;
     printState(engine, options);
     if (!frameMs.empty()) printBench(frameMs);
     backend.StoreWindowSize();
     const bool flushed = store.Flush();
-    if (backend.screenshotFailed()) return 1;
+    if (backend.screenshotFailed() || !started) return 1;
     return flushed ? 0 : 1;
 }

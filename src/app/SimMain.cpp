@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         pf::Log::Error("start-up stopped; see the line above");
         return 1;
     }
-    PrintStartSummary(*manager, store.HasKey("IINTCOUNTTILE"));
+    PrintStartSummary(*manager);
 
     if (!options.dumpWorld.empty()) {
         if (!writeFile(options.dumpWorld, DumpWorld(*manager->CreateMap))) return 1;

@@ -14,14 +14,14 @@
 #include <array>
 #include <cstdio>
 
-void PrintStartSummary(const Manager& manager, bool loaded) {
+void PrintStartSummary(const Manager& manager) {
     const Data& data = *manager.Data;
     std::printf("Firstfolk (headless)\n");
     std::printf("  tables: %zu terrain, %zu animal, %zu unit, %zu item, %zu role kinds\n",
                 data.ArrayTerrainEnum.size(), data.ArrayAnimalEnum.size(), data.ArrayUnitEnum.size(),
                 data.ArrayItemEnum.size(), data.ArrayRoleEnum.size());
     const CreateMap& map = *manager.CreateMap;
-    std::printf("  world: %s, %d x %d tiles, %d continents\n", loaded ? "loaded" : "generated",
+    std::printf("  world: %s, %d x %d tiles, %d continents\n", manager.WorldLoaded() ? "loaded" : "generated",
                 map.intWorldSize, map.intWorldSize, map.int大陸数 - 1);
     std::printf("  知恵の実: %d, cleared worlds: %d\n", manager.intCost, manager.intReward);
 }

@@ -8,6 +8,6 @@ class CreateMap;
 class Manager;
 
 // The tables, the world's size and origin, and the counters.
-void PrintStartSummary(const Manager& manager, bool loaded);
+void PrintStartSummary(const Manager& manager);
 // Where the avatar is, the animals and weather by kind, and the villages.
 void PrintEndSummary(const Manager& manager);

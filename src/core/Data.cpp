@@ -137,6 +137,21 @@ public:
         return true;
     }
 
+    // Column 0: the member the row describes. Every member has exactly one
+    // row, so a member named twice leaves another without its row.
+    template <class E> bool Kind(std::size_t row, E& out) {
+        if (!Enum(0, row, out)) return false;
+        const std::size_t i = static_cast<std::size_t>(out);
+        if (seen_.empty()) seen_.assign(static_cast<std::size_t>(pf::EnumCount<E>()), 0);
+        if (seen_[i] != 0) {
+            reportError(resource_, row, 0, Text(0, row),
+                        "repeats row " + std::to_string(seen_[i]) + ", so another member has no row");
+            return false;
+        }
+        seen_[i] = row;
+        return true;
+    }
+
     bool Int(std::size_t column, std::size_t row, int& out) const {
         const std::string& text = Text(column, row);
         const std::optional<int> value = parseDecimal(text);
@@ -151,6 +166,7 @@ public:
 private:
     const CsvTable& table_;
     std::string_view resource_;
+    std::vector<std::size_t> seen_; // the row of each member so far, 0 for none
 };
 
 } // namespace
@@ -208,7 +224,7 @@ bool Data::SetArrayTerrain() {
 
     const CsvTable table = InputCsv(std::string(kTerrain));
     if (table.empty()) return false;
-    const Cells cells(table, kTerrain);
+    Cells cells(table, kTerrain);
     for (std::size_t r = 1; r < cells.rows(); ++r) {
         EnumTerrain k{};
         int high = 0, low = 0, animals = 0;
@@ -217,7 +233,7 @@ bool Data::SetArrayTerrain() {
         EnumTerrain source{};
         EnumAnimal sourceAnimal{};
         EnumWeather change{}, reset{};
-        if (!cells.Enum(0, r, k) || !cells.Int(2, r, high) || !cells.Int(3, r, low) ||
+        if (!cells.Kind(r, k) || !cells.Int(2, r, high) || !cells.Int(3, r, low) ||
             !cells.Enum(4, r, climate) || !cells.Int(5, r, animals) || !cells.Enum(6, r, get) ||
             !cells.Enum(7, r, getCondition) || !cells.Enum(8, r, source) || !cells.Enum(9, r, sourceAnimal) ||
             !cells.Enum(10, r, change) || !cells.Enum(11, r, reset))
@@ -263,12 +279,12 @@ bool Data::SetArrayAnimal() {
 
     const CsvTable table = InputCsv(std::string(kAnimal));
     if (table.empty()) return false;
-    const Cells cells(table, kAnimal);
+    Cells cells(table, kAnimal);
     for (std::size_t r = 1; r < cells.rows(); ++r) {
         EnumAnimal k{};
         int low = 0, high = 0;
         EnumTerrain appear{}, make{};
-        if (!cells.Enum(0, r, k) || !cells.Int(2, r, low) || !cells.Int(3, r, high) ||
+        if (!cells.Kind(r, k) || !cells.Int(2, r, low) || !cells.Int(3, r, high) ||
             !cells.Enum(4, r, appear) || !cells.Enum(5, r, make))
             return false;
         const std::size_t i = indexOf(k);
@@ -298,11 +314,11 @@ bool Data::SetArrayUnit() {
 
     const CsvTable table = InputCsv(std::string(kUnit));
     if (table.empty()) return false;
-    const Cells cells(table, kUnit);
+    Cells cells(table, kUnit);
     for (std::size_t r = 1; r < cells.rows(); ++r) {
         EnumUnit k{};
         EnumItem get{}, getCondition{};
-        if (!cells.Enum(0, r, k) || !cells.Enum(2, r, get) || !cells.Enum(3, r, getCondition)) return false;
+        if (!cells.Kind(r, k) || !cells.Enum(2, r, get) || !cells.Enum(3, r, getCondition)) return false;
         const std::size_t i = indexOf(k);
         kinds[i] = k;
         names[i] = cells.Text(1, r);
@@ -326,12 +342,12 @@ bool Data::SetArrayItem() {
 
     const CsvTable table = InputCsv(std::string(kItem));
     if (table.empty()) return false;
-    const Cells cells(table, kItem);
+    Cells cells(table, kItem);
     for (std::size_t r = 1; r < cells.rows(); ++r) {
         EnumItem k{}, material{};
         EnumVillage village{};
         // The craft material (column 2) comes before the village kind (column 3).
-        if (!cells.Enum(0, r, k) || !cells.Enum(2, r, material) || !cells.Enum(3, r, village)) return false;
+        if (!cells.Kind(r, k) || !cells.Enum(2, r, material) || !cells.Enum(3, r, village)) return false;
         const std::size_t i = indexOf(k);
         kinds[i] = k;
         names[i] = cells.Text(1, r);
@@ -354,10 +370,10 @@ bool Data::SetArrayRole() {
 
     const CsvTable table = InputCsv(std::string(kRole));
     if (table.empty()) return false;
-    const Cells cells(table, kRole);
+    Cells cells(table, kRole);
     for (std::size_t r = 1; r < cells.rows(); ++r) {
         EnumRole k{};
-        if (!cells.Enum(0, r, k)) return false;
+        if (!cells.Kind(r, k)) return false;
         const std::size_t i = indexOf(k);
         kinds[i] = k;
         names[i] = cells.Text(1, r);

@@ -22,6 +22,7 @@
 
 #include <glm/glm.hpp>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -76,17 +77,56 @@ void Manager::Start() {
     ::Data& data = *Data;
     if (!data.SetArrayTerrain() || !data.SetArrayUnit() || !data.SetArrayItem() || !data.SetArrayAnimal() ||
         !data.SetArrayRole())
-        return;
+        return tellStartStopped();
 
-    // A save that cannot be rebuilt has said why; a new world is made instead.
-    if (store.HasKey("IINTCOUNTTILE") && Save->Load()) {
+    // A save that cannot be rebuilt has said why and been kept aside; a new world is made instead.
+    const bool saved = store.HasKey("IINTCOUNTTILE");
+    worldLoaded_ = saved && Save->Load();
+    if (worldLoaded_) {
         showTitleFadingOut();
     } else {
         if (CanvasGroupTitle) pf::Engine::Current().DestroyImmediate(CanvasGroupTitle->node());
         CreateMap->NewMap();
         if (intCost <= 4) intCost = 5;
     }
+    tellStoreTrouble(saved && !worldLoaded_);
     boolStartGame = true;
+}
+
+namespace {
+
+// A path on two lines, folder and file: on one it would not fit the box.
+std::string whereKept(const std::filesystem::path& copy) {
+    return copy.parent_path().string() + "/\n" + copy.filename().string();
+}
+
+} // namespace
+
+void Manager::tellStartStopped() {
+    if (!SystemText) return;
+    SystemText->ShowNotice("ゲームのデータを読み込めなかったため、始められませんでした。\n"
+                           "ゲームを入れ直してください。くわしい記録はこちらです：\n" +
+                           whereKept(pf::Prefs().Folder() / "firstfolk.log"));
+}
+
+// The player hears of every store or save that could not be used, and where it was kept.
+void Manager::tellStoreTrouble(bool refusedSave) {
+    const pf::SettingsStore& store = pf::Prefs();
+    std::string notice;
+    if (store.OpenedDamaged() || refusedSave) {
+        notice = store.OpenedDamaged() ? "セーブデータが壊れていたため、最初から始めます。\n"
+                                       : "保存された世界を開けなかったため、新しい世界を始めます。\n";
+        if (!store.KeptCopy().empty())
+            notice += "元のデータはこちらに残してあります：\n" + whereKept(store.KeptCopy());
+        else
+            notice += "元のデータを守るため、この世界はセーブされません。";
+    }
+    if (store.HeldByAnother()) {
+        if (!notice.empty()) notice += "\n";
+        notice +=
+            "このデータは、もう一つ起動しているゲームが使っています。\nこちらの世界はセーブされません。";
+    }
+    if (!notice.empty() && SystemText) SystemText->ShowNotice(notice);
 }
 
 // The title fades and grows on unscaled time, so an early menu cannot freeze it.

@@ -97,6 +97,14 @@ public:
     void SetMarkerWorld(pf::Node& TRASN対象);
     void HideMarkerWorld();
 
+    // The world of this scene came from the save (false: generated, also
+    // when a save was there but could not be loaded).
+    bool WorldLoaded() const { return worldLoaded_; }
+
 private:
     void showTitleFadingOut();
+    void tellStartStopped();
+    void tellStoreTrouble(bool refusedSave);
+
+    bool worldLoaded_ = false;
 };

@@ -15,6 +15,8 @@
 #include "units/ControlVillage.h"
 #include "world/CreateMap.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 namespace {
@@ -140,7 +142,10 @@ void SystemText::SetTextContinent(const Tile& TILE対象) {
 
 void SystemText::ChangeCost(int INT変化量) {
     ::Manager& manager = *Manager;
-    manager.intCost += INT変化量;
+    // At the ends of an int the count stays put: more fruit than that is no more.
+    const long long sum = static_cast<long long>(manager.intCost) + INT変化量;
+    manager.intCost = static_cast<int>(
+        std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
     NumCost->text = std::to_string(manager.intCost);
 
     pf::Label& change = *NumCost消費;
@@ -164,4 +169,10 @@ void SystemText::ChangeCost(int INT変化量) {
     }).SetUpdate(true);
 
     pf::Prefs().SetInt("intCost", manager.intCost);
+}
+
+void SystemText::ShowNotice(const std::string& TEXT) {
+    if (!TextNotice) return;
+    TextNotice->text = TEXT + "\n<size=80%>（タップで閉じます）</size>";
+    DOScaleX(*TextNotice->node().parent(), 0.0f);
 }

@@ -35,6 +35,9 @@ public:
     pf::Ref<pf::Label> NumCost消費;
     pf::Ref<pf::Image> IconClear;
     pf::Ref<::Manager> Manager;
+    // The notice over everything: what went wrong with the saved data or the
+    // start, and where the player's data was kept. A tap on its box closes it.
+    pf::Ref<pf::Label> TextNotice;
 
     // Pops TRANS onto the screen from zero width, height or size over 0.5 s
     // of unscaled time after FLOAT遅延 seconds; the node is active at once.
@@ -54,5 +57,9 @@ public:
     // The name and number of the continent the avatar has just entered.
     void SetTextContinent(const Tile& TILE対象);
     // Adds INT変化量 to the currency, shows the change for 3 s and stores the amount.
+    // The currency saturates at the ends of an int instead of wrapping.
     void ChangeCost(int INT変化量);
+
+    // Pops the notice box with TEXT; it stays until tapped.
+    void ShowNotice(const std::string& TEXT);
 };

@@ -20,7 +20,9 @@
 #include "units/UnitWeather.h"
 #include "world/CreateMap.h"
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -49,11 +51,10 @@ bool Save::SaveAll() {
     SaveTile();
     SavePeople();
     SaveVillage();
-    // An avatar that has not stood on any tile yet has no continent; the load then uses the first.
+    // An avatar that has not stood on any tile yet has no continent of its
+    // own: the last one stored stands (or, with none, the load uses the first).
     if (const Tile* tile = manager.Player->SlotTileEnter.get())
         store.SetInt("NoContinent", tile->NoContinent);
-    else
-        store.DeleteKey("NoContinent");
     return store.Flush();
 }
 
@@ -236,6 +237,9 @@ std::optional<SavedWorld> readSave(const pf::SettingsStore& store, int worldSize
 
     w.continent = read.numbers<int>("NO大陸", tiles, "IINTCOUNTTILE");
     w.altitude = read.numbers<int>("NO標高", tiles, "IINTCOUNTTILE");
+    // A stored altitude the game cannot make (the next change would overflow) is brought within reach.
+    for (int& a : w.altitude)
+        a = std::clamp(a, -Tile::kAltitudeReach, Tile::kAltitudeReach);
     w.climate = read.names<EnumClimate>("ENUM気候", tiles, "IINTCOUNTTILE");
     w.terrain = read.names<EnumTerrain>("ENUMTERRAIN", tiles, "IINTCOUNTTILE");
     w.animal = read.names<EnumAnimal>("ENUMANIMAL", tiles, "IINTCOUNTTILE");
@@ -292,10 +296,15 @@ bool Save::Load() {
     std::string problem;
     const std::optional<SavedWorld> saved = readSave(pf::Prefs(), map.intWorldSize, problem);
     if (!saved) {
-        pf::Log::Error("the saved world cannot be loaded (" + problem +
-                       "); starting a new world, the save stays in the store until the next save");
+        // Kept aside before anything is changed, since the next save replaces it.
+        pf::SettingsStore& store = pf::Prefs();
+        const std::filesystem::path copy = store.KeepCopy("refused");
+        pf::Log::Error("the saved world cannot be loaded (" + problem + "); " +
+                       (copy.empty() ? std::string("it could not be kept, so nothing will be saved over it")
+                                     : "kept the store as \"" + copy.string() + "\"") +
+                       " and started a new world");
         // The new world starts where every new world does, not on the old save's continent.
-        pf::Prefs().DeleteKey("NoContinent");
+        store.DeleteKey("NoContinent");
         return false;
     }
     const SavedWorld& w = *saved;
@@ -341,6 +350,8 @@ bool Save::Load() {
             const size_t k = static_cast<size_t>(tile.NoContinent);
             if (w.terrain[j] != EnumTerrain::Nothing) {
                 ColliderCheck& placed = *map.PutObject(tile, pf::EnumName(w.terrain[j]));
+                // A flag comes back with its continent's terrain: a bare continent starts unsettled.
+                data.ArrayVillageFlag[k] = w.flag[k];
                 if (w.terrain[j] == EnumTerrain::Village) {
                     ControlVillage& village = *placed.ThisControlVillage;
                     village.SetType(w.village[k]);
@@ -361,8 +372,6 @@ bool Save::Load() {
         }
     }
     map.EndMeshBatch();
-    // Every continent keeps its flag, whether or not anything stands on it.
-    data.ArrayVillageFlag = w.flag;
 
     for (const SavedPerson& person : w.people) {
         Tile& tile = *map.ArrayTileAll[static_cast<size_t>(person.x)][static_cast<size_t>(person.z)];

@@ -386,6 +386,23 @@ void buildDisCommon(pf::Engine& engine, Manager& manager, SystemText& text, pf::
     node.SetActive(false);
 }
 
+// Over everything, the title included: what happened to the player's data
+// or the start. A tap anywhere on it puts it away.
+void buildNotice(pf::Engine& engine, SystemText& text, pf::Node& canvas) {
+    pf::Node& box = uiNode(engine, "BoxNotice", canvas);
+    place(box, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1160, 300});
+    // Nearly opaque: the title or the world under it would blur the text.
+    image(box, "box", {kBoxDeep.r, kBoxDeep.g, kBoxDeep.b, 0.97f});
+    pf::Node& message = uiNode(engine, "TextNotice", box);
+    fill(message, 20.0f);
+    text.TextNotice = &label(message, "", 26, kText);
+    pf::Button& close = box.Add<pf::Button>();
+    close.onClick = [node = pf::Ref<pf::Node>(&box)] {
+        if (pf::Node* b = node.get()) b->SetActive(false);
+    };
+    box.SetActive(false);
+}
+
 // Covers the whole screen while the world loads; start-up fades it out or drops it.
 void buildTitle(pf::Engine& engine, Manager& manager, pf::Node& canvas) {
     pf::Node& title = uiNode(engine, "Title", canvas);
@@ -423,6 +440,7 @@ void BuildScreen(pf::Engine& engine, Manager& manager, pf::Node& canvas) {
     buildSystem(engine, manager, canvas);
     buildCelebrate(engine, text, canvas);
     buildDisCommon(engine, manager, text, canvas);
-    // Last, so it covers everything while it fades.
+    // Last, so it covers everything while it fades; only the notice goes over it.
     buildTitle(engine, manager, canvas);
+    buildNotice(engine, text, canvas);
 }

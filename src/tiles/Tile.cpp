@@ -243,6 +243,9 @@ void Tile::ChangeAltitude() {
         intAltitude = 2;
     else
         intAltitude += pf::Random::Range(0, 2) == 0 ? 1 : -1;
+    // At the edge of the reach the step goes back inward.
+    if (intAltitude > kAltitudeReach) intAltitude = kAltitudeReach - 1;
+    if (intAltitude < -kAltitudeReach) intAltitude = -kAltitudeReach + 1;
 
     ::Manager& manager = *Manager;
     manager.CreateMap->ChangeMeshAltitude(*this);
@@ -322,12 +325,9 @@ void Tile::enterPeople(UnitPeople& U) {
         C.Move強制移動(false);
         return;
     }
-    // The target stays: the sea only bars the way. Once back on its tile the
-    // person aims again at once; walking on along the turned-round facing
-    // would only meet the sea on the far side of a narrow strip of land.
+    // The target stays: the sea only bars the way.
     if (SlotEnumClimate == EnumClimate::Ocean) {
         C.Move強制移動(false);
-        U.floatTimeCount = U.floatTimeCheck;
         return;
     }
     // Only migrants ever change continent.

@@ -68,6 +68,10 @@ public:
     // the sea unseen. 50 units is thirty altitude steps.
     static constexpr float kEntryBelow = 1.0f;
     static constexpr float kEntryAbove = 50.0f;
+    // Altitude changes walk a tile up or down one step at a time, never past
+    // this many steps from the sea either way (a million paid changes away);
+    // a save is held to the same range.
+    static constexpr int kAltitudeReach = 1000;
 
 private:
     void enterAvatar();

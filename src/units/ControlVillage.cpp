@@ -18,6 +18,7 @@
 #include "world/CreateMap.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 namespace {
@@ -30,6 +31,15 @@ constexpr float kGaugeWait = 1.5f;
 constexpr float kGaugeSeconds = 1.0f;
 constexpr float kGaugeStagger = 1.0f;
 constexpr float kIconClearDelay = 0.5f;
+
+// Growth only ever moves in hundredths (0.25 per material, 0.1 per weather
+// hit). Summed as plain floats it drifts off them: ten hits from 1.0 end a
+// hair below 0, which removes the village, and 1.99999988 misses the settled
+// level while every display rounds it to 2.00. So each sum is put back on
+// its step.
+float onStep(float g) {
+    return std::round(g * 100.0f) / 100.0f;
+}
 
 int levelOf(float g) {
     if (g >= 2.0f) return 2;
@@ -55,7 +65,7 @@ void ControlVillage::Change成長値(float FLOAT変化量) {
     ::CreateMap& map = *manager.CreateMap;
     const int c = continent();
 
-    const float g = std::min(float成長値 + FLOAT変化量, kGrowthMax);
+    const float g = std::min(onStep(float成長値 + FLOAT変化量), kGrowthMax);
     float成長値 = std::max(g, 0.0f);
     // The node goes at the end of the frame; the steps below still run on it.
     if (g < 0.0f) ThisColliderCheck->ThisTile->RemoveTerrain();

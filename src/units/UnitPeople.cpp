@@ -163,10 +163,8 @@ pf::Node* UnitPeople::SearchTransform目標() {
         break;
     case EnumRole::Outcast: {
         const ::CreateMap& map = *Manager->CreateMap;
-        // Never the continent it stands on: it would arrive at the next tile,
-        // announced as a migration, without crossing any sea.
         for (int k = 1; k < map.int大陸数; ++k) {
-            if (data.ArrayVillageFlag[static_cast<size_t>(k)] == 1 || k == tile->NoContinent) continue;
+            if (data.ArrayVillageFlag[static_cast<size_t>(k)] == 1) continue;
             const std::vector<pf::Ref<Tile>>& tiles = map.ListListTileContinent[static_cast<size_t>(k)];
             if (tiles.empty()) break;
             Tile& goal = *tiles[static_cast<size_t>(pf::Random::Range(0, static_cast<int>(tiles.size())))];
@@ -319,7 +317,10 @@ pf::Node* UnitPeople::SearchTransform(const std::string& CASE) {
             if (!t.SlotObjectTerrain && &t != own) candidate = t.ThisTransform.get();
             break;
         case Test::Explore:
-            if (t.CheckPutWeather() || t.CheckPutAnimal()) candidate = t.ThisTransform.get();
+            // Never its own tile: arriving means entering, and it is in there
+            // already. It would walk through it into the sea, be carried back
+            // and choose it again, for good.
+            if (&t != own && (t.CheckPutWeather() || t.CheckPutAnimal())) candidate = t.ThisTransform.get();
             break;
         case Test::AnyAnimal:
             if (t.SlotObjectAnimal) candidate = t.SlotObjectAnimal->ThisTransform.get();

@@ -685,9 +685,10 @@ void CreateMap::CreatClimate() {
 void CreateMap::SetPlayerStart位置() {
     const pf::SettingsStore& store = pf::Prefs();
     int k = store.HasKey("NoContinent") ? store.GetInt("NoContinent") : 1;
-    // A stored number that names no continent of this world (a damaged store)
-    // would index past the lists; the continent of origin is always there.
-    if (k < 0 || k >= static_cast<int>(ListListTileContinent.size()) || ListListTileContinent[k].empty())
+    // A stored number that names no land continent of this world (a damaged
+    // store; 0 is the sea, where the avatar would stand on no tile) starts on
+    // the continent of origin, which is always there.
+    if (k < 1 || k >= static_cast<int>(ListListTileContinent.size()) || ListListTileContinent[k].empty())
         k = 1;
     const std::vector<pf::Ref<::Tile>>& tiles = ListListTileContinent[k];
     const ::Tile& tile = *tiles[pf::Random::Range(0, static_cast<int>(tiles.size()))];

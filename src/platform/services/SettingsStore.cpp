@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 constexpr std::string_view kHeader = "firstfolk-settings 1";
 constexpr std::string_view kEnd = "end";
 constexpr const char* kFileName = "settings.txt";
+constexpr const char* kLockName = "settings.lock";
 
 using Values = std::map<std::string, std::variant<int, std::string>, std::less<>>;
 
@@ -219,21 +220,59 @@ bool writeAll(int fd, std::string_view data) {
     return true;
 }
 
-// 0 or the errno.
-int readAll(const fs::path& file, std::string& text) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+// 0 or the errno; EFBIG for a file larger than maxBytes, which is not read
+// (and not kept in memory) beyond that.
+int readAll(const fs::path& file, std::string& text, std::uintmax_t maxBytes) {
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno;
+    struct stat st {};
+    int error = ::fstat(fd, &st) != 0 ? errno : 0;
+    if (error == 0 && static_cast<std::uintmax_t>(st.st_size) > maxBytes) error = EFBIG;
     char buffer[65536];
-    int error = 0;
-    for (;;) {
+    while (error == 0) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) error = errno;
         if (n <= 0) break;
-        text.append(buffer, static_cast<std::size_t>(n));
+        // It may grow while we read.
+        if (text.size() + static_cast<std::size_t>(n) > maxBytes)
+            error = EFBIG;
+        else
+            text.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(fd);
     return error;
+}
+
+// Writes text to a new file of its own in the folder and syncs it: the name
+// is unique and the file made exclusively, so two writers never share or
+// truncate one. Returns what failed, or an empty text; tmp names the file,
+// which is removed again on failure.
+std::string writeTemporary(const fs::path& folder, std::string_view text, fs::path& tmp) {
+    std::string name = (folder / (std::string(kFileName) + ".tmp-XXXXXX")).string();
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        return "creating a temporary file in " + quoted(folder) + " failed (" + errorText(errno) + ")";
+    tmp = name;
+    bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    int error = written ? 0 : errno;
+    if (::close(fd) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    if (written) return {};
+    ::unlink(tmp.c_str());
+    return "writing " + quoted(tmp) + " failed (" + errorText(error) + ")";
+}
+
+// A rename or a new name is only durable once the folder is synced.
+std::string syncFolder(const fs::path& folder) {
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return "opening the folder to sync it failed (" + errorText(errno) + ")";
+    const bool synced = ::fsync(dir) == 0;
+    const int error = errno;
+    ::close(dir);
+    return synced ? std::string() : "syncing the folder failed (" + errorText(error) + ")";
 }
 
 // 0 or the errno; EEXIST when the target exists, which is never replaced.
@@ -259,19 +298,75 @@ std::string timestamp(std::chrono::system_clock::time_point now) {
 
 } // namespace
 
+SettingsStore::FolderLock::FolderLock(FolderLock&& other) noexcept : m_fd(other.m_fd) {
+    other.m_fd = -1;
+}
+
+SettingsStore::FolderLock& SettingsStore::FolderLock::operator=(FolderLock&& other) noexcept {
+    if (this != &other) {
+        Release();
+        m_fd = other.m_fd;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+SettingsStore::FolderLock::~FolderLock() {
+    Release();
+}
+
+// A record lock on a file in the folder: it belongs to this process, lasts
+// while the file stays open and goes with the process, however it ends.
+bool SettingsStore::FolderLock::Take(const std::filesystem::path& folder, bool& held) {
+    Release();
+    held = false;
+    const fs::path file = folder / kLockName;
+    m_fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0600);
+    if (m_fd < 0) {
+        Log::Error("cannot lock the data folder " + quoted(folder) + " (" + errorText(errno) +
+                   "); going on without the lock");
+        return true;
+    }
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(m_fd, F_SETLK, &lock) == 0) return true;
+    const int error = errno;
+    if (error == EAGAIN || error == EACCES) {
+        held = true;
+        Log::Error("the data folder " + quoted(folder) +
+                   " is in use by another Firstfolk; this one reads it but will not save");
+        return false;
+    }
+    // A file system without locks (ENOLCK) must not stop the game from saving.
+    Log::Error("cannot lock the data folder " + quoted(folder) + " (" + errorText(error) +
+               "); going on without the lock");
+    return true;
+}
+
+void SettingsStore::FolderLock::Release() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+}
+
 SettingsStore::SettingsStore(Clock clock) : m_clock(std::move(clock)) {}
 
 bool SettingsStore::Open(const std::filesystem::path& folder) {
+    m_lock.Release();
     m_folder = folder;
     m_values.clear();
     m_open = false;
     m_dirty = false;
     m_keepFile = false;
+    m_openedDamaged = false;
+    m_heldByAnother = false;
+    m_keptCopy.clear();
     if (const std::error_code ec = makeFolder(folder)) {
         Log::Error("cannot use the data folder " + quoted(folder) + ": " + ec.message());
         return false;
     }
     Log::SetFile(folder / "firstfolk.log");
+    m_lock.Take(folder, m_heldByAnother);
     readFile();
     m_open = true;
     return true;
@@ -286,13 +381,18 @@ void SettingsStore::readFile() {
     if (status.type() != fs::file_type::regular) return keepDamaged("it is not a regular file");
 
     std::string text;
-    if (const int error = readAll(file, text)) return keepDamaged("it cannot be read: " + errorText(error));
+    if (const int error = readAll(file, text, kMaxFileBytes); error == EFBIG)
+        return keepDamaged("it is larger than " + std::to_string(kMaxFileBytes >> 20) +
+                           " MiB, far more than any saved world");
+    else if (error != 0)
+        return keepDamaged("it cannot be read: " + errorText(error));
     Values values;
     if (const std::string wrong = parse(text, values); !wrong.empty()) return keepDamaged(wrong);
     m_values = std::move(values);
 }
 
 void SettingsStore::keepDamaged(std::string_view reason) {
+    m_openedDamaged = true;
     const fs::path file = m_folder / kFileName;
     const std::string base = std::string(kFileName) + ".damaged-" + timestamp(m_clock());
     int error = EEXIST;
@@ -300,6 +400,7 @@ void SettingsStore::keepDamaged(std::string_view reason) {
         const fs::path copy = m_folder / (n == 0 ? base : base + "-" + std::to_string(n));
         error = renameNoReplace(file, copy);
         if (error == 0) {
+            m_keptCopy = copy;
             Log::Error("settings file " + quoted(file) + " was damaged (" + std::string(reason) +
                        "); kept it as " + quoted(copy) + " and started with empty settings");
             return;
@@ -366,18 +467,7 @@ void SettingsStore::DeleteAll() {
     m_dirty = true;
 }
 
-bool SettingsStore::Flush() {
-    const fs::path file = m_folder / kFileName;
-    if (!m_open) {
-        Log::Error("cannot save settings: the store has no usable data folder");
-        return false;
-    }
-    if (m_keepFile) {
-        Log::Error("cannot save settings: the damaged file " + quoted(file) + " is still in the way");
-        return false;
-    }
-    if (!m_dirty) return true;
-
+std::string SettingsStore::text() const {
     std::string text(kHeader);
     text += '\n';
     for (const auto& [key, value] : m_values) {
@@ -389,40 +479,68 @@ bool SettingsStore::Flush() {
     }
     text += kEnd;
     text += '\n';
+    return text;
+}
 
-    // A whole new file and a rename: a crash leaves either the old file or the new one.
-    const fs::path tmp = m_folder / (std::string(kFileName) + ".tmp");
-    const auto fail = [&](std::string_view step, int error) {
-        Log::Error("cannot save settings to " + quoted(file) + ": " + std::string(step) + " failed (" +
-                   errorText(error) + ")");
+// The one way the store reaches the disk: a whole new file under a name of
+// its own, synced, renamed over the old one, and the folder synced, so a
+// crash at any point leaves either the old file or the new one.
+bool SettingsStore::Flush() {
+    const fs::path file = m_folder / kFileName;
+    if (!m_open) {
+        Log::Error("cannot save settings: the store has no usable data folder");
+        return false;
+    }
+    if (m_heldByAnother) {
+        Log::Error("cannot save settings: another Firstfolk is using the data folder " + quoted(m_folder));
+        return false;
+    }
+    if (m_keepFile) {
+        Log::Error("cannot save settings: the damaged file " + quoted(file) + " is still in the way");
+        return false;
+    }
+    if (!m_dirty) return true;
+
+    const auto fail = [&](const std::string& what) {
+        Log::Error("cannot save settings to " + quoted(file) + ": " + what);
         return false;
     };
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) return fail("creating " + quoted(tmp), errno);
-    bool written = writeAll(fd, text) && ::fsync(fd) == 0;
-    int error = written ? 0 : errno;
-    if (::close(fd) != 0 && written) {
-        written = false;
-        error = errno;
-    }
-    if (!written) {
-        ::unlink(tmp.c_str());
-        return fail("writing " + quoted(tmp), error);
-    }
+    fs::path tmp;
+    if (const std::string wrong = writeTemporary(m_folder, text(), tmp); !wrong.empty()) return fail(wrong);
     if (::rename(tmp.c_str(), file.c_str()) != 0) {
-        error = errno;
+        const int error = errno;
         ::unlink(tmp.c_str());
-        return fail("replacing the file", error);
+        return fail("replacing the file failed (" + errorText(error) + ")");
     }
-    // The rename itself is only durable once the folder is synced.
-    const int dir = ::open(m_folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0) return fail("opening the folder to sync it", errno);
-    const bool synced = ::fsync(dir) == 0;
-    error = errno;
-    ::close(dir);
-    if (!synced) return fail("syncing the folder", error);
+    if (const std::string wrong = syncFolder(m_folder); !wrong.empty()) return fail(wrong);
     m_dirty = false;
     return true;
+}
+
+std::filesystem::path SettingsStore::KeepCopy(std::string_view why) {
+    const fs::path file = m_folder / kFileName;
+    const auto fail = [&](const std::string& what) {
+        // Without the copy, the next save would destroy the only one.
+        m_keepFile = true;
+        Log::Error("cannot keep a copy of the settings beside " + quoted(file) + ": " + what +
+                   "; will not save over them");
+        return fs::path();
+    };
+    if (!m_open) return fail("the store has no usable data folder");
+    fs::path tmp;
+    if (const std::string wrong = writeTemporary(m_folder, text(), tmp); !wrong.empty()) return fail(wrong);
+    const std::string base = std::string(kFileName) + "." + std::string(why) + "-" + timestamp(m_clock());
+    int error = EEXIST;
+    for (int n = 0; n < 1000 && error == EEXIST; ++n) {
+        const fs::path copy = m_folder / (n == 0 ? base : base + "-" + std::to_string(n));
+        error = renameNoReplace(tmp, copy);
+        if (error != 0) continue;
+        if (const std::string wrong = syncFolder(m_folder); !wrong.empty()) return fail(wrong);
+        m_keptCopy = copy;
+        return copy;
+    }
+    ::unlink(tmp.c_str());
+    return fail("naming the copy failed (" + errorText(error) + ")");
 }
 
 std::filesystem::path SettingsStore::ResolveFolder(std::string_view cliOverride) {

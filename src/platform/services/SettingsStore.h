@@ -2,9 +2,12 @@
 // The game's persistent key/value store: int and text values by key, kept in
 // "settings.txt" in the data folder. Writes stay in memory until Flush, which
 // replaces the file atomically. A damaged file is moved aside, never lost.
+// One program at a time writes a folder: the store holds a lock on it while
+// open, and a second program on the same folder reads but never writes.
 // The format and the rules are described in docs/settings-store.md.
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -38,7 +41,26 @@ public:
     // failed, in which case the previous file is left as it was.
     bool Flush();
 
+    // Keeps the store as it is now in a copy beside the file, named
+    // "settings.txt.WHY-YYYYmmdd-HHMMSS" (UTC) so that copies sort by time,
+    // before the game overwrites what it could not use. Empty, after one
+    // error line, when no copy could be made: then Flush refuses from now on,
+    // rather than destroy the only copy.
+    std::filesystem::path KeepCopy(std::string_view why);
+
     const std::filesystem::path& Folder() const { return m_folder; }
+    // Where Open or KeepCopy last kept a copy this run; empty when none.
+    const std::filesystem::path& KeptCopy() const { return m_keptCopy; }
+    // The store file Open found could not be used and was kept aside (or could not be).
+    bool OpenedDamaged() const { return m_openedDamaged; }
+    // Another program holds this folder: this store reads it but never writes it.
+    bool HeldByAnother() const { return m_heldByAnother; }
+    // Flush can write: an open folder that is ours, nothing damaged in the way.
+    bool CanWrite() const { return m_open && !m_heldByAnother && !m_keepFile; }
+
+    // A store file larger than this is refused unread: a 1024 x 1024 world's
+    // store is about 61 MB, and reading is all in memory.
+    static constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
 
     // --data-dir, else FIRSTFOLK_DATA_DIR, else $XDG_DATA_HOME/firstfolk,
     // else ~/.local/share/firstfolk.
@@ -47,8 +69,24 @@ public:
 private:
     using Value = std::variant<int, std::string>;
 
+    // The open lock file, whose lock is this program's claim on the folder.
+    class FolderLock {
+    public:
+        FolderLock() = default;
+        FolderLock(FolderLock&& other) noexcept;
+        FolderLock& operator=(FolderLock&& other) noexcept;
+        ~FolderLock();
+        // True when the folder is ours; false, with held set, when another program has it.
+        bool Take(const std::filesystem::path& folder, bool& held);
+        void Release();
+
+    private:
+        int m_fd = -1;
+    };
+
     void readFile();
     void keepDamaged(std::string_view reason);
+    std::string text() const;
 
     Clock m_clock;
     std::filesystem::path m_folder;
@@ -57,6 +95,10 @@ private:
     bool m_dirty = false;
     // Set when a damaged file could not be moved aside: writing would destroy it.
     bool m_keepFile = false;
+    bool m_openedDamaged = false;
+    bool m_heldByAnother = false;
+    std::filesystem::path m_keptCopy;
+    FolderLock m_lock;
 };
 
 // The store the game uses.
