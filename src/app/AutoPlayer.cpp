@@ -37,6 +37,8 @@ constexpr float kToolGrowth = 1.25f;
 constexpr float kHoldAtMost = 12.0f;
 constexpr int kTapsAtMost = 6;
 constexpr float kLeaveSeconds = 0.6f;
+// World units a second at a full push: the dash stride of 0.15 at 50 steps a second.
+constexpr float kDashSpeed = 7.5f;
 // Standing still this long while pushing the stick: something is in the way.
 constexpr float kStuckSeconds = 4.0f;
 
@@ -264,6 +266,23 @@ void AutoPlayer::planContinent(Manager& manager, int continent, int frontier, in
     }
 }
 
+bool AutoPlayer::staysOnLand(Manager& manager, glm::vec2 way, float distance) const {
+    const Player& avatar = *manager.Player;
+    const Tile* here = avatar.SlotTileEnter.get();
+    if (!here) return true;
+    const CreateMap& map = *manager.CreateMap;
+    const glm::vec2 from = flat(avatar.ThisTransform->position());
+    for (float d = 1.0f; d <= distance + 2.5f; d += 1.0f) {
+        const glm::vec2 p = (from + way * d) / CreateMap::FLOAT_SCALE_WORLD;
+        const int x = static_cast<int>(std::lround(p.x));
+        const int z = static_cast<int>(std::lround(p.y));
+        if (x < 0 || z < 0 || x >= map.intWorldSize || z >= map.intWorldSize) return false;
+        const Tile* t = map.ArrayTileAll[static_cast<size_t>(x)][static_cast<size_t>(z)].get();
+        if (!t || t->NoContinent != here->NoContinent) return false;
+    }
+    return true;
+}
+
 const AutoPlayer::Change* AutoPlayer::changeFor(const UnitPeople& person) const {
     for (const Change& c : changes_)
         if (c.person.get() == &person) return &c;
@@ -290,10 +309,21 @@ void AutoPlayer::actOnSelected(Manager& manager, ColliderCheck& selected) {
         return;
     }
     if (chase_.get() == person) chase_ = nullptr;
-    // Steps straight away from what it touches until the touch ends.
+    // Steps away from what it touches until the touch ends: of the eight ways
+    // nearest to straight away, the first that stays on this continent's land,
+    // since a step into the sea would drift it off to another shore.
     glm::vec2 away =
         flat(manager.Player->ThisTransform->position()) - flat(selected.ThisTransform->position());
     if (glm::dot(away, away) < 1e-6f) away = {0.0f, -1.0f};
+    away = glm::normalize(away);
+    const float base = std::atan2(away.y, away.x);
+    for (float turn : {0.0f, 0.785f, -0.785f, 1.571f, -1.571f, 2.356f, -2.356f, 3.142f}) {
+        const glm::vec2 way{std::cos(base + turn), std::sin(base + turn)};
+        if (staysOnLand(manager, way, kLeaveSeconds * kDashSpeed)) {
+            away = way;
+            break;
+        }
+    }
     leaveAxes_ = glm::normalize(away);
     leave_ = kLeaveSeconds;
     stick(manager, leaveAxes_);

@@ -61,6 +61,8 @@ private:
     void travelTo(Manager& manager, int continent);
     void walkTo(Manager& manager, glm::vec3 goal, bool slowNear);
     void buildCrossings(Manager& manager);
+    // Whether walking this way for DISTANCE keeps the avatar on its continent's land.
+    bool staysOnLand(Manager& manager, glm::vec2 way, float distance) const;
     int nextHop(int from, int to) const;
     const Change* changeFor(const UnitPeople& person) const;
     void stick(Manager& manager, glm::vec2 axes);
