@@ -41,6 +41,8 @@ constexpr float kLeaveSeconds = 0.6f;
 constexpr float kDashSpeed = 7.5f;
 // Standing still this long while pushing the stick: something is in the way.
 constexpr float kStuckSeconds = 4.0f;
+// Seconds (roughly) it tries one way off a continent before it tries another.
+constexpr float kTravelPatience = 40.0f;
 
 glm::vec2 flat(glm::vec3 v) {
     return {v.x, v.z};
@@ -93,6 +95,7 @@ void AutoPlayer::stick(Manager& manager, glm::vec2 axes) {
 }
 
 void AutoPlayer::Step(float seconds) {
+    frameSeconds_ = seconds;
     Manager* manager = FindManager(engine_);
     if (!manager || !manager->boolStartGame || !manager->Player) return;
     if (manager != manager_) {
@@ -393,8 +396,64 @@ void AutoPlayer::drive(Manager& manager, float seconds) {
     stick(manager, {0.0f, 0.0f});
 }
 
+// The tile whose cell holds this point of the ground, or null off the grid.
+const Tile* AutoPlayer::tileAt(const Manager& manager, glm::vec2 point) const {
+    const CreateMap& map = *manager.CreateMap;
+    const int x = static_cast<int>(std::lround(point.x / CreateMap::FLOAT_SCALE_WORLD));
+    const int z = static_cast<int>(std::lround(point.y / CreateMap::FLOAT_SCALE_WORLD));
+    if (x < 0 || z < 0 || x >= map.intWorldSize || z >= map.intWorldSize) return nullptr;
+    return map.ArrayTileAll[static_cast<size_t>(x)][static_cast<size_t>(z)].get();
+}
+
+// Where to head for now on the way to GOAL: GOAL itself while the straight
+// line stays on this continent's land, else the next tile of the shortest
+// way over its land (a bay between would end the walk in the sea).
+glm::vec2 AutoPlayer::wayPoint(const Manager& manager, glm::vec2 goal) const {
+    const glm::vec2 at = flat(manager.Player->ThisTransform->position());
+    const Tile* start = tileAt(manager, at);
+    const Tile* end = tileAt(manager, goal);
+    if (!start || !end || start == end || start->NoContinent == 0 || end->NoContinent != start->NoContinent)
+        return goal;
+    const float length = glm::distance(goal, at);
+    bool open = true;
+    for (float d = 1.0f; d < length && open; d += 1.0f) {
+        const Tile* t = tileAt(manager, at + (goal - at) / length * d);
+        open = t && t->NoContinent == start->NoContinent;
+    }
+    if (open) return goal;
+    // Breadth first from the goal, so each tile reached knows its next step toward it.
+    const CreateMap& map = *manager.CreateMap;
+    const int n = map.intWorldSize;
+    std::vector<int> toward(static_cast<size_t>(n * n), -1);
+    std::deque<const Tile*> queue{end};
+    toward[static_cast<size_t>(end->int座標X * n + end->int座標Z)] = end->int座標X * n + end->int座標Z;
+    static constexpr int kSteps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    while (!queue.empty()) {
+        const Tile* t = queue.front();
+        queue.pop_front();
+        if (t == start) break;
+        for (const auto& step : kSteps) {
+            const int x = t->int座標X + step[0];
+            const int z = t->int座標Z + step[1];
+            if (x < 0 || z < 0 || x >= n || z >= n) continue;
+            const Tile* next = map.ArrayTileAll[static_cast<size_t>(x)][static_cast<size_t>(z)].get();
+            if (!next || next->NoContinent != start->NoContinent ||
+                toward[static_cast<size_t>(x * n + z)] >= 0)
+                continue;
+            toward[static_cast<size_t>(x * n + z)] = t->int座標X * n + t->int座標Z;
+            queue.push_back(next);
+        }
+    }
+    const int step = toward[static_cast<size_t>(start->int座標X * n + start->int座標Z)];
+    if (step < 0) return goal;
+    const Tile* next = map.ArrayTileAll[static_cast<size_t>(step / n)][static_cast<size_t>(step % n)].get();
+    return next && next->ThisTransform ? flat(next->ThisTransform->position()) : goal;
+}
+
 void AutoPlayer::walkTo(Manager& manager, glm::vec3 goal, bool slowNear) {
-    glm::vec2 d = flat(goal) - flat(manager.Player->ThisTransform->position());
+    const glm::vec2 way = wayPoint(manager, flat(goal));
+    if (way != flat(goal)) slowNear = false;
+    glm::vec2 d = way - flat(manager.Player->ThisTransform->position());
     const float length = glm::length(d);
     if (length < 0.05f) return stick(manager, {0.0f, 0.0f});
     // Full push dashes; close to a waiting place it walks.
@@ -414,11 +473,31 @@ void AutoPlayer::travelTo(Manager& manager, int continent) {
         return walkTo(manager, tiles[tiles.size() / 2]->ThisTransform->position(), true);
     }
     const int hop = nextHop(here, continent);
+    // A crossing that does not get it off this continent in a while (a walk to
+    // its shore that keeps ending in the sea, a shore it cannot reach) gives
+    // way to another one, taken in turn.
+    if (here != travelFrom_) {
+        travelFrom_ = here;
+        travelFor_ = 0.0f;
+        detour_ = 0;
+    } else if ((travelFor_ += frameSeconds_) > kTravelPatience) {
+        travelFor_ = 0.0f;
+        ++detour_;
+    }
     const Crossing* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
     const glm::vec2 at = flat(avatar.ThisTransform->position());
+    int offHere = 0;
+    for (const Crossing& c : crossings_)
+        if (c.fromContinent == here && c.from) ++offHere;
+    int index = 0;
     for (const Crossing& c : crossings_) {
-        if (c.fromContinent != here || c.to != hop || !c.from) continue;
+        if (c.fromContinent != here || !c.from) continue;
+        if (detour_ > 0) {
+            if (index++ == (detour_ * 7) % std::max(offHere, 1)) best = &c;
+            continue;
+        }
+        if (c.to != hop) continue;
         const float d = glm::distance(flat(c.from->ThisTransform->position()), at);
         if (d < bestDistance) {
             bestDistance = d;

@@ -61,6 +61,8 @@ private:
     void travelTo(Manager& manager, int continent);
     void walkTo(Manager& manager, glm::vec3 goal, bool slowNear);
     void buildCrossings(Manager& manager);
+    const Tile* tileAt(const Manager& manager, glm::vec2 point) const;
+    glm::vec2 wayPoint(const Manager& manager, glm::vec2 goal) const;
     // Whether walking this way for DISTANCE keeps the avatar on its continent's land.
     bool staysOnLand(Manager& manager, glm::vec2 way, float distance) const;
     int nextHop(int from, int to) const;
@@ -87,6 +89,10 @@ private:
     float stillFor_ = 0.0f;
     float wander_ = 0.0f;
     glm::vec2 wanderAxes_{0.0f};
+    float frameSeconds_ = 0.0f;
+    int travelFrom_ = -1;
+    float travelFor_ = 0.0f;
+    int detour_ = 0;
     int taps_ = 0;
     uint64_t random_;
 };
