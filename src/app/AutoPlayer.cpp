@@ -184,6 +184,12 @@ void AutoPlayer::plan(Manager& manager) {
                 break;
             }
     }
+    // The last continent settled unseen (or is about to): only a settling in
+    // front of the avatar clears the world, so it waits there for the next one.
+    const int last = continents_ - 1;
+    if (last >= 1 && (frontier_ == 0 || (frontier_ != last && data.ArrayVillage[static_cast<size_t>(last)] &&
+                                         data.ArrayVillage[static_cast<size_t>(last)]->float成長値 >= 1.5f)))
+        homeContinent_ = last;
 }
 
 void AutoPlayer::planContinent(Manager& manager, int continent, int frontier, int& migrantsDue) {
@@ -375,8 +381,9 @@ void AutoPlayer::drive(Manager& manager, float seconds) {
         }
     }
     // Once the last continent has a village it stays there: the clear is seen only there.
-    const bool lastStands = frontier_ == continents_ - 1 && here == frontier_ &&
-                            manager.Data->ArrayVillage[static_cast<size_t>(frontier_)];
+    const bool lastStands = here == continents_ - 1 &&
+                            manager.Data->ArrayVillage[static_cast<size_t>(here)] &&
+                            (frontier_ == here || homeContinent_ == here);
     if (best) {
         chase_ = const_cast<UnitPeople*>(best);
         return walkTo(manager, best->ThisColliderCheck->ThisTransform->position(), false);
