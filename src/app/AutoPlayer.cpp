@@ -276,17 +276,11 @@ void AutoPlayer::planContinent(Manager& manager, int continent, int frontier, in
 }
 
 bool AutoPlayer::staysOnLand(Manager& manager, glm::vec2 way, float distance) const {
-    const Player& avatar = *manager.Player;
-    const Tile* here = avatar.SlotTileEnter.get();
+    const Tile* here = manager.Player->SlotTileEnter.get();
     if (!here) return true;
-    const CreateMap& map = *manager.CreateMap;
-    const glm::vec2 from = flat(avatar.ThisTransform->position());
+    const glm::vec2 from = flat(manager.Player->ThisTransform->position());
     for (float d = 1.0f; d <= distance + 2.5f; d += 1.0f) {
-        const glm::vec2 p = (from + way * d) / CreateMap::FLOAT_SCALE_WORLD;
-        const int x = static_cast<int>(std::lround(p.x));
-        const int z = static_cast<int>(std::lround(p.y));
-        if (x < 0 || z < 0 || x >= map.intWorldSize || z >= map.intWorldSize) return false;
-        const Tile* t = map.ArrayTileAll[static_cast<size_t>(x)][static_cast<size_t>(z)].get();
+        const Tile* t = tileAt(manager, from + way * d);
         if (!t || t->NoContinent != here->NoContinent) return false;
     }
     return true;

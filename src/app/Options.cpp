@@ -59,7 +59,8 @@ const Row kRows[] = {
      [](Options& o, std::string_view) { return o.autoplay = true; }},
     {"--seconds", "S", kSim, "simulated seconds to run after start-up (default 10)",
      [](Options& o, std::string_view v) { return parseNumber(v, o.seconds) && o.seconds >= 0.0f; }},
-    {"--size", "N", kSim, "tiles per side of a new world, 6 to 1024 (default 32)",
+    {"--size", "N", kSim,
+     "tiles per side of a new world, 9 (the scene's smallest section) to 1024\n(default 32)",
      [](Options& o, std::string_view v) {
          int size = 0;
          if (!parseNumber(v, size) || size < 1 || size > Options::kMaxWorldSize) return false;
