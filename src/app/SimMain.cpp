@@ -46,6 +46,7 @@ int main(int argc, char** argv) {
     pf::Random::Seed(seed);
 
     pf::Engine engine;
+    engine.SetHeadless(true);
     pf::PhysicsWorld physics(engine);
     RegisterSampleScene(engine);
     if (!engine.LoadSceneNow(kSampleScene)) return 1;
