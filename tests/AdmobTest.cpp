@@ -1,17 +1,18 @@
 #include "ads/Admob.h"
+#include "TestFolder.h"
 #include "core/Manager.h"
 #include "interaction/SystemAudio.h"
 #include "interaction/SystemText.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/ui/Button.h"
 #include "platform/core/Engine.h"
-#include "platform/ui/Label.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/services/Resources.h"
 #include "platform/services/RewardedAds.h"
 #include "platform/services/ScriptedRewardedAds.h"
 #include "platform/services/SettingsStore.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
 #include "scene/SampleScene.h"
 
 #include <gtest/gtest.h>
@@ -49,8 +50,7 @@ Line error(std::string text) {
 class AdmobTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("ff-admob-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder = TestFolder("ff-admob");
         fs::remove_all(folder);
         ASSERT_TRUE(pf::Prefs().Open(folder));
         pf::Resources::SetRoot(kData);
@@ -88,7 +88,7 @@ protected:
     void openRewardOffer() {
         manager->TransformBoxSpecialMenu->SetActive(true);
         pf::Time::SetTimeScale(0.0f);
-        text().SetDis("広告を試聴して「知恵の実×5」を獲得しますか？", *text().DisCommon, 0.0f,
+        text().SetDis("広告を視聴して「知恵の実×5」を獲得しますか？", *text().DisCommon, 0.0f,
                       EnumButton::ShowReward);
     }
 

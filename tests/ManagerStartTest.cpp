@@ -1,3 +1,4 @@
+#include "TestFolder.h"
 #include "core/Data.h"
 #include "core/Manager.h"
 #include "interaction/SystemText.h"
@@ -33,8 +34,7 @@ const fs::path kData = fs::path(FIRSTFOLK_TEST_DIR) / ".." / "data";
 class ManagerStartTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("ff-start-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder = TestFolder("ff-start");
         fs::remove_all(folder);
         ASSERT_TRUE(pf::Prefs().Open(folder));
         pf::Resources::SetRoot(kData);

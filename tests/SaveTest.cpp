@@ -1,4 +1,5 @@
 #include "persistence/Save.h"
+#include "TestFolder.h"
 #include "core/Data.h"
 #include "core/Manager.h"
 #include "interaction/SystemText.h"
@@ -92,8 +93,7 @@ std::ostream& operator<<(std::ostream& out, const TileState& t) {
 class SaveTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder = fs::temp_directory_path() /
-                 ("ff-save-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder = TestFolder("ff-save");
         fs::remove_all(folder);
         ASSERT_TRUE(pf::Prefs().Open(folder));
         pf::Resources::SetRoot(kData);

@@ -3,14 +3,15 @@
 // (no start-up runs), the sound service, and the on-screen layer exactly as
 // the game builds it. The settings store lives in a temporary folder.
 
+#include "TestFolder.h"
 #include "core/Manager.h"
 #include "interaction/SystemAudio.h"
 #include "interaction/SystemText.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/ui/Canvas.h"
 #include "platform/core/Engine.h"
-#include "platform/ui/Label.h"
 #include "platform/services/SettingsStore.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Label.h"
 #include "scene/AudioScene.h"
 #include "scene/ScreenScene.h"
 #include "world/CreateMap.h"
@@ -23,9 +24,7 @@
 class ScreenFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder =
-            std::filesystem::temp_directory_path() /
-            ("ff-screen-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder = TestFolder("ff-screen");
         std::filesystem::remove_all(folder);
         ASSERT_TRUE(pf::Prefs().Open(folder));
         pf::Prefs().DeleteAll();

@@ -264,6 +264,29 @@ TEST_F(SettingsStoreTest, FailedFlushKeepsTheOldFileAndRetriesLater) {
     EXPECT_EQ(files(), std::vector<std::string>{"settings.txt"});
 }
 
+// The browser copies the folder to its storage here: after each write that
+// reached the file, never after one that failed or wrote nothing.
+TEST_F(SettingsStoreTest, TheAfterFlushHookRunsOnlyOnceAFlushHasWrittenTheFile) {
+    pf::SettingsStore store = open();
+    std::vector<std::string> seen;
+    store.SetAfterFlush([&] { seen.push_back(readBytes(folder / "settings.txt")); });
+    store.SetInt("k", 1);
+    ASSERT_TRUE(store.Flush());
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NE(seen[0].find("i\tk\t1\n"), std::string::npos); // the file is complete when the hook runs
+    EXPECT_TRUE(store.Flush());                              // nothing changed
+    EXPECT_EQ(seen.size(), 1u);
+
+    store.SetInt("k", 2);
+    {
+        const FileSizeLimit full(8);
+        EXPECT_FALSE(store.Flush());
+    }
+    EXPECT_EQ(seen.size(), 1u);
+    EXPECT_TRUE(store.Flush());
+    EXPECT_EQ(seen.size(), 2u);
+}
+
 TEST_F(SettingsStoreTest, WellFormedFileOpensWithoutErrors) {
     fs::create_directories(folder);
     writeBytes(folder / "settings.txt",

@@ -1,10 +1,11 @@
 #include "SmallWorld.h"
+#include "TestFolder.h"
 
 #include "ads/Admob.h"
 #include "persistence/Save.h"
+#include "platform/services/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/services/SettingsStore.h"
 #include "platform/ui/Ui.h"
 #include "scene/SampleScene.h"
 #include "scene/ScreenScene.h"
@@ -36,9 +37,7 @@ bool contains(const std::vector<std::string>& list, const std::string& name) {
 class SystemButtonTest : public SmallWorld {
 protected:
     void SetUp() override {
-        folder =
-            fs::temp_directory_path() /
-            ("ff-buttons-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder = TestFolder("ff-buttons");
         fs::remove_all(folder);
         ASSERT_TRUE(pf::Prefs().Open(folder));
         pf::Prefs().DeleteAll();
@@ -152,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
     Modes, SystemButtonRouteTest,
     ::testing::Values(RouteCase{"Lock", "「知恵の実」がありません", nullptr, "Lock"},
                       RouteCase{"Impossible", "今は使用できません", nullptr, "Lock"},
-                      RouteCase{"ButtonReward", "広告を試聴して「知恵の実×5」を獲得しますか？", "ShowReward",
+                      RouteCase{"ButtonReward", "広告を視聴して「知恵の実×5」を獲得しますか？", "ShowReward",
                                 "Button"},
                       RouteCase{"ButtonSave", "セーブしますか？", "Save", "Button"},
                       RouteCase{"ButtonNewGame", "世界を作り直して、初めからやり直しますか？",
@@ -704,9 +703,7 @@ class NewWorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // One folder per test: ctest runs the tests of a suite side by side.
-        folder =
-            fs::temp_directory_path() /
-            ("ff-new-world-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        folder = TestFolder("ff-new-world");
         fs::remove_all(folder);
         ASSERT_TRUE(pf::Prefs().Open(folder));
         pf::Prefs().DeleteAll();

@@ -75,12 +75,19 @@ TEST(TextLayoutTest, LongLinesWrapAtTheWidthButNeverBeforeClosingPunctuation) {
         float width;
         std::vector<std::u32string> lines;
     } cases[] = {
-        {"今は使用できません", 40.0f, {U"今は使用", U"できませ", U"ん"}},
+        {"今は使用できません", 40.0f, {U"今は使用", U"できま", U"せん"}}, // no line of one character
         {"セーブしますか？", 40.0f, {U"セーブし", U"ますか？"}},
         {"ありがとう。", 50.0f, {U"ありがとう。"}},        // the stop hangs past the edge
         {"see the bison", 90.0f, {U"see the ", U"bison"}}, // words move down whole
         {"abcdefgh", 30.0f, {U"abc", U"def", U"gh"}},      // a word wider than the line breaks anyway
         {"今は使用できません", 0.0f, {U"今は使用できません"}},
+        {"ミャンマー", 20.0f, {U"ミャ", U"ンマー"}}, // small kana and ー never start a line
+        {"広告を見て「知恵の実」", 60.0f, {U"広告を見て", U"「知恵の実」"}}, // 「 never ends one
+        {"ああああ、い", 40.0f, {U"あああ", U"あ、い"}}, // the stray takes the comma along, not after it
+        {"建材で集落を建てて補修し、食料を届けて住人を増やします",
+         130.0f,
+         {U"建材で集落を建てて補修し、", U"食料を届けて住人を増やし", U"ます"}},
+        {"あい\nう", 20.0f, {U"あい", U"う"}}, // a line of its own by "\n" stays as written
     };
     for (const Case& c : cases)
         EXPECT_EQ(lines(layOut(c.text, c.width, 100.0f)), c.lines) << c.text;
@@ -186,9 +193,10 @@ TEST(TextLayoutTest, AScaledBoxKeepsItsLinesAndScalesThemAboutThePivot) {
         settled = item.rect;
         reference = TextLayout::LayoutIn(item, scene.label, metrics);
     }
-    // 540 pixels hold ten 54-pixel characters; the stop hangs on the first line.
+    // 540 pixels hold ten 54-pixel characters; the stop hangs on the first line,
+    // and the last line takes two so that "す" is not left alone.
     EXPECT_EQ(lines(reference),
-              (std::vector<std::u32string>{U"土地の素材を集めます。", U"槍を持つと狩りに出ま", U"す"}));
+              (std::vector<std::u32string>{U"土地の素材を集めます。", U"槍を持つと狩りに出", U"ます"}));
     ASSERT_FALSE(reference.glyphs.empty());
     EXPECT_FLOAT_EQ(reference.glyphs[0].size, 54.0f);
 

@@ -267,6 +267,82 @@ TEST_F(UiTest, ExpandKeepsTheWholeReferenceAreaOnScreen) {
     }
 }
 
+// The shorter side of a desktop window counts as 400 dp; a browser says how many pixels a dp is.
+TEST_F(UiTest, ShorterSideSizesTheLayoutByDeviceIndependentPixels) {
+    canvas.referenceResolution = {1280.0f, 720.0f};
+    canvas.scaleMode = pf::CanvasScaleMode::ShorterSide;
+    struct Case {
+        int width, height;
+        float pixelsPerDp; // 0: the window's own
+        float scale;
+    } cases[] = {{1280, 720, 0, 1.0f},
+                 {720, 1280, 0, 1.0f},
+                 {1080, 2340, 0, 1.5f},
+                 {800, 600, 0, 600.0f / 720.0f},
+                 {1170, 2532, 3.0f, 3.0f * 400.0f / 720.0f}};
+    for (const Case& k : cases) {
+        pf::Screen::SetSize(k.width, k.height);
+        pf::Screen::SetDpScale(k.pixelsPerDp);
+        EXPECT_FLOAT_EQ(canvas.scaleFactor(), k.scale) << k.width << "x" << k.height;
+    }
+    pf::Screen::SetDpScale(0.0f);
+
+    // A squarish window has less room than the layout needs along its longer side: it shrinks to fit.
+    canvas.minimumArea = {1160.0f, 648.0f};
+    pf::Screen::SetSize(800, 600);
+    EXPECT_FLOAT_EQ(canvas.scaleFactor(), 800.0f / 1160.0f);
+    pf::Screen::SetSize(1080, 2340);
+    EXPECT_FLOAT_EQ(canvas.scaleFactor(), 1.5f);
+}
+
+TEST_F(UiTest, APortraitLayoutPlacesTheNodeOnlyOnATallScreen) {
+    canvas.scaleMode = pf::CanvasScaleMode::ShorterSide;
+    Node& n = engine.CreateNode("N", &canvasNode);
+    pf::RectLayout& wide = n.Add<pf::RectLayout>();
+    wide.anchorMin = wide.anchorMax = wide.pivot = {0, 0};
+    wide.sizeDelta = {100, 50};
+    pf::PortraitLayout& tall = n.Add<pf::PortraitLayout>();
+    tall.anchorMin = tall.anchorMax = tall.pivot = {1, 1};
+    tall.sizeDelta = {60, 80};
+    pf::Screen::SetSize(1280, 720);
+    EXPECT_EQ(Ui::Layout(n), &wide);
+    EXPECT_EQ(Ui::ScreenRect(n), (pf::Rect{0, 0, 100, 50}));
+    pf::Screen::SetSize(720, 1280);
+    EXPECT_EQ(Ui::Layout(n), &tall);
+    EXPECT_EQ(Ui::ScreenRect(n), (pf::Rect{660, 1200, 60, 80}));
+    // A marker moved on a tall screen moves by the layout that places it there.
+    Ui::SetScreenPosition(n, {300, 400});
+    EXPECT_EQ(Ui::ScreenPosition(n), glm::vec2(300, 400));
+    EXPECT_EQ(wide.anchoredPosition, glm::vec2(0, 0));
+}
+
+// What the screenshot test asks of a label: letters a player can see.
+TEST_F(UiTest, ALabelIsVisibleByItsLettersNotItsColour) {
+    pf::Label& label = canvasNode.Add<pf::Label>();
+    struct Case {
+        const char* text;
+        float colourAlpha;
+        float letterAlpha; // set on every letter after the colour; < 0 leaves them
+        bool visible;
+    } cases[] = {
+        // A new text each time, so no letter keeps an alpha of the case before.
+        {"発祥の大陸", 1.0f, -1.0f, true},  {"寒い大陸", 0.0f, 1.0f, true}, // revealed letter by letter
+        {"乾いた大陸", 0.0f, -1.0f, false}, {"採集者", 1.0f, 0.0f, false},  {"", 1.0f, -1.0f, false},
+    };
+    for (const Case& k : cases) {
+        label.text = k.text;
+        label.color.a = k.colourAlpha;
+        if (k.letterAlpha >= 0.0f)
+            for (int i = 0; i < label.characterCount(); ++i)
+                label.SetCharacterAlpha(i, k.letterAlpha);
+        EXPECT_EQ(Ui::Visible(canvasNode), k.visible) << "\"" << k.text << "\" " << k.colourAlpha;
+    }
+    label.text = "寒い大陸";
+    label.color.a = 1.0f;
+    canvasNode.SetActive(false);
+    EXPECT_FALSE(Ui::Visible(canvasNode));
+}
+
 TEST_F(UiTest, SetScreenPositionPutsThePivotOnThePoint) {
     pf::Screen::SetSize(1920, 1440);
     Node& parent = engine.CreateNode("Panel", &canvasNode);

@@ -7,7 +7,8 @@
 #include "platform/core/Log.h"
 #include "units/Player.h"
 
-#include <charconv>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -19,11 +20,16 @@ std::string responseText(const pf::RewardedAd& ad) {
     return info ? info->ToString() : std::string();
 }
 
-// The amount as the service gave it, without trailing zeros: 5, 2.5.
+// The amount as the service gave it, without trailing zeros: 5, 2.5. The
+// fewest digits that read back as the same number (the browser's C++ library
+// has no std::to_chars for doubles yet).
 std::string amountText(double amount) {
     char digits[32];
-    const auto end = std::to_chars(digits, digits + sizeof digits, amount).ptr;
-    return std::string(digits, end);
+    for (int precision = 1; precision <= 17; ++precision) {
+        std::snprintf(digits, sizeof digits, "%.*g", precision, amount);
+        if (std::strtod(digits, nullptr) == amount) break;
+    }
+    return digits;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // loop on the real clock (or on a fixed 1/60 s step for screenshots, scripted
 // runs and the bench).
 
+#include "app/BenchSummary.h"
 #include "core/Manager.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Joystick.h"
@@ -13,8 +14,8 @@
 #include "platform/services/RewardedAds.h"
 #include "platform/render/Screen.h"
 #include "platform/services/SettingsStore.h"
+#include "platform/services/StandInRewardedAds.h"
 #include "platform/ui/Ui.h"
-#include "platform/desktop/DesktopRewardedAds.h"
 #include "platform/desktop/SdlBackend.h"
 #include "scene/SampleScene.h"
 #include "units/Player.h"
@@ -23,7 +24,6 @@
 #include <charconv>
 #include <cstdio>
 #include <fstream>
-#include <numeric>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -199,21 +199,11 @@ void printState(const pf::Engine& engine, const Options& o) {
         }
         const pf::Rect r = pf::Ui::ScreenRect(*node);
         const pf::Label* label = node->Get<pf::Label>();
-        const bool shown = node->activeInHierarchy() && pf::Ui::EffectiveAlpha(*node) > 0.01f &&
-                           (!label || (label->color.a > 0.01f && !label->text.empty()));
+        const bool shown = pf::Ui::Visible(*node);
         std::printf("rect %s %.1f %.1f %.1f %.1f %d %s\n", path.c_str(), static_cast<double>(r.x),
                     static_cast<double>(r.y), static_cast<double>(r.width), static_cast<double>(r.height),
                     shown ? 1 : 0, label ? label->text.c_str() : "");
     }
-}
-
-void printBench(std::vector<double> ms) {
-    std::sort(ms.begin(), ms.end());
-    const double mean = std::accumulate(ms.begin(), ms.end(), 0.0) / static_cast<double>(ms.size());
-    const double median = ms[ms.size() / 2];
-    const double p95 = ms[std::min(ms.size() - 1, ms.size() * 95 / 100)];
-    std::printf("bench: %zu frames at %dx%d: median %.2f ms, mean %.2f ms, p95 %.2f ms\n", ms.size(),
-                pf::Screen::width(), pf::Screen::height(), median, mean, p95);
 }
 
 } // namespace
@@ -237,7 +227,7 @@ int main(int argc, char** argv) {
     if (!backend.Open(backendOptions)) return 1;
 
     // No advert network here: the stand-in advert serves, and outlives the scene that holds its adverts.
-    pf::desktop::DesktopRewardedAds ads;
+    pf::StandInRewardedAds ads;
     pf::SetRewardedAds(&ads);
 
     pf::Engine engine;
@@ -245,6 +235,9 @@ int main(int argc, char** argv) {
     engine.SetBackend(&backend);
     RegisterSampleScene(engine);
     if (!engine.LoadSceneNow(kSampleScene)) return 1;
+
+    // Closing the window or leaving the game keeps everything since the last save.
+    backend.SetOnLeave([](pf::Engine& e) { SaveWorldNow(e); });
 
     size_t next = 0;
     std::optional<glm::vec2> stick;
@@ -289,7 +282,8 @@ int main(int argc, char** argv) {
     const Manager* manager = FindManager(engine);
     const bool started = manager && manager->boolStartGame;
     printState(engine, options);
-    if (!frameMs.empty()) printBench(frameMs);
+    if (!frameMs.empty())
+        std::printf("%s\n", BenchSummary(frameMs, pf::Screen::width(), pf::Screen::height()).c_str());
     backend.StoreWindowSize();
     const bool flushed = store.Flush();
     if (backend.screenshotFailed() || !started) return 1;

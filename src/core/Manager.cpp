@@ -6,9 +6,11 @@
 #include "interaction/UiFollow.h"
 #include "persistence/Save.h"
 #include "platform/core/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/services/SettingsStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "platform/services/SettingsStore.h"
 #include "platform/ui/UiGroup.h"
 #include "platform/ui/UiTweens.h"
 #include "tiles/Tile.h"
@@ -31,6 +33,8 @@ namespace {
 constexpr float kTitleSeconds = 4.0f;
 constexpr float kMarkerPulseSeconds = 1.0f;
 constexpr float kMarkerSmall = 0.75f;
+// Parts of the marker this high above its node float (the arrow); below it lies the ring.
+constexpr float kMarkerFloats = 1.0f;
 constexpr float kRoleDisDelay = 2.0f;
 constexpr float kVillageAdviceDelay = 4.0f;
 
@@ -240,12 +244,32 @@ void Manager::ResetVillageBox() {
 void Manager::SetMarkerWorld(pf::Node& TRASN対象) {
     pf::Node& marker = *TransformMarkerWorld;
     marker.SetPosition(TRASN対象.position());
+    layMarkerOnGround(marker);
     TweenMarkerWorld.Kill();
     marker.SetLocalScale(glm::vec3(kMarkerSmall));
     // Unscaled, so the marker keeps breathing while a menu holds time still.
     TweenMarkerWorld =
         pf::Tweens::Scale(marker, 1.0f, kMarkerPulseSeconds).SetLoops(-1, pf::LoopType::Yoyo).SetUpdate(true);
     marker.SetActive(true);
+}
+
+// A tile's ground climbs from its centre toward higher neighbours, so a flat
+// ring at the centre's height sinks into the slope: each point of the ring is
+// lifted onto the ground under it. The ground runs straight out from the
+// centre, so the pulse, which scales the marker about the centre, keeps the
+// ring on it at every size.
+void Manager::layMarkerOnGround(pf::Node& marker) {
+    pf::MeshFilter* filter = marker.Get<pf::MeshFilter>();
+    pf::Collider* ground = CreateMap ? CreateMap->ColliderMeshWorld.get() : nullptr;
+    if (!filter || !filter->mesh || !ground) return;
+    if (markerFlat_.empty()) markerFlat_ = filter->mesh->vertices();
+    const glm::vec3 at = marker.position();
+    std::vector<glm::vec3> vertices = markerFlat_;
+    for (glm::vec3& v : vertices) {
+        if (v.y >= kMarkerFloats) continue;
+        if (const std::optional<float> h = ground->groundHeight(at.x + v.x, at.z + v.z)) v.y += *h - at.y;
+    }
+    filter->mesh->SetVertices(std::move(vertices));
 }
 
 void Manager::HideMarkerWorld() {

@@ -5,8 +5,10 @@
 #include "core/Enums.h"
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
-#include "platform/ui/Sprite.h"
 #include "platform/core/Tween.h"
+#include "platform/ui/Sprite.h"
+
+#include <glm/glm.hpp>
 
 #include <string>
 #include <vector>
@@ -107,4 +109,9 @@ private:
     void tellStoreTrouble(bool refusedSave);
 
     bool worldLoaded_ = false;
+
+    void layMarkerOnGround(pf::Node& marker);
+
+    // The marker's mesh as built, before it was laid on any ground.
+    std::vector<glm::vec3> markerFlat_;
 };

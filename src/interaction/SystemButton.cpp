@@ -212,7 +212,7 @@ void SystemButton::TapThis() {
         endClip = &audio.ClipLock;
         break;
     case EnumButton::ButtonReward:
-        ask(text, "広告を試聴して「知恵の実×5」を獲得しますか？", EnumButton::ShowReward);
+        ask(text, "広告を視聴して「知恵の実×5」を獲得しますか？", EnumButton::ShowReward);
         break;
     case EnumButton::ButtonSave:
         ask(text, "セーブしますか？", EnumButton::Save);

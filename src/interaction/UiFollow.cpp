@@ -37,7 +37,7 @@ void UiFollow::LateUpdate() {
         placeOverWorldPoint(marker, world->position());
     } else if (const pf::Node* other = SlotRectTransformFollow.get()) {
         glm::vec2 point = pf::Ui::ScreenPosition(*other);
-        const pf::RectLayout* layout = other->Get<pf::RectLayout>();
+        const pf::RectLayout* layout = pf::Ui::Layout(*other);
         const glm::vec2 pivot = layout ? layout->pivot : glm::vec2(0.5f);
         const glm::vec2 offCentre = pivot - glm::vec2(0.5f);
         if (glm::dot(offCentre, offCentre) >= kCentred) {
@@ -56,7 +56,7 @@ void UiFollow::LateUpdate() {
 
 void UiFollow::Arrow画面外() {
     pf::Node& marker = *ThisRectTransform;
-    pf::RectLayout* layout = marker.Get<pf::RectLayout>();
+    pf::RectLayout* layout = pf::Ui::Layout(marker);
     const pf::Camera* camera = pf::Camera::Main();
     if (!layout || !camera || !SlotTransformFollow) return;
     const float s = pf::Ui::ScaleFactor(marker);

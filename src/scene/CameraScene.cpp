@@ -1,6 +1,8 @@
 #include "scene/CameraScene.h"
 
 #include "core/Manager.h"
+#include "interaction/DepthTextureEnable.h"
+#include "interaction/OutlinePostEffect.h"
 #include "interaction/SystemCamera.h"
 #include "platform/render/Camera.h"
 #include "platform/core/Engine.h"
@@ -22,6 +24,9 @@ constexpr glm::vec3 kCameraOffset{0.0f, 20.0f, -16.0f};
 constexpr float kCameraPitch = 50.0f;
 constexpr float kFieldOfView = 70.0f;
 constexpr glm::vec4 kSky{0.56f, 0.78f, 0.93f, 1.0f};
+// A bright cyan that no ground, sea, figure or the yellow world marker wears, so the selected unit stands out
+// in a crowd.
+constexpr glm::vec4 kOutline{0.35f, 0.95f, 1.0f, 1.0f};
 
 pf::Node& child(pf::Engine& engine, std::string name, pf::Node& parent, glm::vec3 local = glm::vec3(0.0f)) {
     pf::Node& n = engine.CreateNode(std::move(name), &parent);
@@ -54,6 +59,12 @@ void BuildCamera(pf::Engine& engine, Manager& manager) {
     camera.clearColor = kSky;
     camera.farClip = 400.0f;
     system.TransformCamera = cameraNode;
+    // The selected unit (on the "Outline" layer) is outlined after the scene is drawn.
+    cameraNode.Add<DepthTextureEnable>();
+    OutlinePostEffect& outline = cameraNode.Add<OutlinePostEffect>();
+    outline.Post_Outline = {"Post_Outline"};
+    outline.DrawSimple = {"DrawSimple"};
+    outline.outlineColor = kOutline;
 
     // place, colour, rate, lifetime, speed, size, gravity, radius, max, seed
     system.TransformSnow = AddLoopingEmitter(engine, cameraNode, "Snow",

@@ -38,8 +38,11 @@ void BuildSampleScene(pf::Engine& engine) {
 
     pf::Node& canvas = engine.CreateNode("Canvas");
     canvas.SetLayer(pf::Layer::UI);
-    // Expand keeps the whole layout on screen in a portrait window too.
-    canvas.Add<pf::Canvas>().scaleMode = pf::CanvasScaleMode::Expand;
+    // Sized in dp from the screen's shorter side, so a button is as big under
+    // a finger in portrait as in landscape; the screen lays itself out for each.
+    pf::Canvas& screen = canvas.Add<pf::Canvas>();
+    screen.scaleMode = pf::CanvasScaleMode::ShorterSide;
+    screen.minimumArea = kScreenMinimumArea;
     BuildScreen(engine, manager, canvas);
     BuildCamera(engine, manager);
 
@@ -49,6 +52,12 @@ void BuildSampleScene(pf::Engine& engine) {
 
 void RegisterSampleScene(pf::Engine& engine) {
     engine.RegisterScene(kSampleScene, BuildSampleScene);
+}
+
+bool SaveWorldNow(const pf::Engine& engine) {
+    Manager* manager = FindManager(engine);
+    if (!manager || !manager->boolStartGame || !manager->Save) return false;
+    return manager->Save->SaveAll();
 }
 
 Manager* FindManager(const pf::Engine& engine) {

@@ -5,9 +5,10 @@
 #include "interaction/SystemButton.h"
 #include "interaction/SystemText.h"
 #include "interaction/UiFollow.h"
-#include "platform/ui/Button.h"
+#include "interaction/VillageBoxFade.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Enum.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Label.h"
@@ -36,12 +37,23 @@ constexpr glm::vec4 kTrack{1.0f, 1.0f, 1.0f, 0.16f};
 
 constexpr float kMargin = 20.0f;
 constexpr float kToggle = 96.0f;
+// Wide enough for a caption of five characters at the caption size.
+constexpr float kMenuButtonWidth = 116.0f;
 constexpr float kMenuButton = 96.0f;
 constexpr float kGap = 10.0f;
+// 12 dp: the smallest text a phone's player reads without effort.
+constexpr float kCaption = 22.0f;
+// Portrait: the village box between the two menu columns, and its note.
+constexpr float kVillageWidthPortrait = 320.0f;
+constexpr float kVillageHeight = 176.0f;
+constexpr float kVillageNotePortrait = 68.0f;
 
-pf::RectLayout& layout(pf::Node& node, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot,
-                       glm::vec2 position, glm::vec2 size) {
-    pf::RectLayout& r = node.Add<pf::RectLayout>();
+// Landscape places through the RectLayout; a PortraitLayout is the node's place while the screen is taller
+// than wide.
+template <class Layout = pf::RectLayout>
+Layout& layout(pf::Node& node, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 position,
+               glm::vec2 size) {
+    Layout& r = node.Add<Layout>();
     r.anchorMin = anchorMin;
     r.anchorMax = anchorMax;
     r.pivot = pivot;
@@ -53,6 +65,11 @@ pf::RectLayout& layout(pf::Node& node, glm::vec2 anchorMin, glm::vec2 anchorMax,
 // A fixed-size node at one anchor point of its parent.
 pf::RectLayout& place(pf::Node& node, glm::vec2 anchor, glm::vec2 pivot, glm::vec2 position, glm::vec2 size) {
     return layout(node, anchor, anchor, pivot, position, size);
+}
+
+void portrait(pf::Node& node, glm::vec2 anchorMin, glm::vec2 anchorMax, glm::vec2 pivot, glm::vec2 position,
+              glm::vec2 size) {
+    layout<pf::PortraitLayout>(node, anchorMin, anchorMax, pivot, position, size);
 }
 
 // Fills the parent, inset by `inset` on every side.
@@ -113,7 +130,7 @@ SystemButton& button(pf::Engine& engine, Manager& manager, pf::Node& node, const
     if (caption) {
         pf::Node& text = uiNode(engine, "Caption", node);
         layout(text, {0, 0}, {1, 0.3f}, {0.5f, 0.5f}, {0, 6}, {0, 0});
-        b.ThisText = &label(text, caption, 19, kTextSoft);
+        b.ThisText = &label(text, caption, kCaption, kTextSoft);
     }
     bindTap(node, b);
     return b;
@@ -126,16 +143,28 @@ SystemButton& toggle(pf::Engine& engine, Manager& manager, pf::Node& group, Enum
     return button(engine, manager, node, "circle", kBox, icon);
 }
 
-// One button of a menu column or row, at slot `index`.
+// One button of a menu column, at slot `index`; a row in landscape when `row`.
 SystemButton& menuButton(pf::Engine& engine, Manager& manager, pf::Node& box, const char* name, int index,
-                         bool column, const pf::Sprite& icon, const char* caption) {
+                         bool row, const pf::Sprite& icon, const char* caption) {
     pf::Node& node = uiNode(engine, name, box);
-    const float step = kMenuButton + kGap;
-    if (column)
-        place(node, {0.5f, 1}, {0.5f, 1}, {0, -kGap - step * index}, {kMenuButton, kMenuButton});
-    else
-        place(node, {0, 0.5f}, {0, 0.5f}, {kGap + step * index, 0}, {kMenuButton, kMenuButton});
+    const glm::vec2 size{kMenuButtonWidth, kMenuButton};
+    const glm::vec2 inColumn{0, -kGap - (kMenuButton + kGap) * static_cast<float>(index)};
+    if (row) {
+        place(node, {0, 0.5f}, {0, 0.5f}, {kGap + (kMenuButtonWidth + kGap) * static_cast<float>(index), 0},
+              size);
+        portrait(node, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, inColumn, size);
+    } else {
+        place(node, {0.5f, 1}, {0.5f, 1}, inColumn, size);
+    }
     return button(engine, manager, node, "box", {1, 1, 1, 0.1f}, icon, caption);
+}
+
+// The size of a menu box holding `count` buttons in a column (or a row).
+glm::vec2 columnSize(int count) {
+    return {kMenuButtonWidth + 2 * kGap, static_cast<float>(count) * (kMenuButton + kGap) + kGap};
+}
+glm::vec2 rowSize(int count) {
+    return {static_cast<float>(count) * (kMenuButtonWidth + kGap) + kGap, kMenuButton + 2 * kGap};
 }
 
 void setIcons(Manager& m) {
@@ -177,7 +206,10 @@ void buildContinent(pf::Engine& engine, SystemText& text, pf::Node& canvas) {
 // Left, under the system toggle: the village of the avatar's continent.
 void buildVillage(pf::Engine& engine, Manager& manager, SystemText& text, pf::Node& canvas) {
     pf::Node& box = uiNode(engine, "BoxVillage", canvas);
-    place(box, {0, 1}, {0, 1}, {kMargin, -kMargin - kToggle - 20}, {280, 176});
+    place(box, {0, 1}, {0, 1}, {kMargin, -kMargin - kToggle - 20}, {280, kVillageHeight});
+    // Portrait: high between the menu columns, above the tiles next to the avatar.
+    portrait(box, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -kMargin - kToggle - 8},
+             {kVillageWidthPortrait, kVillageHeight});
     image(box, "box", kBox);
 
     pf::Node& village = uiNode(engine, "IconVillage", box);
@@ -222,7 +254,7 @@ void buildVillage(pf::Engine& engine, Manager& manager, SystemText& text, pf::No
         layout(cell, {i / 3.0f, 0}, {(i + 1) / 3.0f, 0}, {0.5f, 0}, {0, 12}, {-8, 62});
         pf::Node& caption = uiNode(engine, "Caption", cell);
         layout(caption, {0, 0.55f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
-        label(caption, roles[i].caption, 18, kTextSoft);
+        label(caption, roles[i].caption, kCaption, kTextSoft);
         pf::Node& count = uiNode(engine, roles[i].name, cell);
         layout(count, {0, 0}, {1, 0.6f}, {0.5f, 0.5f}, {0, 0}, {0, 0});
         text.*roles[i].field = &label(count, "0", 30, kText);
@@ -231,10 +263,16 @@ void buildVillage(pf::Engine& engine, Manager& manager, SystemText& text, pf::No
     // The village's advice, a paper note hanging under the box.
     pf::Node& note = uiNode(engine, "BoxVillageText", box);
     place(note, {0, 0}, {0, 1}, {0, -12}, {280, 96});
+    portrait(note, {0, 0}, {1, 0}, {0.5f, 1}, {0, -8}, {0, kVillageNotePortrait});
     image(note, "box", kPaper);
     pf::Node& advice = uiNode(engine, "TextVillageText", note);
-    fill(advice, 12.0f);
+    fill(advice, 8.0f);
     text.TextVillageText = &label(advice, "", 24, kInk);
+
+    // Fades while its village is drawn under it.
+    VillageBoxFade& fade = box.Add<VillageBoxFade>();
+    fade.ThisGroup = &box.Add<pf::UiGroup>();
+    fade.Manager = &manager;
 
     // Hidden and empty, as the village box is between villages.
     note.SetActive(false);
@@ -271,8 +309,11 @@ void buildButtonCheck(pf::Engine& engine, Manager& manager, pf::Node& canvas) {
 }
 
 // The template of a migrant's destination marker: a ring with a person and a badge with the continent number.
+// Markers are cloned beside their template, so it lies in a layer of its own
+// drawn before the boxes: a migrant's marker never covers a menu or a message.
 void buildFollowOutcast(pf::Engine& engine, Manager& manager, pf::Node& canvas) {
-    pf::Node& node = uiNode(engine, "FollowOutcast", canvas);
+    pf::Node& markers = uiNode(engine, "Markers", canvas);
+    pf::Node& node = uiNode(engine, "FollowOutcast", markers);
     place(node, {0, 0}, {0.5f, 0.5f}, {0, 0}, {76, 76});
     UiFollow& follow = node.Add<UiFollow>();
     follow.ThisImage = &image(node, "circle", kBoxDeep);
@@ -300,30 +341,31 @@ void buildSpecial(pf::Engine& engine, Manager& manager, pf::Node& canvas) {
     manager.ButtonSpecial = &toggle(engine, manager, group, EnumButton::ButtonSpecialOn, manager.IconSpecial);
 
     pf::Node& box = uiNode(engine, "BoxSpecialMenu", group);
-    place(box, {0.5f, 0}, {0.5f, 1}, {0, -14}, {kMenuButton + 2 * kGap, 4 * (kMenuButton + kGap) + kGap});
+    place(box, {0.5f, 0}, {0.5f, 1}, {0, -14}, columnSize(4));
     image(box, "box", kBox);
     manager.ButtonCollectPeople =
-        &menuButton(engine, manager, box, "ButtonCollectPeople", 0, true, manager.IconCollectPeople, "招集");
+        &menuButton(engine, manager, box, "ButtonCollectPeople", 0, false, manager.IconCollectPeople, "招集");
     manager.ButtonAltitude =
-        &menuButton(engine, manager, box, "ButtonAltitude", 1, true, manager.IconAltitude, "標高");
-    menuButton(engine, manager, box, "ButtonResetClimate", 2, true, {"icon-climate"}, "気候");
+        &menuButton(engine, manager, box, "ButtonAltitude", 1, false, manager.IconAltitude, "標高");
+    menuButton(engine, manager, box, "ButtonResetClimate", 2, false, {"icon-climate"}, "気候");
     manager.ButtonReward =
-        &menuButton(engine, manager, box, "ButtonReward", 3, true, manager.IconCost, "広告");
+        &menuButton(engine, manager, box, "ButtonReward", 3, false, manager.IconCost, "広告");
     manager.TransformBoxSpecialMenu = &box;
     box.SetActive(false);
 }
 
-// Top left: the system toggle and, beside it, save and new game.
+// Top left: the system toggle and, beside it (under it in portrait), save and new game.
 void buildSystem(pf::Engine& engine, Manager& manager, pf::Node& canvas) {
     pf::Node& group = uiNode(engine, "GroupSystem", canvas);
     place(group, {0, 1}, {0, 1}, {kMargin, -kMargin}, {kToggle, kToggle});
     manager.ButtonSystem = &toggle(engine, manager, group, EnumButton::ButtonSystemOn, manager.IconSystem);
 
     pf::Node& box = uiNode(engine, "BoxSystemMenu", group);
-    place(box, {1, 0.5f}, {0, 0.5f}, {14, 0}, {2 * (kMenuButton + kGap) + kGap, kMenuButton + 2 * kGap});
+    place(box, {1, 0.5f}, {0, 0.5f}, {14, 0}, rowSize(2));
+    portrait(box, {0.5f, 0}, {0.5f, 0}, {0.5f, 1}, {0, -14}, columnSize(2));
     image(box, "box", kBox);
-    manager.ButtonSave = &menuButton(engine, manager, box, "ButtonSave", 0, false, {"icon-save"}, "セーブ");
-    menuButton(engine, manager, box, "ButtonNewGame", 1, false, {"icon-new-game"}, "新しい世界");
+    manager.ButtonSave = &menuButton(engine, manager, box, "ButtonSave", 0, true, {"icon-save"}, "セーブ");
+    menuButton(engine, manager, box, "ButtonNewGame", 1, true, {"icon-new-game"}, "新しい世界");
     manager.TransformBoxSystemMenu = &box;
     box.SetActive(false);
 }
@@ -333,18 +375,21 @@ void buildSystem(pf::Engine& engine, Manager& manager, pf::Node& canvas) {
 void buildCost(pf::Engine& engine, SystemText& text, pf::Node& canvas) {
     pf::Node& box = uiNode(engine, "BoxCost", canvas);
     place(box, {1, 1}, {1, 1}, {-kMargin - kToggle - 16, -kMargin}, {176, kToggle});
+    // Portrait: under the system menu's column and the village note, on the left.
+    portrait(box, {0, 1}, {0, 1}, {0, 1}, {kMargin, -410}, {176, kToggle});
     image(box, "box", kBox);
     pf::Node& fruit = uiNode(engine, "IconCost", box);
     place(fruit, {0, 0.5f}, {0, 0.5f}, {12, 4}, {56, 56});
     image(fruit, "icon-cost", kFruit);
     pf::Node& caption = uiNode(engine, "TextCost", box);
     layout(caption, {0, 0}, {1, 0}, {0.5f, 0}, {0, 6}, {0, 24});
-    label(caption, "知恵の実", 17, kTextSoft);
+    label(caption, "知恵の実", kCaption, kTextSoft);
     pf::Node& amount = uiNode(engine, "NumCost", box);
     layout(amount, {0, 0.25f}, {1, 1}, {0, 0.5f}, {76, 0}, {-88, 0});
     text.NumCost = &label(amount, "0", 44, kText, pf::TextAlignment::Left);
     pf::Node& change = uiNode(engine, "NumCost消費", box);
     place(change, {0, 0.5f}, {1, 0.5f}, {-10, 0}, {96, 44});
+    portrait(change, {1, 0.5f}, {1, 0.5f}, {0, 0.5f}, {10, 0}, {96, 44});
     image(change, "box", kPaper);
     text.NumCost消費 = &label(change, "", 30, {1, 0, 0, 1});
 }
@@ -355,6 +400,8 @@ void buildCost(pf::Engine& engine, SystemText& text, pf::Node& canvas) {
 void buildCelebrate(pf::Engine& engine, SystemText& text, pf::Node& canvas) {
     pf::Node& box = uiNode(engine, "BoxCelebrate", canvas);
     place(box, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 170}, {620, 104});
+    // Portrait: under the avatar, left of the special menu's column; a long banner takes two lines.
+    portrait(box, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {-58, -76}, {478, 140});
     image(box, "box", kAccent);
     pf::Node& banner = uiNode(engine, "TextCelebrate", box);
     fill(banner, 14.0f);
@@ -364,14 +411,16 @@ void buildCelebrate(pf::Engine& engine, SystemText& text, pf::Node& canvas) {
 // Bottom centre: the common message, with its confirm button under the text.
 void buildDisCommon(pf::Engine& engine, Manager& manager, SystemText& text, pf::Node& canvas) {
     pf::Node& box = uiNode(engine, "BoxDisCommon", canvas);
-    place(box, {0.5f, 0}, {0.5f, 0}, {0, kMargin + 8}, {440, 212});
+    place(box, {0.5f, 0}, {0.5f, 0}, {0, kMargin + 8}, {440, 236});
+    // Portrait: above the interaction box, right of the stick.
+    portrait(box, {1, 0}, {1, 0}, {1, 0}, {-kMargin, 176}, {350, 236});
     image(box, "box", kBoxDeep);
     pf::Node& message = uiNode(engine, "DisCommon", box);
-    layout(message, {0, 0.36f}, {1, 1}, {0.5f, 0.5f}, {0, -4}, {-40, -24});
+    layout(message, {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 52}, {-40, -128});
     text.DisCommon = &label(message, "", 30, kText);
 
     pf::Node& node = uiNode(engine, "Nothing", box);
-    place(node, {0.5f, 0}, {0.5f, 0}, {0, 16}, {220, 64});
+    place(node, {0.5f, 0}, {0.5f, 0}, {0, 16}, {220, 88});
     image(node, "box", kAccent);
     pf::Node& icon = uiNode(engine, "Icon", node);
     place(icon, {0, 0.5f}, {0, 0.5f}, {22, 0}, {40, 40});
@@ -391,6 +440,8 @@ void buildDisCommon(pf::Engine& engine, Manager& manager, SystemText& text, pf::
 void buildNotice(pf::Engine& engine, SystemText& text, pf::Node& canvas) {
     pf::Node& box = uiNode(engine, "BoxNotice", canvas);
     place(box, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1160, 300});
+    // Portrait: the screen's width, taller for the lines the narrower box makes.
+    portrait(box, {0, 0.5f}, {1, 0.5f}, {0.5f, 0.5f}, {0, 0}, {-2 * kMargin, 560});
     // Nearly opaque: the title or the world under it would blur the text.
     image(box, "box", {kBoxDeep.r, kBoxDeep.g, kBoxDeep.b, 0.97f});
     pf::Node& message = uiNode(engine, "TextNotice", box);

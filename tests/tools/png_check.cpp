@@ -1,8 +1,13 @@
 // png_check: reads the desktop program's screenshots for its test.
 //   png_check world FILE            sea-blue and land-green pixels are both present
-//   png_check ink FILE X Y W H      bright (glyph) pixels inside the box, given in
-//                                   screen pixels with the origin at the bottom left
+//   png_check ink FILE X Y W H      dark (glyph) pixels inside the box of a label that
+//                                   writes dark ink on a light plate, given in screen
+//                                   pixels with the origin at the bottom left
 //   png_check differ FILE FILE      the two pictures are not the same
+//   png_check outline FILE [MAX]    pixels of the selection outline's cyan: at least a
+//                                   figure's ring of them, close together near the middle
+//                                   of the picture (the avatar's place); with MAX, at most
+//                                   MAX of them anywhere (a picture with nothing selected)
 // Prints what it counted; exits 0 when the check holds, 1 when not, 2 on bad input.
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -50,8 +55,8 @@ bool landGreen(const unsigned char* p) {
     return p[1] > 80 && p[1] > p[0] + 15 && p[1] > p[2] + 20;
 }
 
-bool bright(const unsigned char* p) {
-    return p[0] > 170 && p[1] > 170 && p[2] > 170;
+bool dark(const unsigned char* p) {
+    return p[0] < 120 && p[1] < 120 && p[2] < 120;
 }
 
 int world(const char* path) {
@@ -80,12 +85,43 @@ int ink(const char* path, float bx, float by, float bw, float bh) {
     long lit = 0, area = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
-            lit += bright(image.at(x, y));
+            lit += dark(image.at(x, y));
             ++area;
         }
-    std::printf("ink: %ld bright of %ld pixels in the box\n", lit, area);
+    std::printf("ink: %ld dark of %ld pixels in the box\n", lit, area);
     // A few characters' strokes: more than noise, far less than a filled box.
     return area > 0 && lit >= 60 && lit * 2 < area ? 0 : 1;
+}
+
+// The outline's colour (0.35, 0.95, 1.0) as drawn over the scene; no ground, sea or figure is near it.
+bool outlineCyan(const unsigned char* p) {
+    return p[0] < 150 && p[1] > 200 && p[2] > 215;
+}
+
+int outline(const char* path, long most) {
+    Image image;
+    if (!load(path, image)) return 2;
+    long count = 0;
+    int x0 = image.width, y0 = image.height, x1 = -1, y1 = -1;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (outlineCyan(image.at(x, y))) {
+                ++count;
+                x0 = std::min(x0, x);
+                y0 = std::min(y0, y);
+                x1 = std::max(x1, x);
+                y1 = std::max(y1, y);
+            }
+    std::printf("outline: %ld outline pixels", count);
+    if (count > 0) std::printf(" in %d..%d x %d..%d", x0, x1, y0, y1);
+    std::printf(" of %d x %d\n", image.width, image.height);
+    if (most >= 0) return count <= most ? 0 : 1;
+    // Around one figure: a small patch, within the middle half of the picture.
+    const bool small = x1 - x0 < image.width / 5 && y1 - y0 < image.height / 5;
+    const int cx = (x0 + x1) / 2, cy = (y0 + y1) / 2;
+    const bool middle = std::abs(cx - image.width / 2) < image.width / 4 &&
+                        std::abs(cy - image.height / 2) < image.height / 4;
+    return count >= 40 && small && middle ? 0 : 1;
 }
 
 int differ(const char* a, const char* b) {
@@ -112,6 +148,9 @@ int main(int argc, char** argv) {
         return ink(argv[2], std::strtof(argv[3], nullptr), std::strtof(argv[4], nullptr),
                    std::strtof(argv[5], nullptr), std::strtof(argv[6], nullptr));
     if (command == "differ" && argc == 4) return differ(argv[2], argv[3]);
-    std::fprintf(stderr, "usage: png_check world FILE | ink FILE X Y W H | differ FILE FILE\n");
+    if (command == "outline" && (argc == 3 || argc == 4))
+        return outline(argv[2], argc == 4 ? std::strtol(argv[3], nullptr, 10) : -1);
+    std::fprintf(stderr,
+                 "usage: png_check world FILE | ink FILE X Y W H | differ FILE FILE | outline FILE [MAX]\n");
     return 2;
 }

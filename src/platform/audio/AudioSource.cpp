@@ -18,4 +18,14 @@ std::vector<PlayRequest> AudioSource::TakeQueued() {
     return out;
 }
 
+std::vector<PlayRequest> AudioSource::TakeAllFresh(Engine& engine, double staleSeconds) {
+    const double now = engine.time().unscaledTime;
+    std::vector<PlayRequest> fresh;
+    for (const auto& root : engine.roots())
+        for (AudioSource* source : root->GetAllInChildren<AudioSource>(true))
+            for (PlayRequest& request : source->TakeQueued())
+                if (now - request.time <= staleSeconds) fresh.push_back(std::move(request));
+    return fresh;
+}
+
 } // namespace pf

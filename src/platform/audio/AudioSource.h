@@ -13,6 +13,8 @@
 
 namespace pf {
 
+class Engine;
+
 struct PlayRequest {
     AudioClip clip;
     float volume = 1.0f; // the source's volume times the request's scale
@@ -30,6 +32,10 @@ public:
     const std::deque<PlayRequest>& queued() const { return queue_; }
     // For the backend: the waiting requests, oldest first; the queue is left empty.
     std::vector<PlayRequest> TakeQueued();
+    // For the backend, once a frame: every source's waiting requests, less
+    // those older than `staleSeconds` (a long stall, a hidden window), which
+    // are dropped rather than played in a heap.
+    static std::vector<PlayRequest> TakeAllFresh(Engine& engine, double staleSeconds);
     long playCount() const { return playCount_; }
 
 private:

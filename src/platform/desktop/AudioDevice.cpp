@@ -59,12 +59,7 @@ void AudioDevice::fill(void* self, uint8_t* stream, int bytes) {
 
 void AudioDevice::Pump(Engine& engine) {
     if (!device_) return;
-    const double now = engine.time().unscaledTime;
-    std::vector<PlayRequest> starting;
-    for (const auto& root : engine.roots())
-        for (AudioSource* source : root->GetAllInChildren<AudioSource>(true))
-            for (PlayRequest& request : source->TakeQueued())
-                if (now - request.time <= kStaleSeconds) starting.push_back(std::move(request));
+    const std::vector<PlayRequest> starting = AudioSource::TakeAllFresh(engine, kStaleSeconds);
     if (starting.empty()) return;
     SDL_LockAudioDevice(device_);
     for (const PlayRequest& request : starting)

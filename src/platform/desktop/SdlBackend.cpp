@@ -6,9 +6,10 @@
 #include "platform/services/SettingsStore.h"
 #include "platform/desktop/AudioDevice.h"
 #include "platform/desktop/DesktopInput.h"
-#include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/Screenshot.h"
-#include "platform/desktop/UiRenderer.h"
+#include "platform/desktop/SystemFonts.h"
+#include "platform/gles/GlRenderer.h"
+#include "platform/gles/UiRenderer.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -30,7 +31,7 @@ constexpr const char* kHeightKey = "desktop.windowHeight";
 struct SdlBackend::Devices {
     DesktopInput input;
     AudioDevice audio;
-    UiRenderer ui;
+    gles::UiRenderer ui;
 };
 
 SdlBackend::SdlBackend() : renderer_(std::make_unique<GlRenderer>()), devices_(std::make_unique<Devices>()) {}
@@ -82,7 +83,7 @@ bool SdlBackend::Open(const Options& options) {
     updateSize();
 
     if (!renderer_->Init()) return false;
-    if (!devices_->ui.Init()) return false;
+    if (!devices_->ui.Init(SystemFonts())) return false;
     if (options.audio) audioOpen_ = devices_->audio.Open();
     return true;
 }
@@ -113,10 +114,25 @@ void SdlBackend::StoreWindowSize() const {
     Prefs().SetInt(kHeightKey, h);
 }
 
+bool SdlBackend::Leaves(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:
+    case SDL_APP_WILLENTERBACKGROUND:
+    case SDL_APP_TERMINATING:
+        return true;
+    case SDL_WINDOWEVENT:
+        return event.window.event == SDL_WINDOWEVENT_CLOSE || event.window.event == SDL_WINDOWEVENT_HIDDEN ||
+               event.window.event == SDL_WINDOWEVENT_MINIMIZED;
+    default:
+        return false;
+    }
+}
+
 void SdlBackend::PollInput(Engine& engine) {
     devices_->input.BeginFrame(engine);
     SDL_Event event;
     while (SDL_PollEvent(&event)) {
+        if (onLeave_ && Leaves(event)) onLeave_(engine);
         switch (event.type) {
         case SDL_QUIT:
             quit_ = true;

@@ -12,10 +12,15 @@
 #include <string>
 
 struct SDL_Window;
+union SDL_Event;
+
+namespace pf::gles {
+class GlRenderer;
+}
 
 namespace pf::desktop {
 
-class GlRenderer;
+using gles::GlRenderer;
 
 class SdlBackend : public Backend {
 public:
@@ -39,6 +44,11 @@ public:
 
     // Runs after the devices have been read each frame; scripted runs set the stick here.
     void SetAfterInput(std::function<void(Engine&)> hook) { afterInput_ = std::move(hook); }
+    // Runs when the player may be leaving for good (Leaves): the game saves here.
+    void SetOnLeave(std::function<void(Engine&)> hook) { onLeave_ = std::move(hook); }
+    // The window closing, hidden or minimised, the program sent to the
+    // background or ended: a phone may kill a game from any of these without a word.
+    static bool Leaves(const SDL_Event& event);
     // The next rendered frame is also written to this PNG file.
     void RequestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
     bool screenshotFailed() const { return screenshotFailed_; }
@@ -63,6 +73,7 @@ private:
     std::unique_ptr<GlRenderer> renderer_;
     std::unique_ptr<Devices> devices_;
     std::function<void(Engine&)> afterInput_;
+    std::function<void(Engine&)> onLeave_;
     std::string screenshotPath_;
     bool screenshotFailed_ = false;
     bool quit_ = false;

@@ -40,12 +40,13 @@ public:
     // Joins the engine's physics world.
     void Start();
 
+    // World height of the mesh surface straight under (x, z); none off the
+    // mesh and for the other shapes.
+    std::optional<float> groundHeight(float x, float z);
+
 private:
     friend class PhysicsWorld;
     struct GroundGrid;
-
-    // World height of the mesh surface straight under (x, z); none off the mesh.
-    std::optional<float> groundHeight(float x, float z);
 
     std::shared_ptr<const Mesh> mesh_;
     std::shared_ptr<const GroundGrid> grid_; // rebuilt when the mesh's version moves on

@@ -514,6 +514,7 @@ bool SettingsStore::Flush() {
     }
     if (const std::string wrong = syncFolder(m_folder); !wrong.empty()) return fail(wrong);
     m_dirty = false;
+    if (m_afterFlush) m_afterFlush();
     return true;
 }
 

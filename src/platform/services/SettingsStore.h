@@ -62,6 +62,10 @@ public:
     // store is about 61 MB, and reading is all in memory.
     static constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
 
+    // Runs after every Flush that wrote the file: where the file system keeps
+    // files in memory (the browser), the backend makes them durable here.
+    void SetAfterFlush(std::function<void()> hook) { m_afterFlush = std::move(hook); }
+
     // --data-dir, else FIRSTFOLK_DATA_DIR, else $XDG_DATA_HOME/firstfolk,
     // else ~/.local/share/firstfolk.
     static std::filesystem::path ResolveFolder(std::string_view cliOverride);
@@ -99,6 +103,7 @@ private:
     bool m_heldByAnother = false;
     std::filesystem::path m_keptCopy;
     FolderLock m_lock;
+    std::function<void()> m_afterFlush;
 };
 
 // The store the game uses.

@@ -40,4 +40,8 @@ public:
     glm::vec2 AnchorPoint(const Rect& parent) const;
 };
 
+// The node's rectangle while the screen is taller than wide, in place of its
+// RectLayout (Ui::Layout picks one). A node without one keeps its RectLayout.
+class PortraitLayout : public RectLayout {};
+
 } // namespace pf

@@ -53,6 +53,21 @@ bool closesLine(char32_t c) {
     }
 }
 
+// Characters that must not end a line.
+bool opensLine(char32_t c) {
+    switch (c) {
+    case U'「':
+    case U'『':
+    case U'（':
+    case U'【':
+    case U'〔':
+    case U'(':
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isWordLetter(char32_t c) {
     return (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z') || c == U'\'' ||
            c == U'-';
@@ -68,8 +83,42 @@ struct Item {
 struct Line {
     std::vector<Item> items;
     float width = 0.0f;
-    float size = 0.0f; // the largest size on the line; an empty line keeps its "\n"'s size
+    float size = 0.0f;    // the largest size on the line; an empty line keeps its "\n"'s size
+    bool wrapped = false; // begun by a wrap, not by "\n" or the start of the text
 };
+
+void measure(Line& line) {
+    line.width = 0.0f;
+    for (const Item& item : line.items) {
+        line.width += item.advance;
+        line.size = std::max(line.size, item.size);
+    }
+}
+
+// A paragraph's last line holding one character reads as a stray: the line
+// above gives up characters until the break between them is allowed (the
+// new line does not start with closing punctuation, the old one does not end
+// with an opening bracket), as long as the line above keeps two.
+void mendLoneCharacters(std::vector<Line>& lines) {
+    for (size_t i = 1; i < lines.size(); ++i) {
+        Line& last = lines[i];
+        const bool paragraphEnds = i + 1 == lines.size() || !lines[i + 1].wrapped;
+        if (!last.wrapped || !paragraphEnds || last.items.size() != 1) continue;
+        Line& above = lines[i - 1];
+        std::vector<Item> moved;
+        size_t keep = above.items.size();
+        do {
+            --keep;
+        } while (keep > 2 &&
+                 (closesLine(above.items[keep].codepoint) || opensLine(above.items[keep - 1].codepoint)));
+        if (keep < 2) continue;
+        last.items.insert(last.items.begin(), above.items.begin() + static_cast<long>(keep),
+                          above.items.end());
+        above.items.resize(keep);
+        measure(above);
+        measure(last);
+    }
+}
 
 } // namespace
 
@@ -115,23 +164,21 @@ TextLayout::Result TextLayout::Layout(const std::vector<TextRun>& runs, const Me
             if (width > 0.0f && !line->items.empty() && line->width + advance > width && !closesLine(c) &&
                 c != U' ') {
                 Line next;
+                next.wrapped = true;
                 // A Latin word in progress moves down whole, when the line has room to give it up.
+                size_t start = line->items.size();
                 if (isWordLetter(c)) {
-                    size_t start = line->items.size();
                     while (start > 0 && isWordLetter(line->items[start - 1].codepoint))
                         --start;
-                    if (start > 0 && start < line->items.size()) {
-                        next.items.assign(line->items.begin() + static_cast<long>(start), line->items.end());
-                        line->items.resize(start);
-                    }
+                    if (start == 0) start = line->items.size();
                 }
-                for (const Item& moved : next.items) {
-                    next.width += moved.advance;
-                    next.size = std::max(next.size, moved.size);
-                }
-                line->width = 0.0f;
-                for (const Item& kept : line->items)
-                    line->width += kept.advance;
+                // An opening bracket goes down with what it opens.
+                while (start > 1 && opensLine(line->items[start - 1].codepoint))
+                    --start;
+                next.items.assign(line->items.begin() + static_cast<long>(start), line->items.end());
+                line->items.resize(start);
+                measure(next);
+                measure(*line);
                 lines.push_back(std::move(next));
                 line = &lines.back();
                 line->size = std::max(line->size, size);
@@ -141,6 +188,8 @@ TextLayout::Result TextLayout::Layout(const std::vector<TextRun>& runs, const Me
             ++character;
         }
     }
+
+    if (width > 0.0f) mendLoneCharacters(lines);
 
     Result result;
     result.lines = static_cast<int>(lines.size());

@@ -2,8 +2,10 @@
 // Lays a label's visible runs out in its rectangle: lines end at "\n" and,
 // when a width is given, wherever the next character would pass it. Japanese
 // may break between any two characters, except that closing punctuation
-// ("、", "。", "！", "」" and the like) never starts a line; a word of Latin
-// letters moves down whole. Each line is placed by the label's alignment,
+// ("、", "。", "！", "」", small kana, "ー" and the like) never starts a line
+// and an opening bracket ("「" and the like) never ends one; a word of Latin
+// letters moves down whole. A wrapped paragraph never ends on a line of one
+// character: the line above hands it one or two more. Each line is placed by the label's alignment,
 // and the block as a whole sits at the top, middle or bottom of the rectangle.
 //
 // Positions are in pixels from the top-left corner of the rectangle, y going

@@ -1,8 +1,9 @@
 #include "platform/ui/Ui.h"
 
+#include "platform/render/Screen.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/render/Screen.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/UiGroup.h"
 
 namespace pf::Ui {
@@ -15,6 +16,9 @@ Rect fullScreen() {
 Rect parentRect(const Node& node) {
     return node.parent() ? ScreenRect(*node.parent()) : fullScreen();
 }
+
+// Alphas at or below this draw nothing a player can make out.
+constexpr float kUnseen = 0.01f;
 
 } // namespace
 
@@ -32,10 +36,20 @@ bool Tap(Node& node) {
     return true;
 }
 
+const RectLayout* Layout(const Node& node) {
+    if (Screen::portrait())
+        if (const PortraitLayout* portrait = node.Get<PortraitLayout>()) return portrait;
+    return node.Get<RectLayout>();
+}
+
+RectLayout* Layout(Node& node) {
+    return const_cast<RectLayout*>(Layout(static_cast<const Node&>(node)));
+}
+
 Rect ScreenRect(const Node& node) {
     if (node.Get<Canvas>()) return fullScreen();
     const Rect parent = parentRect(node);
-    const RectLayout* layout = node.Get<RectLayout>();
+    const RectLayout* layout = Layout(node);
     return layout ? layout->Place(parent, ScaleFactor(node)) : parent;
 }
 
@@ -46,13 +60,13 @@ float ScaleFactor(const Node& node) {
 
 glm::vec2 ScreenPosition(const Node& node) {
     const Rect rect = ScreenRect(node);
-    const RectLayout* layout = node.Get<RectLayout>();
+    const RectLayout* layout = Layout(node);
     const glm::vec2 pivot = layout && !node.Get<Canvas>() ? layout->pivot : glm::vec2(0.5f);
     return rect.min() + glm::vec2(rect.width, rect.height) * pivot;
 }
 
 void SetScreenPosition(Node& node, glm::vec2 pixels) {
-    RectLayout* layout = node.Get<RectLayout>();
+    RectLayout* layout = Layout(node);
     if (!layout || node.Get<Canvas>()) return;
     layout->anchoredPosition = (pixels - layout->AnchorPoint(parentRect(node))) / ScaleFactor(node);
 }
@@ -64,6 +78,15 @@ float EffectiveAlpha(const Node& node) {
         if (group && group->enabled) alpha *= group->alpha;
     }
     return alpha;
+}
+
+bool Visible(const Node& node) {
+    if (!node.activeInHierarchy() || EffectiveAlpha(node) <= kUnseen) return false;
+    const Label* label = node.Get<Label>();
+    if (!label) return true;
+    for (int i = 0; i < label->characterCount(); ++i)
+        if (label->characterAlpha(i) > kUnseen) return true;
+    return false;
 }
 
 } // namespace pf::Ui

@@ -21,6 +21,11 @@ namespace pf::Ui {
 // Calls onClick and tells whether it did.
 bool Tap(Node& node);
 
+// The layout that places the node now: its PortraitLayout on a portrait
+// screen when it has one, else its RectLayout (or none).
+const RectLayout* Layout(const Node& node);
+RectLayout* Layout(Node& node);
+
 // The node's layout rectangle in screen pixels.
 Rect ScreenRect(const Node& node);
 
@@ -35,5 +40,10 @@ void SetScreenPosition(Node& node, glm::vec2 pixels);
 
 // The product of the alphas of the enabled UiGroups on this node and above it.
 float EffectiveAlpha(const Node& node);
+
+// Whether anything of the node can be seen: active in the hierarchy, not
+// faded out by its groups, and for a label at least one letter that is not
+// transparent (a letter-by-letter reveal keeps the label's own alpha at 0).
+bool Visible(const Node& node);
 
 } // namespace pf::Ui

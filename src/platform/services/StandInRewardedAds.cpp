@@ -1,4 +1,4 @@
-#include "platform/desktop/DesktopRewardedAds.h"
+#include "platform/services/StandInRewardedAds.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -14,7 +14,7 @@
 #include <string>
 #include <utility>
 
-namespace pf::desktop {
+namespace pf {
 namespace {
 
 class StandInAd;
@@ -58,7 +58,7 @@ public:
     }
 
     std::optional<AdResponseInfo> GetResponseInfo() const override {
-        return AdResponseInfo{"local-" + unit_, "DesktopRewardedAds (stand-in, no network)"};
+        return AdResponseInfo{"local-" + unit_, "StandInRewardedAds (stand-in, no network)"};
     }
 
     // The countdown has run out: the reward, then the closing.
@@ -145,11 +145,11 @@ void AdCountdown::Update() {
 
 } // namespace
 
-void DesktopRewardedAds::Load(const std::string& adUnitId, const AdRequest& request,
+void StandInRewardedAds::Load(const std::string& adUnitId, const AdRequest& request,
                               RewardedLoadCallback done) {
     (void)request;
     auto ad = std::make_shared<StandInAd>(*this, adUnitId, seconds);
     Post([done = std::move(done), ad] { done(ad, std::nullopt); });
 }
 
-} // namespace pf::desktop
+} // namespace pf

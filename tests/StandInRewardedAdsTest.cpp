@@ -1,4 +1,4 @@
-#include "platform/desktop/DesktopRewardedAds.h"
+#include "platform/services/StandInRewardedAds.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/core/Engine.h"
@@ -17,7 +17,7 @@
 namespace {
 
 // The desktop's stand-in advert, run on the simulated clock without a window.
-class DesktopRewardedAdsTest : public ::testing::Test {
+class StandInRewardedAdsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         // A game button over the whole screen, under wherever the advert will be.
@@ -47,14 +47,14 @@ protected:
     pf::Node* overlay() const { return engine.Find("RewardedAdOverlay"); }
 
     pf::Engine engine;
-    pf::desktop::DesktopRewardedAds ads;
+    pf::StandInRewardedAds ads;
     pf::RewardedAdHandle ad;
     std::optional<pf::AdError> loadError;
     int gameTaps = 0;
     std::vector<std::string> events;
 };
 
-TEST_F(DesktopRewardedAdsTest, ShowsAnOverlayThatCountsDownInUnscaledTimeThenRewardsAndCloses) {
+TEST_F(StandInRewardedAdsTest, ShowsAnOverlayThatCountsDownInUnscaledTimeThenRewardsAndCloses) {
     EXPECT_FALSE(ad);
     ads.DeliverPending();
     ASSERT_TRUE(ad);
@@ -95,7 +95,7 @@ TEST_F(DesktopRewardedAdsTest, ShowsAnOverlayThatCountsDownInUnscaledTimeThenRew
     EXPECT_EQ(gameTaps, 0);
 }
 
-TEST_F(DesktopRewardedAdsTest, ADestroyedAdvertTakesItsOverlayAndSaysNothingMore) {
+TEST_F(StandInRewardedAdsTest, ADestroyedAdvertTakesItsOverlayAndSaysNothingMore) {
     ads.DeliverPending();
     ASSERT_TRUE(ad);
     ad->OnAdFullScreenContentClosed = [this] { events.push_back("closed"); };

@@ -1,10 +1,10 @@
-#include "platform/desktop/GlShader.h"
+#include "platform/gles/GlShader.h"
 
 #include "platform/core/Log.h"
 
 #include <vector>
 
-namespace pf::desktop {
+namespace pf::gles {
 namespace {
 
 GLuint compile(GLenum kind, std::string_view body, std::string_view name, bool& ok) {
@@ -32,8 +32,13 @@ GlShader::~GlShader() {
     if (program_) glDeleteProgram(program_);
 }
 
+// The one line the desktop's and the browser's shaders differ in.
 const char* GlShader::Header() {
+#ifdef __EMSCRIPTEN__
+    return "#version 300 es\nprecision highp float;\n";
+#else
     return "#version 330 core\nprecision highp float;\n";
+#endif
 }
 
 bool GlShader::Build(std::string_view name, std::string_view vertex, std::string_view fragment) {
@@ -65,4 +70,4 @@ GLint GlShader::Uniform(const char* name) {
     return location;
 }
 
-} // namespace pf::desktop
+} // namespace pf::gles

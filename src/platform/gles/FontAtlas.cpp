@@ -1,66 +1,25 @@
-#include "platform/desktop/FontAtlas.h"
+#include "platform/gles/FontAtlas.h"
 
 #include "platform/core/Log.h"
 
-#include <epoxy/gl.h>
-#include <fontconfig/fontconfig.h>
+#include "platform/gles/Gl.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <vector>
 
-namespace pf::desktop {
+namespace pf::gles {
 namespace {
 
+std::string hex(char32_t c) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04X", static_cast<unsigned>(c));
+    return text;
+}
+
 constexpr int kPad = 2; // room between glyphs, so scaled sampling never bleeds into a neighbour
-
-struct FontFile {
-    std::string path;
-    int index = 0;
-};
-
-// The best font fontconfig lists for a pattern: a plain weight, a Gothic or
-// sans family first, then by path so every run picks the same one.
-std::optional<FontFile> listBest(FcPattern* pattern) {
-    FcObjectSet* objects =
-        FcObjectSetBuild(FC_FILE, FC_INDEX, FC_STYLE, FC_FAMILY, static_cast<char*>(nullptr));
-    FcFontSet* set = FcFontList(nullptr, pattern, objects);
-    FcObjectSetDestroy(objects);
-    std::optional<FontFile> best;
-    int bestScore = -1;
-    for (int i = 0; set && i < set->nfont; ++i) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) != FcResultMatch) continue;
-        int index = 0;
-        FcPatternGetInteger(set->fonts[i], FC_INDEX, 0, &index);
-        FcChar8* style = nullptr;
-        FcChar8* family = nullptr;
-        FcPatternGetString(set->fonts[i], FC_STYLE, 0, &style);
-        FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family);
-        const std::string s = style ? reinterpret_cast<const char*>(style) : "";
-        const std::string f = family ? reinterpret_cast<const char*>(family) : "";
-        int score = 0;
-        if (s == "Regular" || s == "Book" || s == "Medium" || s.empty()) score += 2;
-        if (f.find("Gothic") != std::string::npos || f.find("Sans") != std::string::npos) score += 1;
-        const std::string path = reinterpret_cast<const char*>(file);
-        if (score > bestScore || (score == bestScore && best && path < best->path)) {
-            best = FontFile{path, index};
-            bestScore = score;
-        }
-    }
-    if (set) FcFontSetDestroy(set);
-    return best;
-}
-
-std::optional<FontFile> findFont(const char* family, const char* lang) {
-    FcPattern* pattern = FcPatternCreate();
-    if (family) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family));
-    if (lang) FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>(lang));
-    std::optional<FontFile> found = listBest(pattern);
-    FcPatternDestroy(pattern);
-    return found;
-}
 
 bool coversJapanese(FT_Face face) {
     for (char32_t c : {U'あ', U'ア', U'大', U'陸', U'知'})
@@ -77,16 +36,12 @@ FontAtlas::~FontAtlas() {
     if (library_) FT_Done_FreeType(library_);
 }
 
-bool FontAtlas::Init() {
+bool FontAtlas::Init(const FontFiles& files) {
     if (FT_Init_FreeType(&library_) != 0) {
         Log::Error("FreeType could not start; no text can be drawn");
         return false;
     }
-    FcInit();
-    std::vector<FontFile> candidates;
-    if (auto f = findFont("IPAexGothic", nullptr)) candidates.push_back(*f);
-    if (auto f = findFont(nullptr, "ja")) candidates.push_back(*f);
-    for (const FontFile& file : candidates) {
+    for (const FontFile& file : files.text) {
         FT_Face face = nullptr;
         if (FT_New_Face(library_, file.path.c_str(), file.index, &face) != 0) continue;
         if (coversJapanese(face)) {
@@ -101,11 +56,7 @@ bool FontAtlas::Init() {
         return false;
     }
 
-    std::vector<std::string> iconPaths;
-    if (auto f = findFont("FontAwesome", nullptr)) iconPaths.push_back(f->path);
-    iconPaths.push_back("/usr/share/fonts/truetype/font-awesome/fontawesome-webfont.ttf");
-    iconPaths.push_back("/usr/share/fonts/opentype/font-awesome/FontAwesome.otf");
-    for (const std::string& path : iconPaths) {
+    for (const std::string& path : files.icons) {
         if (FT_New_Face(library_, path.c_str(), 0, &icons_) == 0) break;
         icons_ = nullptr;
     }
@@ -175,6 +126,11 @@ const Glyph& FontAtlas::Get(FontFace which, char32_t codepoint, int pixelSize) {
     glyph.advance = 0.5f * static_cast<float>(pixelSize);
     FT_Face face = faceFor(which);
     const FT_UInt index = face ? FT_Get_Char_Index(face, codepoint) : 0;
+    // The browser's fonts hold only the characters the game was built with:
+    // a stranger shows as nothing, and says so once.
+    if (face && index == 0 && missing_.insert({static_cast<int>(which), codepoint}).second)
+        Log::Info("no glyph for U+" + hex(codepoint) + (which == FontFace::Icons ? " in the icon font" : "") +
+                  "; it is left out");
     if (index != 0 && FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) == 0 &&
         FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_LIGHT) == 0) {
         const FT_GlyphSlot slot = face->glyph;
@@ -217,4 +173,4 @@ float FontAtlas::Advance(FontFace face, char32_t codepoint, float size) {
     return Get(face, codepoint, px).advance * size / static_cast<float>(px);
 }
 
-} // namespace pf::desktop
+} // namespace pf::gles

@@ -8,7 +8,7 @@
 // [SECTION] Passes: meshes, sea, particles
 // [SECTION] GraphicsDevice: targets, clears, replacement draws, full-screen passes
 
-#include "platform/desktop/GlRenderer.h"
+#include "platform/gles/GlRenderer.h"
 
 #include "platform/core/Animator.h"
 #include "platform/render/Camera.h"
@@ -27,7 +27,7 @@
 #include <cmath>
 #include <optional>
 
-namespace pf::desktop {
+namespace pf::gles {
 namespace {
 
 // ---------------------------------------------------------------------------
@@ -255,7 +255,11 @@ bool GlRenderer::Init() {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
     glBindVertexArray(0);
 
+#ifdef __EMSCRIPTEN__
+    canInvalidate_ = true; // core in OpenGL ES 3.0
+#else
     canInvalidate_ = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_invalidate_subdata");
+#endif
     initialised_ = true;
     Graphics::SetDevice(this);
     return true;
@@ -770,4 +774,4 @@ void GlRenderer::Discard(RenderTarget& target) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-} // namespace pf::desktop
+} // namespace pf::gles

@@ -1,23 +1,35 @@
 #pragma once
 // Glyphs of two fonts in one OpenGL texture (one 8-bit channel of coverage):
-// the text font, which must cover Japanese (IPAexGothic preferred, else any
-// font fontconfig lists for "ja"), and the icon font (FontAwesome), which is
-// optional. Glyphs are rasterised by FreeType when first asked for, at whole
-// pixel sizes rounded so a few sizes serve every label; the renderer scales
-// them the rest of the way. When the texture is full it is cleared and
-// refilled, and generation() tells the renderer to lay its frame out again.
+// the text font, which must cover Japanese (the first of the backend's
+// candidates that does), and the icon font (FontAwesome), which is optional. Glyphs are rasterised by
+// FreeType when first asked for, at whole pixel sizes rounded so a few sizes serve every label; the renderer
+// scales them the rest of the way. When the texture is full it is cleared and refilled, and generation()
+// tells the renderer to lay its frame out again.
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
-namespace pf::desktop {
+namespace pf::gles {
 
 enum class FontFace { Text, Icons };
+
+struct FontFile {
+    std::string path;
+    int index = 0; // the face within a collection
+};
+
+// Where the backend's fonts are, best first.
+struct FontFiles {
+    std::vector<FontFile> text;
+    std::vector<std::string> icons;
+};
 
 struct Glyph {
     float u0 = 0, v0 = 0, u1 = 0, v1 = 0; // texture coordinates, v0 at the glyph's top
@@ -37,7 +49,7 @@ public:
 
     // Needs a current GL context. Fails, with one error line naming the
     // package to install, when no font covers Japanese.
-    bool Init();
+    bool Init(const FontFiles& files);
 
     const Glyph& Get(FontFace face, char32_t codepoint, int pixelSize);
     // The advance of a code point at any size, from the glyph at its rounded size.
@@ -70,9 +82,10 @@ private:
     std::string textPath_;
     uint32_t texture_ = 0;
     std::map<std::tuple<int, char32_t, int>, Glyph> glyphs_;
+    std::set<std::pair<int, char32_t>> missing_;
     int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
     int generation_ = 0;
     float ascender_ = 0.88f, descender_ = 0.12f, lineGap_ = 0.1f;
 };
 
-} // namespace pf::desktop
+} // namespace pf::gles

@@ -10,10 +10,10 @@
 // It only reads the scene.
 
 #include "platform/ui/UiDrawList.h"
-#include "platform/desktop/FontAtlas.h"
-#include "platform/desktop/GlShader.h"
+#include "platform/gles/FontAtlas.h"
+#include "platform/gles/GlShader.h"
 
-#include <epoxy/gl.h>
+#include "platform/gles/Gl.h"
 #include <glm/glm.hpp>
 
 #include <set>
@@ -28,7 +28,7 @@ class Joystick;
 class Label;
 } // namespace pf
 
-namespace pf::desktop {
+namespace pf::gles {
 
 class UiRenderer {
 public:
@@ -38,7 +38,7 @@ public:
     UiRenderer& operator=(const UiRenderer&) = delete;
 
     // Needs a current GL context. Fails with one clear line when no font covers Japanese.
-    bool Init();
+    bool Init(const FontFiles& fonts);
     void Draw(Engine& engine, int widthPx, int heightPx);
 
     // Whether a sprite name draws a picture of its own (an icon or a shape).
@@ -63,7 +63,7 @@ private:
     void drawLabel(const UiItem& item, const Label& label);
     void shape(const UiTransform& t, const Rect& box, const Rect& clip, const glm::vec4& colour, float radius,
                Kind kind, float param = 0.0f);
-    void glyph(const UiTransform& t, const Rect& quad, const desktop::Glyph& g, const Rect& clip,
+    void glyph(const UiTransform& t, const Rect& quad, const gles::Glyph& g, const Rect& clip,
                const glm::vec4& colour);
     void push(const Vertex& corner00, const Vertex& corner11);
 
@@ -75,4 +75,4 @@ private:
     bool ready_ = false;
 };
 
-} // namespace pf::desktop
+} // namespace pf::gles

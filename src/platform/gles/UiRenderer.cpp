@@ -6,7 +6,7 @@
 //   [joystick]  base and knob
 //   [labels]    laid-out runs with per-character alpha
 //   [quads]     clipping and the vertex batch
-#include "platform/desktop/UiRenderer.h"
+#include "platform/gles/UiRenderer.h"
 
 #include "platform/core/Engine.h"
 #include "platform/ui/Image.h"
@@ -21,7 +21,7 @@
 #include <cmath>
 #include <cstddef>
 
-namespace pf::desktop {
+namespace pf::gles {
 namespace {
 
 // ---- [sprites]
@@ -162,8 +162,8 @@ UiRenderer::~UiRenderer() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
-bool UiRenderer::Init() {
-    if (!atlas_.Init()) return false;
+bool UiRenderer::Init(const FontFiles& fonts) {
+    if (!atlas_.Init(fonts)) return false;
     if (!shader_.Build("screen interface", kVertex, kFragment)) return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
@@ -302,7 +302,7 @@ void UiRenderer::drawIcon(const UiItem& item, const Rect& clip, char32_t codepoi
     }
     const float target = 0.82f * std::min(r.width, r.height);
     const int px = FontAtlas::PixelSizeFor(target);
-    const desktop::Glyph& g = atlas_.Get(FontFace::Icons, codepoint, px);
+    const gles::Glyph& g = atlas_.Get(FontFace::Icons, codepoint, px);
     if (!g.found || g.width <= 0.0f) return;
     // The bitmap's own box is centred, so every icon sits in the middle of its button.
     const float k = std::min(target / static_cast<float>(px), target / std::max(g.width, g.height));
@@ -353,7 +353,7 @@ void UiRenderer::drawLabel(const UiItem& item, const Label& label) {
         const float alpha = label.characterAlpha(p.character) * item.alpha;
         if (alpha <= 0.001f) continue;
         const int px = FontAtlas::PixelSizeFor(p.size);
-        const desktop::Glyph& g = atlas_.Get(FontFace::Text, p.codepoint, px);
+        const gles::Glyph& g = atlas_.Get(FontFace::Text, p.codepoint, px);
         if (!g.found || g.width <= 0.0f) continue;
         const float k = p.size / static_cast<float>(px);
         const glm::vec2 pen = TextLayout::Pen(item, p);
@@ -405,7 +405,7 @@ void UiRenderer::shape(const UiTransform& t, const Rect& box, const Rect& clip, 
     push(lo, hi);
 }
 
-void UiRenderer::glyph(const UiTransform& t, const Rect& quad, const desktop::Glyph& g, const Rect& clip,
+void UiRenderer::glyph(const UiTransform& t, const Rect& quad, const gles::Glyph& g, const Rect& clip,
                        const glm::vec4& colour) {
     const Rect part = intersect(quad, clip);
     if (part.width <= 0.0f || part.height <= 0.0f) return;
@@ -449,4 +449,4 @@ void UiRenderer::push(const Vertex& lo, const Vertex& hi) {
     vertices_.insert(vertices_.end(), {lo, hiLo, hi, lo, hi, loHi});
 }
 
-} // namespace pf::desktop
+} // namespace pf::gles

@@ -9,9 +9,9 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderTarget.h"
-#include "platform/desktop/GlShader.h"
+#include "platform/gles/GlShader.h"
 
-#include <epoxy/gl.h>
+#include "platform/gles/Gl.h"
 #include <glm/glm.hpp>
 
 #include <cstdint>
@@ -26,7 +26,7 @@ class Node;
 class ParticleSystem;
 } // namespace pf
 
-namespace pf::desktop {
+namespace pf::gles {
 
 class GlRenderer : public GraphicsDevice {
 public:
@@ -121,4 +121,4 @@ private:
     bool initialised_ = false;
 };
 
-} // namespace pf::desktop
+} // namespace pf::gles

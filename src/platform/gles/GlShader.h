@@ -3,13 +3,13 @@
 // locations looked up once. Sources are written for GLSL 330 and stay inside
 // what GLSL ES 3.00 also accepts; Header() gives the version line.
 
-#include <epoxy/gl.h>
+#include "platform/gles/Gl.h"
 
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
-namespace pf::desktop {
+namespace pf::gles {
 
 class GlShader {
 public:
@@ -31,4 +31,4 @@ private:
     std::unordered_map<std::string, GLint> uniforms_;
 };
 
-} // namespace pf::desktop
+} // namespace pf::gles

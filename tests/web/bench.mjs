@@ -1,0 +1,79 @@
+// The browser build's bench: loads ?bench=N in headless Chromium at a
+// phone's size and prints the game's own frame-time line, the first frame's
+// time and what the page downloads, compressed. With --store FILE the world
+// is that settings file's (a lived-in world from firstfolk-sim --save).
+// usage: node bench.mjs WEB_DIR [--frames N] [--seed N] [--store FILE] [--screenshot FILE]
+import {readFileSync, writeFileSync} from 'node:fs';
+import {gzipSync} from 'node:zlib';
+import {join} from 'node:path';
+import {Browser} from './Browser.mjs';
+import {serve} from './Server.mjs';
+
+const args = process.argv.slice(2);
+const webDir = args[0];
+const option = (name, fallback) => {
+  const i = args.indexOf(name);
+  return i >= 0 ? args[i + 1] : fallback;
+};
+const frames = Number(option('--frames', 300));
+const seed = Number(option('--seed', 7));
+const store = option('--store', null);
+const screenshot = option('--screenshot', null);
+
+let total = 0;
+for (const f of ['index.html', 'firstfolk.js', 'firstfolk.wasm', 'firstfolk.data', 'sw.js', 'manifest.webmanifest', 'icon.svg']) {
+  const raw = readFileSync(join(webDir, f));
+  const packed = gzipSync(raw, {level: 9}).length;
+  total += packed;
+  console.log(`download: ${f} ${raw.length} bytes, ${packed} gzipped`);
+}
+console.log(`download: ${(total / 1e6).toFixed(2)} MB gzipped in all`);
+
+const server = await serve(webDir);
+const origin = `http://127.0.0.1:${server.address().port}/`;
+const browser = await Browser.launch();
+const open = async () => {
+  const page = await browser.newPage();
+  await page.send('Runtime.enable');
+  await page.send('Emulation.setDeviceMetricsOverride', {width: 390, height: 844, deviceScaleFactor: 3, mobile: true});
+  await page.send('Emulation.setTouchEmulationEnabled', {enabled: true, maxTouchPoints: 5});
+  return page;
+};
+try {
+  if (store) {
+    // The store goes in while a page runs, then that page is killed before
+    // it could save its own world over it on the way out.
+    const page = await open();
+    await page.send('Page.navigate', {url: `${origin}?seed=${seed}`});
+    await page.waitFor(`typeof Module !== 'undefined' && Module.ffFirstFrameMs !== undefined`, 60000);
+    const text = readFileSync(store, 'utf8');
+    await page.evaluate(`new Promise((done) => { Module.FS.writeFile('/save/settings.txt', ${JSON.stringify(text)}); Module.FS.syncfs(false, done); })`);
+    // A crashed page answers nothing, not even this.
+    page.send('Page.crash').catch(() => {});
+    await new Promise((r) => setTimeout(r, 1000));
+  }
+  const page = await open();
+  await page.send('Page.navigate', {url: `${origin}?seed=${seed}&bench=${frames}`});
+  await page.waitFor(`typeof Module !== 'undefined' && Module.ffFirstFrameMs !== undefined`, 60000);
+  console.log(`first frame at ${(await page.evaluate('Module.ffFirstFrameMs')).toFixed(0)} ms after the page started loading`);
+  const until = Date.now() + 600000;
+  for (;;) {
+    const found = page.console.find((c) => c.text.startsWith('bench:'));
+    if (found) {
+      console.log(`web ${found.text}`);
+      if (screenshot) {
+        // Two picture pixels a CSS pixel, as the game draws.
+        const {data} = await page.send('Page.captureScreenshot',
+                                       {format: 'png', clip: {x: 0, y: 0, width: 390, height: 844, scale: 2 / 3}});
+        writeFileSync(screenshot, Buffer.from(data, 'base64'));
+      }
+      break;
+    }
+    if (Date.now() > until) throw new Error('no bench line');
+    await new Promise((r) => setTimeout(r, 200));
+  }
+  if (page.errors.length) console.log(`console errors: ${page.errors.join(' | ')}`);
+} finally {
+  await browser.close();
+  server.close();
+}
