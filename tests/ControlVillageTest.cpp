@@ -421,6 +421,11 @@ TEST_F(ControlVillageTest, LosingTheSettledLevelTurnsTheIconToTheLostColour) {
     data->ArrayVillageFlag[1] = 1;
     v.SetGauge();
     EXPECT_EQ(text->IconClear->color, kDesert);
+    // The icon pops in half a second after the gauge is set.
+    run(0.45f);
+    EXPECT_EQ(text->IconClear->node().localScale(), glm::vec3(0.0f));
+    run(1.0f);
+    EXPECT_EQ(text->IconClear->node().localScale(), glm::vec3(1.0f));
     v.Change成長値(-0.25f);
     EXPECT_EQ(text->IconClear->color, kForestSnow);
     EXPECT_TRUE(text->IconClear->node().activeSelf());
