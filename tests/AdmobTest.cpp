@@ -68,6 +68,7 @@ protected:
         pf::SetRewardedAds(nullptr);
         pf::Log::SetSink(nullptr);
         pf::Log::SetFile({});
+        pf::Prefs().WaitForWrites(); // the store's last save lands before its folder goes
         fs::remove_all(folder);
     }
 

@@ -70,4 +70,24 @@ TEST(AudioClipTest, CopiesOfOneSoundAreTheSameClip) {
     EXPECT_TRUE((pf::AudioClip{"ClipDis", nullptr, 44100}.empty()));
 }
 
+// Played or not, a deferred clip costs nothing until its samples are wanted,
+// and then it is made once for all its copies.
+TEST(AudioClipTest, ADeferredClipIsMadeOnceWhenFirstWanted) {
+    int made = 0;
+    const pf::AudioClip clip = pf::AudioClip::Deferred("button", 48000, [&made] {
+        ++made;
+        return pf::AudioClip{"button", std::make_shared<std::vector<float>>(24000, 0.5f), 48000};
+    });
+    const pf::AudioClip copy = clip;
+    pf::Engine engine;
+    pf::AudioSource& source = engine.CreateNode("SE").Add<pf::AudioSource>();
+    source.PlayOneShot(copy); // queued for the device, not made
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(source.queued().front().clip, clip);
+    EXPECT_FLOAT_EQ(copy.length(), 0.5f);
+    EXPECT_FALSE(clip.empty());
+    EXPECT_EQ(clip.data(), copy.data());
+    EXPECT_EQ(made, 1);
+}
+
 } // namespace

@@ -46,6 +46,7 @@ protected:
         pf::Log::SetSink(nullptr);
         pf::Log::SetFile({});
         pf::Resources::SetRoot(kData);
+        pf::Prefs().WaitForWrites(); // the store's last save lands before its folder goes
         fs::remove_all(folder);
     }
 

@@ -27,6 +27,7 @@ protected:
 
 TEST_F(MeshTest, EveryChangeBumpsTheVersionAndVerticesMoveTheBounds) {
     EXPECT_EQ(mesh.version(), 3u);
+    EXPECT_EQ(mesh.geometryVersion(), 2u); // vertices and triangles, not the colours
     EXPECT_EQ(mesh.bounds().min, glm::vec3(0, 0, 0));
     EXPECT_EQ(mesh.bounds().max, glm::vec3(5, 2, 5));
 
@@ -34,6 +35,7 @@ TEST_F(MeshTest, EveryChangeBumpsTheVersionAndVerticesMoveTheBounds) {
     raised[0].y = -1.5f;
     mesh.SetVertices(raised);
     EXPECT_EQ(mesh.version(), 4u);
+    EXPECT_EQ(mesh.geometryVersion(), 3u);
     EXPECT_EQ(mesh.bounds().min, glm::vec3(0, -1.5f, 0));
     EXPECT_EQ(mesh.colors().size(), 4u); // same count: the colours stay
 
@@ -41,6 +43,7 @@ TEST_F(MeshTest, EveryChangeBumpsTheVersionAndVerticesMoveTheBounds) {
     colours[3] = {1, 0, 0, 1};
     mesh.SetColors(colours);
     EXPECT_EQ(mesh.version(), 5u);
+    EXPECT_EQ(mesh.geometryVersion(), 3u); // a colour edit leaves the ground as it is
     EXPECT_EQ(mesh.colors()[3], glm::vec4(1, 0, 0, 1));
     EXPECT_TRUE(errors.empty());
 }
@@ -54,6 +57,7 @@ TEST_F(MeshTest, ArraysThatDoNotFitTheMeshAreRefused) {
     mesh.SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}); // the triangles use vertex 3
     EXPECT_EQ(errors.size(), 5u);
     EXPECT_EQ(mesh.version(), version);
+    EXPECT_EQ(mesh.geometryVersion(), 2u);
     EXPECT_EQ(mesh.triangles().size(), 6u);
     EXPECT_EQ(mesh.vertices().size(), 4u);
     EXPECT_EQ(mesh.colors()[0], glm::vec4(0.0f));

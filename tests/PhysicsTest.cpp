@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -468,6 +469,116 @@ INSTANTIATE_TEST_SUITE_P(
         EndCase{"Destroyed", [](pf::Engine& e, Node& n) { e.Destroy(n); }, Log{}},
         EndCase{"DestroyedImmediately", [](pf::Engine& e, Node& n) { e.DestroyImmediate(n); }, Log{}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The world's colliders are placed once and looked at again only when their
+// node says so: every way a tile can change through itself or an ancestor
+// must still reach the unit standing on it.
+class PhysicsWorldSideTest : public PhysicsTest, public ::testing::WithParamInterface<EndCase> {};
+
+TEST_P(PhysicsWorldSideTest, AWorldColliderChangedThroughItsFolderEndsItsPairs) {
+    Node& folder = engine.CreateNode("Tiles");
+    Node& t = tile("Tile", {0, 0, 0});
+    t.SetParent(&folder);
+    unit("People", {2, 0, 0});
+    frames(2);
+    ASSERT_EQ(log->size(), 2u);
+    log->clear();
+    GetParam().end(engine, folder);
+    frames(3);
+    EXPECT_EQ(*log, GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PhysicsWorldSideTest,
+    ::testing::Values(
+        EndCase{"FolderDeactivated", [](pf::Engine&, Node& f) { f.SetActive(false); },
+                Log{"People:exit:Tile"}},
+        EndCase{"FolderDeactivatedAndBackAgain",
+                [](pf::Engine& e, Node& f) {
+                    f.SetActive(false);
+                    e.Frame(0.02f);
+                    f.SetActive(true);
+                },
+                Log{"People:exit:Tile", "Tile:enter:People", "People:enter:Tile"}},
+        EndCase{"FolderMoved",
+                [](pf::Engine&, Node& f) {
+                    f.SetPosition({20, 0, 0});
+                },
+                Log{"Tile:exit:People", "People:exit:Tile"}},
+        EndCase{"FolderScaledAway", [](pf::Engine&, Node& f) { f.SetLocalScale(glm::vec3(0.1f)); },
+                Log{"Tile:exit:People", "People:exit:Tile"}},
+        EndCase{"TileDisabledAndBackAgain",
+                [](pf::Engine& e, Node& f) {
+                    Collider& c = *f.child(0).Get<Collider>();
+                    c.enabled = false;
+                    e.Frame(0.02f);
+                    c.enabled = true;
+                },
+                Log{"Tile:exit:People", "People:exit:Tile", "Tile:enter:People", "People:enter:Tile"}},
+        EndCase{"TileMovedUnderAnInactiveNode",
+                [](pf::Engine& e, Node& f) {
+                    Node& away = e.CreateNode("Away");
+                    away.SetActive(false);
+                    f.child(0).SetParent(&away);
+                },
+                Log{"People:exit:Tile"}},
+        EndCase{"TileMovedIntoAFolderThatIsThenDeactivated",
+                [](pf::Engine& e, Node& f) {
+                    Node& other = e.CreateNode("Other");
+                    f.child(0).SetParent(&other);
+                    e.Frame(0.02f);
+                    other.SetActive(false);
+                },
+                Log{"People:exit:Tile"}},
+        EndCase{"FolderDestroyed", [](pf::Engine& e, Node& f) { e.Destroy(f); }, Log{}},
+        EndCase{"FolderDestroyedImmediately", [](pf::Engine& e, Node& f) { e.DestroyImmediate(f); }, Log{}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A disabled body's colliders belong to the world: against a tile they part,
+// against another body they stay in contact without a word.
+TEST_F(PhysicsTest, DisablingABodyHandsItsCollidersToTheWorld) {
+    tile("Tile", {0, 0, 0});
+    Rigidbody& a = unit("A", {0, 0, 0});
+    unit("B", {0.5f, 0, 0});
+    frames(2);
+    ASSERT_EQ(log->size(), 6u);
+    log->clear();
+    a.enabled = false;
+    frames(2);
+    EXPECT_EQ(*log, (Log{"Tile:exit:A", "A:exit:Tile"}));
+    EXPECT_EQ(physics.contactCount(), 2u); // the tile with B, B with A
+    log->clear();
+    a.enabled = true;
+    frames(2);
+    EXPECT_EQ(*log, (Log{"Tile:enter:A", "A:enter:Tile"}));
+    EXPECT_EQ(physics.contactCount(), 3u);
+}
+
+// Tiles end exactly on the broad phase's cell borders; a shape that reaches
+// over a border by the smallest step still meets the tile there, and one
+// that only touches it does not.
+TEST_F(PhysicsTest, AShapeReachingOverATileBorderByAHairMeetsThatTile) {
+    for (int x = 0; x < 4; ++x)
+        tile("Tile" + std::to_string(x), {5.0f * x, 0.0f, 0.0f});
+    auto probe = [&](const std::string& name, float lowX) {
+        Node& n = engine.CreateNode(name);
+        Rigidbody& b = n.Add<Rigidbody>();
+        b.isKinematic = true;
+        n.SetPosition({lowX + 0.5f, 0.0f, 0.0f});
+        box(n, {1, 1, 1}, true);
+        record(n);
+        return &n;
+    };
+    // Tile1 spans x from 2.5 to 7.5; its neighbour Tile2 begins at 7.5.
+    Node* touching = probe("Touching", 7.5f);
+    Node* over = probe("Over", 7.5f);
+    frames(1);
+    over->SetPosition({std::nextafter(7.5f, 0.0f) + 0.5f, 0.0f, 0.0f});
+    touching->SetPosition({7.5f + 0.5f, 0.0f, 0.0f});
+    log->clear();
+    frames(1);
+    EXPECT_EQ(*log, (Log{"Tile1:enter:Over", "Over:enter:Tile1"}));
+}
 
 TEST_F(PhysicsTest, AThousandTileTriggersReportEveryTileOnTheWay) {
     for (int x = 0; x < 32; ++x)

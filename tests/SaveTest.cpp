@@ -106,6 +106,7 @@ protected:
     void TearDown() override {
         pf::Log::SetSink(nullptr);
         pf::Log::SetFile({});
+        pf::Prefs().WaitForWrites(); // the store's last save lands before its folder goes
         fs::remove_all(folder);
     }
 

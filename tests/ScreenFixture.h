@@ -45,6 +45,7 @@ protected:
     }
     void TearDown() override {
         pf::Prefs().DeleteAll();
+        pf::Prefs().WaitForWrites(); // the store's last save lands before its folder goes
         std::filesystem::remove_all(folder);
     }
 

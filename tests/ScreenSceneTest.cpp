@@ -57,6 +57,7 @@ protected:
     void TearDown() override {
         pf::Screen::SetSize(1280, 720);
         pf::Prefs().DeleteAll();
+        pf::Prefs().WaitForWrites(); // the store's last save lands before its folder goes
         fs::remove_all(folder);
     }
 

@@ -264,6 +264,40 @@ TEST_F(SettingsStoreTest, FailedFlushKeepsTheOldFileAndRetriesLater) {
     EXPECT_EQ(files(), std::vector<std::string>{"settings.txt"});
 }
 
+// The background writer writes what Flush would, in the order asked; a
+// write that fails is told by the next call and written again; a store that
+// goes waits for its last write.
+TEST_F(SettingsStoreTest, BackgroundFlushesLandInOrderAndAFailedOneIsToldAndWrittenAgain) {
+    {
+        pf::SettingsStore store = open();
+        for (int k = 1; k <= 20; ++k) {
+            store.SetInt("k", k);
+            ASSERT_TRUE(store.FlushInBackground());
+        }
+        ASSERT_TRUE(store.WaitForWrites());
+        EXPECT_EQ(open().GetInt("k"), 20);
+        EXPECT_EQ(files(), std::vector<std::string>{"settings.txt"});
+
+        store.SetInt("k", 21);
+        {
+            const FileSizeLimit full(8);
+            EXPECT_TRUE(store.FlushInBackground()); // handed over; the disk answers later
+            EXPECT_FALSE(store.WaitForWrites());
+        }
+        EXPECT_EQ(errors.size(), 1u);
+        EXPECT_EQ(open().GetInt("k"), 20); // the old file stands whole
+        EXPECT_TRUE(store.FlushInBackground());
+        EXPECT_TRUE(store.WaitForWrites());
+        EXPECT_EQ(open().GetInt("k"), 21);
+
+        store.SetInt("quit", 7);
+        EXPECT_TRUE(store.FlushInBackground());
+    }
+    EXPECT_EQ(open().GetInt("quit"), 7);
+    EXPECT_EQ(files(), std::vector<std::string>{"settings.txt"});
+    EXPECT_EQ(errors.size(), 1u);
+}
+
 // The browser copies the folder to its storage here: after each write that
 // reached the file, never after one that failed or wrote nothing.
 TEST_F(SettingsStoreTest, TheAfterFlushHookRunsOnlyOnceAFlushHasWrittenTheFile) {
@@ -285,6 +319,11 @@ TEST_F(SettingsStoreTest, TheAfterFlushHookRunsOnlyOnceAFlushHasWrittenTheFile) 
     EXPECT_EQ(seen.size(), 1u);
     EXPECT_TRUE(store.Flush());
     EXPECT_EQ(seen.size(), 2u);
+    // With the hook a background flush writes at once, on this thread, and runs it.
+    store.SetInt("k", 3);
+    EXPECT_TRUE(store.FlushInBackground());
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_NE(seen[2].find("i\tk\t3\n"), std::string::npos);
 }
 
 TEST_F(SettingsStoreTest, WellFormedFileOpensWithoutErrors) {

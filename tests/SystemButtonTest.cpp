@@ -76,6 +76,7 @@ protected:
     void TearDown() override {
         pf::Time::SetTimeScale(1.0f);
         pf::Prefs().DeleteAll();
+        pf::Prefs().WaitForWrites(); // the store's last save lands before its folder goes
         fs::remove_all(folder);
         SmallWorld::TearDown();
     }
@@ -716,6 +717,7 @@ protected:
     void TearDown() override {
         pf::Time::SetTimeScale(1.0f);
         pf::Prefs().DeleteAll();
+        pf::Prefs().WaitForWrites(); // the store's last save lands before its folder goes
         fs::remove_all(folder);
         pf::Resources::SetRoot(oldRoot);
     }

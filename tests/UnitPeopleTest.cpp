@@ -594,6 +594,7 @@ protected:
         manager->Save = save;
     }
     void TearDown() override {
+        pf::Prefs().WaitForWrites(); // the store's last save lands before its folder goes
         std::filesystem::remove_all(folder);
         UnitPeopleTest::TearDown();
     }

@@ -328,6 +328,7 @@ int main(int argc, char** argv) {
     if (options.seed) pf::Random::Seed(*options.seed);
 
     pf::Engine engine;
+    engine.SetHeadless(true);
     pf::PhysicsWorld physics(engine);
     RegisterSampleScene(engine);
     if (!engine.LoadSceneNow(kSampleScene)) return 1;

@@ -11,12 +11,12 @@
 #include "platform/core/Animator.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Enum.h"
+#include "platform/core/Node.h"
+#include "platform/core/Tween.h"
+#include "platform/services/SettingsStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Label.h"
-#include "platform/core/Node.h"
-#include "platform/services/SettingsStore.h"
-#include "platform/core/Tween.h"
 #include "platform/ui/UiGroup.h"
 #include "tiles/Tile.h"
 #include "units/ColliderCheck.h"
@@ -243,7 +243,7 @@ void SystemButton::TapThis() {
             text.NumCost->node().parent()->SetActive(false);
         }
         // A save that did not reach the disk must not be announced as done.
-        if (manager.Save->SaveAll()) {
+        if (manager.Save->SaveAll() && pf::Prefs().WaitForWrites()) {
             text.SetCelebrate("手動セーブ");
             audio.PlaySE(audio.ClipContinent, 0.0f);
         } else {

@@ -55,7 +55,9 @@ bool Save::SaveAll() {
     // own: the last one stored stands (or, with none, the load uses the first).
     if (const Tile* tile = manager.Player->SlotTileEnter.get())
         store.SetInt("NoContinent", tile->NoContinent);
-    return store.Flush();
+    // The file and its syncs go to the store's writer: a village's save in
+    // play costs the frame only the encoding. The manual save waits for it.
+    return store.FlushInBackground();
 }
 
 void Save::SaveTile() {

@@ -11,8 +11,10 @@ class Save : public pf::Component {
 public:
     pf::Ref<::Manager> Manager;
 
-    // Writes everything and flushes the store. False when the store could not
-    // be written to disk (its own error line says why); the values stay pending.
+    // Writes everything and hands the store to its background writer. False
+    // when the store refuses at once (its own error line says why); a write
+    // that fails later is told by the store's next call and written again
+    // then. Waiting for the disk is pf::Prefs().WaitForWrites().
     bool SaveAll();
     void SaveTile();
     void SavePeople();

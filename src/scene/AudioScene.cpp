@@ -3,34 +3,65 @@
 #include "core/Manager.h"
 #include "interaction/SystemAudio.h"
 #include "platform/audio/AudioSource.h"
-#include "platform/core/Engine.h"
 #include "platform/audio/Synth.h"
+#include "platform/core/Engine.h"
+
+#include <system_error>
+#include <thread>
 
 namespace {
 
-// The clips are made once per run: a scene reload (a new game) must not wait for the synthesiser again.
+// The clips are made once per run and only when first played (a headless run
+// plays none), so neither start-up nor a scene reload (a new game) waits for
+// the synthesiser. On screen a worker makes them all in the background
+// before they are likely wanted.
 const SystemAudio& clips() {
     static const SystemAudio made = [] {
+        auto clip = [](const char* name, pf::AudioClip (*make)()) {
+            return pf::AudioClip::Deferred(name, pf::Synth::kSampleRate, make);
+        };
         SystemAudio a;
-        a.ClipCelebrate = pf::Synth::Celebrate();
-        a.ClipFireworks = pf::Synth::Fireworks();
-        a.ClipButton = pf::Synth::Button();
-        a.ClipGaugeVillage = pf::Synth::GaugeVillage();
-        a.ClipCollectPeople = pf::Synth::CollectPeople();
-        a.ClipDis = pf::Synth::Dis();
-        a.ClipLock = pf::Synth::Lock();
-        a.ClipStep = pf::Synth::Step();
-        a.ClipLookDirection = pf::Synth::LookDirection();
-        a.ClipBuild = pf::Synth::Build();
-        a.ClipDrift = pf::Synth::Drift();
-        a.ClipContinent = pf::Synth::Continent();
-        a.Clip交換 = pf::Synth::Exchange();
-        a.ClipVoice = pf::Synth::Voice();
-        a.ClipVillageUp = pf::Synth::VillageUp();
-        a.ClipVillageDamage = pf::Synth::VillageDamage();
+        a.ClipCelebrate = clip("celebrate", pf::Synth::Celebrate);
+        a.ClipFireworks = clip("fireworks", pf::Synth::Fireworks);
+        a.ClipButton = clip("button", pf::Synth::Button);
+        a.ClipGaugeVillage = clip("gauge-village", pf::Synth::GaugeVillage);
+        a.ClipCollectPeople = clip("collect-people", pf::Synth::CollectPeople);
+        a.ClipDis = clip("dis", pf::Synth::Dis);
+        a.ClipLock = clip("lock", pf::Synth::Lock);
+        a.ClipStep = clip("step", pf::Synth::Step);
+        a.ClipLookDirection = clip("look-direction", pf::Synth::LookDirection);
+        a.ClipBuild = clip("build", pf::Synth::Build);
+        a.ClipDrift = clip("drift", pf::Synth::Drift);
+        a.ClipContinent = clip("continent", pf::Synth::Continent);
+        a.Clip交換 = clip("exchange", pf::Synth::Exchange);
+        a.ClipVoice = clip("voice", pf::Synth::Voice);
+        a.ClipVillageUp = clip("village-up", pf::Synth::VillageUp);
+        a.ClipVillageDamage = clip("village-damage", pf::Synth::VillageDamage);
         return a;
     }();
     return made;
+}
+
+// Made after the clips, so it is joined before they go at the end of the
+// program. Where there are no threads the clips are made when first played.
+void makeClipsInTheBackground() {
+    static const bool started = [] {
+        try {
+            static std::jthread worker([] {
+                const SystemAudio& a = clips();
+                for (const pf::AudioClip* c :
+                     {&a.ClipCelebrate, &a.ClipFireworks, &a.ClipButton, &a.ClipGaugeVillage,
+                      &a.ClipCollectPeople, &a.ClipDis, &a.ClipLock, &a.ClipStep, &a.ClipLookDirection,
+                      &a.ClipBuild, &a.ClipDrift, &a.ClipContinent, &a.Clip交換, &a.ClipVoice,
+                      &a.ClipVillageUp, &a.ClipVillageDamage})
+                    c->data();
+            });
+            return true;
+        } catch (const std::system_error&) {
+            return false;
+        }
+    }();
+    (void)started;
 }
 
 pf::AudioSource& source(pf::Engine& engine, const char* name, pf::Node& parent, float volume) {
@@ -46,6 +77,7 @@ SystemAudio& BuildAudio(pf::Engine& engine, Manager& manager) {
     SystemAudio& audio = node.Add<SystemAudio>();
     // The component copy carries only the clips; sources and the hub are set below.
     audio = clips();
+    if (engine.backend()) makeClipsInTheBackground();
     // The music itself is looped by the backend's mixer; this source only names where it plays.
     audio.AudioSourceBGM = &source(engine, "AudioSourceBGM", node, 0.5f);
     audio.ThisAudioSource = &source(engine, "AudioSE", node, 0.9f);

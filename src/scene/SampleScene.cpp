@@ -5,9 +5,10 @@
 #include "core/Manager.h"
 #include "interaction/Effect.h"
 #include "persistence/Save.h"
-#include "platform/ui/Canvas.h"
 #include "platform/core/Engine.h"
 #include "platform/services/RewardedAds.h"
+#include "platform/services/SettingsStore.h"
+#include "platform/ui/Canvas.h"
 #include "scene/AudioScene.h"
 #include "scene/CameraScene.h"
 #include "scene/EffectScene.h"
@@ -57,7 +58,8 @@ void RegisterSampleScene(pf::Engine& engine) {
 bool SaveWorldNow(const pf::Engine& engine) {
     Manager* manager = FindManager(engine);
     if (!manager || !manager->boolStartGame || !manager->Save) return false;
-    return manager->Save->SaveAll();
+    // The player may be gone for good: the world is on disk before this returns.
+    return manager->Save->SaveAll() && pf::Prefs().WaitForWrites();
 }
 
 Manager* FindManager(const pf::Engine& engine) {

@@ -16,4 +16,5 @@ Manager* FindManager(const pf::Engine& engine);
 // window closes or the game is sent to the background or hidden, since a
 // phone may end it there without a word. False, with nothing written, while
 // start-up has not built a world; false too when the store cannot be written.
+// It returns once the world is on disk.
 bool SaveWorldNow(const pf::Engine& engine);

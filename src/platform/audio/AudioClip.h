@@ -2,25 +2,57 @@
 // A sound: mono samples at a sample rate, named after its asset. Copies share
 // the samples, so a clip is cheap to hand around; two clips are the same when
 // they are copies of one loaded sound. Headless runs may use clips with a
-// name and no samples.
+// name and no samples. A deferred clip makes its samples the first time they
+// are asked for (from any thread, once), so a run that never plays it never
+// pays for it.
 
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace pf {
 
 struct AudioClip {
+    struct Deferral {
+        std::once_flag once;
+        std::function<AudioClip()> make;
+        std::shared_ptr<const std::vector<float>> samples;
+    };
+
     std::string name;
     std::shared_ptr<const std::vector<float>> samples;
     int sampleRate = 44100;
+    std::shared_ptr<Deferral> deferred_ = nullptr; // set by Deferred only
 
-    bool empty() const { return !samples || samples->empty(); }
+    static AudioClip Deferred(std::string name, int sampleRate, std::function<AudioClip()> make) {
+        AudioClip c;
+        c.name = std::move(name);
+        c.sampleRate = sampleRate;
+        c.deferred_ = std::make_shared<Deferral>();
+        c.deferred_->make = std::move(make);
+        return c;
+    }
+
+    // The samples, made now if the clip was deferred and they are not made yet.
+    const std::shared_ptr<const std::vector<float>>& data() const {
+        if (!deferred_) return samples;
+        Deferral& d = *deferred_;
+        std::call_once(d.once, [&d] { d.samples = d.make().samples; });
+        return d.samples;
+    }
+    bool deferred() const { return deferred_ != nullptr; }
+
+    bool empty() const {
+        const auto& s = data();
+        return !s || s->empty();
+    }
     float length() const {
-        return empty() || sampleRate <= 0 ? 0.0f : static_cast<float>(samples->size()) / sampleRate;
+        return empty() || sampleRate <= 0 ? 0.0f : static_cast<float>(data()->size()) / sampleRate;
     }
     friend bool operator==(const AudioClip& a, const AudioClip& b) {
-        return a.name == b.name && a.samples == b.samples;
+        return a.name == b.name && a.samples == b.samples && a.deferred_ == b.deferred_;
     }
 };
 

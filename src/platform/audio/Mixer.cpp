@@ -13,7 +13,7 @@ Mixer::Mixer(int sampleRate, int channels)
 void Mixer::Play(const AudioClip& clip, float volume) {
     if (clip.empty() || clip.sampleRate <= 0 || volume <= 0.0f) return;
     if (voices_.size() >= kMaxVoices) voices_.erase(voices_.begin());
-    voices_.push_back({clip.samples, 0.0, static_cast<double>(clip.sampleRate) / sampleRate_, volume});
+    voices_.push_back({clip.data(), 0.0, static_cast<double>(clip.sampleRate) / sampleRate_, volume});
 }
 
 void Mixer::SetMusic(const AudioClip& clip, float volume) {
@@ -21,7 +21,7 @@ void Mixer::SetMusic(const AudioClip& clip, float volume) {
         music_ = {};
         return;
     }
-    music_ = {clip.samples, 0.0, static_cast<double>(clip.sampleRate) / sampleRate_, volume};
+    music_ = {clip.data(), 0.0, static_cast<double>(clip.sampleRate) / sampleRate_, volume};
 }
 
 // Linear interpolation; a looping track reads its first sample after its last.

@@ -186,6 +186,7 @@ Node& Engine::Instantiate(const Node& original, Node* parent) {
 void Engine::Destroy(Node& node) {
     if (node.pendingDestroy_) return;
     node.pendingDestroy_ = true;
+    if (node.watchBelow_) node.noteSubtree();
     destroyQueue_.push_back(node.id_);
 }
 
@@ -197,6 +198,7 @@ void Engine::Destroy(Node& node, float delaySeconds, bool ignoreTimeScale) {
 }
 
 void Engine::DestroyImmediate(Node& node) {
+    if (node.watchBelow_) node.noteSubtree();
     NodePtr owned = detach(node);
     freeTree(*owned);
 }
@@ -349,8 +351,11 @@ void Engine::Frame(float unscaledDelta) {
     runHook(updates_, &ComponentType::update);
     tweens_->Update(t.deltaTime, t.unscaledDeltaTime);
     runHook(lateUpdates_, &ComponentType::lateUpdate);
-    runHook(animatorIKs_, &ComponentType::animatorIK);
-    runHook(applyIKs_, &ComponentType::applyIK);
+    // Poses are only ever seen: a headless run leaves its figures' limbs alone.
+    if (!headless_) {
+        runHook(animatorIKs_, &ComponentType::animatorIK);
+        runHook(applyIKs_, &ComponentType::applyIK);
+    }
     if (backend_) backend_->Render(*this);
 
     t.time += t.deltaTime;

@@ -11,7 +11,7 @@
 //   5. tweens and delayed calls (scaled or unscaled time)
 //   6. LateUpdate
 //   7. the animation pass (OnAnimatorIK), then the animation controllers bend
-//      their limbs toward the goals just set (ApplyIK)
+//      their limbs toward the goals just set (ApplyIK); none in a headless run
 //   8. render (the backend reads the scene; it never changes it)
 //   9. end of frame: nodes destroyed this frame are freed, a requested scene load happens
 // Components are called in the order they were added; one added during a
@@ -85,6 +85,11 @@ public:
     TweenService& tweens() { return *tweens_; }
     void SetBackend(Backend* backend) { backend_ = backend; }
     Backend* backend() const { return backend_; }
+    // Nothing this engine runs is ever shown or heard (the headless runner):
+    // work only a screen would show is skipped (the animation pass, particles),
+    // and game state stays what it would be on screen.
+    void SetHeadless(bool headless) { headless_ = headless; }
+    bool headless() const { return headless_; }
 
     // Called by physics after each step to deliver a trigger or collision to the components on a node.
     enum class Contact { TriggerEnter, TriggerExit, CollisionEnter };
@@ -100,6 +105,11 @@ public:
     // Called between integration and contact delivery of each physics step.
     using StepHook = std::function<void(float)>;
     void SetPhysicsStep(StepHook hook) { physicsStep_ = std::move(hook); }
+    // Told when a watched node moves, turns active or inactive, or is
+    // destroyed (itself or through an ancestor); the physics world watches the
+    // nodes of its resting colliders so it need not look at them every step.
+    using WatchHook = std::function<void(Node&)>;
+    void SetWatchHook(WatchHook hook) { watchHook_ = std::move(hook); }
 
 private:
     friend class Node;
@@ -118,6 +128,9 @@ private:
     void attach(NodePtr node, Node* parent);
     NodePtr detach(Node& node);
     void freeTree(Node& node);
+    void noteWatched(Node& node) {
+        if (watchHook_) watchHook_(node);
+    }
     void runStarts();
     void runHook(std::vector<Entry>& list, Hook ComponentType::*hook);
     void endOfFrame();
@@ -133,8 +146,10 @@ private:
     std::unique_ptr<TweenService> tweens_;
     Backend* backend_ = nullptr;
     StepHook physicsStep_;
+    WatchHook watchHook_;
     TimeState time_;
     double accumulator_ = 0.0;
+    bool headless_ = false;
 };
 
 // Time of the current engine, for game code.

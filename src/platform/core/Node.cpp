@@ -68,6 +68,9 @@ void Node::SetParent(Node* parent, bool worldPositionStays) {
     Engine& e = engine();
     NodePtr self = e.detach(*this);
     e.attach(std::move(self), parent);
+    if (watchBelow_)
+        for (Node* n = parent_; n && !n->watchBelow_; n = n->parent_)
+            n->watchBelow_ = true;
     if (worldPositionStays) {
         SetPosition(p);
         SetRotation(r);
@@ -99,11 +102,33 @@ bool Node::IsChildOf(const Node& ancestor) const {
 }
 
 // A clean node has clean ancestors, so a node already dirty has a dirty subtree.
+// A watched node is clean once the physics has placed it, so its first move
+// after that reaches it here.
 void Node::markDirty() {
     if (dirty_) return;
     dirty_ = true;
+    if (watched_) engine().noteWatched(*this);
     for (auto& c : children_)
         c->markDirty();
+}
+
+void Node::SetActive(bool active) {
+    if (active_ == active) return;
+    active_ = active;
+    if (watchBelow_) noteSubtree();
+}
+
+void Node::watch() {
+    watched_ = true;
+    for (Node* n = this; n && !n->watchBelow_; n = n->parent_)
+        n->watchBelow_ = true;
+}
+
+// Only the branches that lead to watched nodes are walked.
+void Node::noteSubtree() {
+    if (watched_) engine().noteWatched(*this);
+    for (auto& c : children_)
+        if (c->watchBelow_) c->noteSubtree();
 }
 
 void Node::SetLocalPosition(const glm::vec3& p) {

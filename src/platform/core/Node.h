@@ -50,10 +50,10 @@ public:
 
     bool activeSelf() const { return active_; }
     bool activeInHierarchy() const;
-    void SetActive(bool active) { active_ = active; }
+    void SetActive(bool active);
 
     int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer) { layer_ = static_cast<int16_t>(layer); }
 
     Node* parent() const { return parent_; }
     // Keeps the world position, rotation and scale unless told otherwise.
@@ -97,10 +97,15 @@ public:
 
 private:
     friend class Engine;
+    friend class PhysicsWorld;
     friend struct NodeDelete;
     explicit Node(std::string name);
     BlockPool& pool() const;
     void markDirty();
+    // Watched nodes (those of the physics world's resting colliders) report
+    // moves, activity changes and their end through the engine's watch hook.
+    void watch();
+    void noteSubtree();
     void* findComponent(TypeKey key) const;
 
     // Three cache lines, in blocks that start a line (see BlockPool.h). The
@@ -112,10 +117,12 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::vec3 localScale_{1.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-    int layer_ = Layer::Default;
+    int16_t layer_ = Layer::Default;
     mutable bool dirty_ = true;
     bool active_ = true;
     bool pendingDestroy_ = false;
+    bool watched_ = false;
+    bool watchBelow_ = false; // this node or one below it is watched
 
     // Read only while clean, and a node starts dirty: left unset, so making a
     // node never touches this line.

@@ -14,7 +14,8 @@ namespace pf {
 // XZ bounds, sized so that a cell holds a handful of triangles; a query tests
 // only the triangles of its one cell, so it costs the same on any world size.
 // Heights are read from the mesh at query time; the grid depends only on the
-// triangles' XZ extent and is rebuilt when the mesh's version moves on.
+// triangles' XZ extent and is rebuilt when the mesh's geometry version moves
+// on (a colour edit leaves it).
 struct Collider::GroundGrid {
     static constexpr int kMaxCells = 2048; // per axis
 
@@ -39,7 +40,7 @@ struct Collider::GroundGrid {
 std::shared_ptr<const Collider::GroundGrid> Collider::GroundGrid::Build(const Mesh& mesh) {
     auto g = std::make_shared<GroundGrid>();
     g->mesh = &mesh;
-    g->version = mesh.version();
+    g->version = mesh.geometryVersion();
     const auto& v = mesh.vertices();
     const auto& t = mesh.triangles();
     const size_t count = t.size() / 3;
@@ -55,7 +56,7 @@ std::shared_ptr<const Collider::GroundGrid> Collider::GroundGrid::Build(const Me
     }
     const float w = std::max(g->maxX - g->minX, 1e-3f);
     const float d = std::max(g->maxZ - g->minZ, 1e-3f);
-    g->cell = std::max(2.0f * std::sqrt(w * d / static_cast<float>(count)), std::max(w, d) / (kMaxCells - 1));
+    g->cell = std::max(std::sqrt(w * d / static_cast<float>(count)), std::max(w, d) / (kMaxCells - 1));
     g->nx = static_cast<int>(w / g->cell) + 1;
     g->nz = static_cast<int>(d / g->cell) + 1;
 
@@ -104,9 +105,10 @@ std::optional<float> Collider::GroundGrid::Height(const Mesh& mesh, float x, flo
     return best;
 }
 
+// Handing the same mesh again keeps its ground grid while the geometry stands.
 void Collider::SetMesh(std::shared_ptr<const Mesh> mesh) {
+    if (mesh != mesh_) grid_.reset();
     mesh_ = std::move(mesh);
-    grid_.reset();
 }
 
 Rigidbody* Collider::attachedRigidbody() const {
@@ -119,13 +121,18 @@ void Collider::Start() {
 
 std::optional<float> Collider::groundHeight(float x, float z) {
     if (!mesh_) return std::nullopt;
-    if (!grid_ || grid_->mesh != mesh_.get() || grid_->version != mesh_->version())
+    if (!grid_ || grid_->mesh != mesh_.get() || grid_->version != mesh_->geometryVersion())
         grid_ = GroundGrid::Build(*mesh_);
-    const Node& n = node();
-    const glm::vec3 local = n.InverseTransformPoint(glm::vec3(x, 0.0f, z));
+    // Every body asks every step; the inverse is taken again only when the node moved.
+    const glm::mat4& toWorld = node().localToWorld();
+    if (toWorld != toWorld_) {
+        toWorld_ = toWorld;
+        toLocal_ = glm::inverse(toWorld);
+    }
+    const glm::vec3 local(toLocal_ * glm::vec4(x, 0.0f, z, 1.0f));
     const std::optional<float> h = grid_->Height(*mesh_, local.x, local.z);
     if (!h) return std::nullopt;
-    return n.TransformPoint(glm::vec3(local.x, *h, local.z)).y;
+    return glm::vec3(toWorld * glm::vec4(local.x, *h, local.z, 1.0f)).y;
 }
 
 } // namespace pf

@@ -29,6 +29,10 @@ public:
     glm::vec3 size{1.0f};
     float radius = 0.5f;
 
+    // The shape's fields are read when the collider joins the world and, for a
+    // collider on no body, again only when its node moves, turns active or
+    // inactive or ends: set them before its Start. `enabled` is read every step.
+
     // The mesh of a Mesh shape, in the node's local space. The collider reads
     // the mesh as it stands at each step; hand it again after changing it anyway.
     void SetMesh(std::shared_ptr<const Mesh> mesh);
@@ -48,8 +52,18 @@ private:
     friend class PhysicsWorld;
     struct GroundGrid;
 
+    // Its place in the physics world; a copy (a clone) has not joined yet.
+    struct Slot {
+        uint32_t world = 0, index = 0;
+        Slot() = default;
+        Slot(const Slot&) {}
+        Slot& operator=(const Slot&) { return *this; }
+    };
+
     std::shared_ptr<const Mesh> mesh_;
-    std::shared_ptr<const GroundGrid> grid_; // rebuilt when the mesh's version moves on
+    std::shared_ptr<const GroundGrid> grid_; // rebuilt when the mesh's geometry moves on
+    Slot slot_;
+    glm::mat4 toWorld_{0.0f}, toLocal_{0.0f}; // the node's matrix when last asked, and its inverse
 };
 
 } // namespace pf

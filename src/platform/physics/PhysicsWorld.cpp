@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <optional>
 
 namespace pf {
 namespace {
 
 PhysicsWorld* g_world = nullptr;
+uint32_t g_worlds = 0; // worlds made so far: a collider's slot names the world it joined
 
 // The broad-phase cell is a tile's width: a tile trigger spans a few cells and
 // a unit's shapes one or two. Colliders wider than kBigCells cells (the catcher
@@ -23,6 +23,10 @@ constexpr float kBigCells = 8.0f;
 
 uint64_t pack(ObjectId id) {
     return (static_cast<uint64_t>(id.index) << 32) | id.generation;
+}
+
+uint64_t orderKey(uint32_t a, uint32_t b) {
+    return a < b ? (static_cast<uint64_t>(a) << 32) | b : (static_cast<uint64_t>(b) << 32) | a;
 }
 
 // Active in the hierarchy and not on its way out.
@@ -39,21 +43,32 @@ bool doomed(const Node& node) {
     return false;
 }
 
-} // namespace
-
-size_t PhysicsWorld::PairKeyHash::operator()(const PairKey& k) const {
-    uint64_t h = k.a * 0x9E3779B97F4A7C15ull;
-    h ^= k.b + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
-    return static_cast<size_t>(h ^ static_cast<uint64_t>(k.trigger));
+bool overlaps(const glm::vec3& lo1, const glm::vec3& hi1, const glm::vec3& lo2, const glm::vec3& hi2) {
+    return lo1.x < hi2.x && lo2.x < hi1.x && lo1.y < hi2.y && lo2.y < hi1.y && lo1.z < hi2.z && lo2.z < hi1.z;
 }
 
-PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
+float distanceSquared(const glm::vec3& a, const glm::vec3& b) {
+    const glm::vec3 d = a - b;
+    return glm::dot(d, d);
+}
+
+void eraseFrom(std::vector<uint32_t>& list, uint32_t slot) {
+    auto it = std::find(list.begin(), list.end(), slot);
+    if (it == list.end()) return;
+    *it = list.back();
+    list.pop_back();
+}
+
+} // namespace
+
+PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), id_(++g_worlds) {
     if (g_world) {
         std::fprintf(stderr, "firstfolk: error: a second physics world was created\n");
         std::abort();
     }
     g_world = this;
     engine_.SetPhysicsStep([this](float dt) { Step(dt); });
+    engine_.SetWatchHook([this](Node& node) { watched(node); });
     // Parts made before the world have started already (or will start while inactive); take them now.
     for (const auto& root : engine_.roots()) {
         for (Collider* c : root->GetAllInChildren<Collider>(true))
@@ -65,6 +80,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine) {
 
 PhysicsWorld::~PhysicsWorld() {
     engine_.SetPhysicsStep(nullptr);
+    engine_.SetWatchHook(nullptr);
     g_world = nullptr;
 }
 
@@ -73,58 +89,137 @@ PhysicsWorld* PhysicsWorld::Of(const Engine& engine) {
 }
 
 void PhysicsWorld::Add(Collider& collider) {
-    if (joined_.insert(pack(collider.objectId())).second)
-        colliders_.push_back({Ref<Collider>(collider), nextOrder_++});
+    if (collider.slot_.world == id_) return;
+    uint32_t slot;
+    if (!free_.empty()) {
+        slot = free_.back();
+        free_.pop_back();
+    } else {
+        slot = static_cast<uint32_t>(members_.size());
+        members_.emplace_back();
+        probes_.emplace_back();
+        marks_.emplace_back();
+    }
+    collider.slot_.index = slot;
+    collider.slot_.world = id_;
+    Member& m = members_[slot];
+    const uint32_t serial = m.serial + 1;
+    m = Member{};
+    m.serial = serial;
+    m.collider = Ref<Collider>(collider);
+    m.ptr = &collider;
+    m.order = nextOrder_++;
+    if (collider.shape == Collider::Shape::Mesh) {
+        m.state = State::Ground;
+        grounds_.push_back(slot);
+        return;
+    }
+    collider.node().watch();
+    queue(slot);
 }
 
+// A body changes what its colliders are, so they are looked at again.
 void PhysicsWorld::Add(Rigidbody& body) {
-    if (joined_.insert(pack(body.objectId())).second) bodies_.emplace_back(body);
+    if (!joinedBodies_.insert(pack(body.objectId())).second) return;
+    bodies_.push_back({Ref<Rigidbody>(body), body.enabled});
+    queueSubtree(body.node());
+}
+
+void PhysicsWorld::queue(uint32_t slot) {
+    Member& m = members_[slot];
+    if (m.queued) return;
+    m.queued = true;
+    queue_.push_back(slot);
+}
+
+void PhysicsWorld::queueSubtree(Node& node) {
+    for (Collider* c : node.GetAllInChildren<Collider>(true))
+        if (c->slot_.world == id_) queue(c->slot_.index);
+}
+
+// From the engine: a watched node moved, changed activity or is ending.
+void PhysicsWorld::watched(Node& node) {
+    for (ComponentBox* box : node.components_)
+        if (box->type->key == typeKey<Collider>()) {
+            const Collider& c = *static_cast<Collider*>(box->object());
+            if (c.slot_.world == id_) queue(c.slot_.index);
+        }
 }
 
 void PhysicsWorld::Step(float dt) {
-    ++step_;
-    removeDead();
     moveBodies(dt);
-    placeColliders();
-    buildGrids();
-    findPairs();
-    collectExits();
+    processQueue();
+    placeMoving();
+    if (refitDue_) refit();
+    findContacts();
+    settleOrphans();
     dispatch();
 }
 
-int PhysicsWorld::cellX(float x) const {
-    return std::clamp(static_cast<int>(std::floor((x - gridX_) / cell_)), 0, nx_ - 1);
+// A shape's cells run from the one holding its low edge to the one holding
+// points just below its high edge: overlap is strict, so a shape ending on a
+// cell's border (a tile, whose width is the cell's) stays out of the next
+// cell. Both ends compare the raw bound with the same border values, so two
+// shapes that overlap by any amount still share a cell.
+int PhysicsWorld::cellOf(float v, float origin, int count, bool high) const {
+    const float q = (v - origin) / cell_;
+    const float whole = std::floor(q);
+    // Well inside a cell the borders cannot disagree with the division.
+    if (q - whole > 0.01f && q - whole < 0.99f && whole >= 0.0f && whole < static_cast<float>(count))
+        return static_cast<int>(whole);
+    int k = std::clamp(static_cast<int>(std::clamp(whole, -1.0f, static_cast<float>(count))), 0, count - 1);
+    auto border = [&](int i) { return origin + static_cast<float>(i) * cell_; };
+    if (high) {
+        while (k > 0 && border(k) >= v)
+            --k;
+        while (k + 1 < count && border(k + 1) < v)
+            ++k;
+    } else {
+        while (k > 0 && border(k) > v)
+            --k;
+        while (k + 1 < count && border(k + 1) <= v)
+            ++k;
+    }
+    return k;
 }
 
-int PhysicsWorld::cellZ(float z) const {
-    return std::clamp(static_cast<int>(std::floor((z - gridZ_) / cell_)), 0, nz_ - 1);
-}
-
-void PhysicsWorld::removeDead() {
-    std::erase_if(colliders_, [&](const Member& m) {
-        if (m.collider) return false;
-        joined_.erase(pack(m.collider.id()));
-        return true;
-    });
-    std::erase_if(bodies_, [&](const Ref<Rigidbody>& b) {
-        if (b) return false;
-        joined_.erase(pack(b.id()));
-        return true;
-    });
+void PhysicsWorld::cellsOf(const Shape& s, int& x0, int& x1, int& z0, int& z1) const {
+    x0 = cellOf(s.lo.x, gridX_, nx_, false);
+    x1 = cellOf(s.hi.x, gridX_, nx_, true);
+    z0 = cellOf(s.lo.z, gridZ_, nz_, false);
+    z1 = cellOf(s.hi.z, gridZ_, nz_, true);
+    x1 = std::max(x1, x0); // a flat shape still has its cell
+    z1 = std::max(z1, z0);
 }
 
 void PhysicsWorld::moveBodies(float dt) {
-    grounds_.clear();
-    for (const Member& m : colliders_) {
-        Collider* c = m.collider.get();
-        if (c && c->shape == Collider::Shape::Mesh && c->mesh() && c->enabled && present(c->node()))
-            grounds_.push_back(c);
+    std::vector<Collider*>& grounds = groundsNow_;
+    grounds.clear();
+    for (size_t i = 0; i < grounds_.size();) {
+        const uint32_t slot = grounds_[i];
+        Collider* c = members_[slot].collider.get();
+        if (!c) {
+            grounds_[i] = grounds_.back();
+            grounds_.pop_back();
+            release(slot);
+            continue;
+        }
+        if (c->mesh() && c->enabled && present(c->node())) grounds.push_back(c);
+        ++i;
     }
 
-    for (const Ref<Rigidbody>& ref : bodies_) {
-        Rigidbody* b = ref.get();
-        if (!b || !b->enabled || !present(b->node()))
-            continue; // a pending target waits for the body to return
+    std::erase_if(bodies_, [&](const BodyEntry& e) {
+        if (e.body) return false;
+        joinedBodies_.erase(pack(e.body.id()));
+        return true;
+    });
+    for (BodyEntry& e : bodies_) {
+        Rigidbody* b = e.body.get();
+        if (b->enabled != e.enabled) {
+            e.enabled = b->enabled;
+            queueSubtree(b->node());
+        }
+        if (!b->enabled || !present(b->node())) continue; // a pending target waits for the body to return
         Node& node = b->node();
         const glm::vec3 was = node.position();
         glm::vec3 p = was;
@@ -142,7 +237,7 @@ void PhysicsWorld::moveBodies(float dt) {
             p += b->velocity * free * dt;
             if (!frozenY) {
                 std::optional<float> ground;
-                for (Collider* g : grounds_)
+                for (Collider* g : grounds)
                     if (std::optional<float> h = g->groundHeight(p.x, p.z); h && (!ground || *h > *ground))
                         ground = h;
                 if (ground && p.y < *ground) {
@@ -155,213 +250,417 @@ void PhysicsWorld::moveBodies(float dt) {
     }
 }
 
-void PhysicsWorld::placeColliders() {
-    items_.clear();
-    onBodies_.clear();
-    for (const Member& m : colliders_) {
-        Collider* c = m.collider.get();
-        if (!c || c->shape == Collider::Shape::Mesh || !c->enabled) continue;
-        // One walk up: active, not on its way out, and the nearest body.
-        const Node& n = c->node();
-        bool live = true;
-        Rigidbody* body = nullptr;
-        for (const Node* p = &n; p && live; p = p->parent()) {
-            live = p->activeSelf() && !p->pendingDestroy();
-            if (!body) body = p->Get<Rigidbody>();
-        }
-        if (!live) continue;
-        if (body && !body->enabled) body = nullptr;
-
-        const glm::vec3 scale = glm::abs(n.lossyScale());
-        Item& it = (body ? onBodies_ : items_).emplace_back(); // filled in place: no copy through the stack
-        it.collider = c;
-        it.id = c->objectId();
-        it.order = m.order;
-        it.body = body;
-        it.trigger = c->isTrigger;
-        it.sphere = c->shape == Collider::Shape::Sphere;
-        it.center = n.TransformPoint(c->center);
-        glm::vec3 half;
-        if (it.sphere) {
-            it.radius = std::abs(c->radius) * std::max({scale.x, scale.y, scale.z});
-            half = glm::vec3(it.radius);
-        } else {
-            half = glm::abs(c->size) * scale * 0.5f;
-        }
-        it.lo = it.center - half;
-        it.hi = it.center + half;
-        it.big = std::max(it.hi.x - it.lo.x, it.hi.z - it.lo.z) > kBigCells * kCell;
+bool PhysicsWorld::classify(Member& m, Rigidbody*& body, Node*& bodyNode) const {
+    body = nullptr;
+    bodyNode = nullptr;
+    for (const Node* p = &m.ptr->node(); p; p = p->parent()) {
+        if (!p->activeSelf() || p->pendingDestroy()) return false;
+        if (!body)
+            if ((body = p->Get<Rigidbody>())) bodyNode = const_cast<Node*>(p);
     }
-    statics_ = items_.size();
-    items_.insert(items_.end(), onBodies_.begin(), onBodies_.end());
+    if (body && !body->enabled) body = nullptr, bodyNode = nullptr;
+    return true;
 }
 
-// The world's colliders (tiles, terrain objects) mostly stay put, so their grid
-// is kept until one of them joins, leaves, moves or changes shape; comparing
-// costs one pass, much less than rebuilding.
-void PhysicsWorld::buildGrids() {
-    auto samePlace = [](const Item& a, const Item& b) {
-        return a.id == b.id && a.trigger == b.trigger && a.sphere == b.sphere && a.radius == b.radius &&
-               a.lo == b.lo && a.hi == b.hi;
-    };
-    const bool unchanged = statics_ == gridStatics_.size() &&
-                           std::equal(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(statics_),
-                                      gridStatics_.begin(), samePlace);
-    if (!unchanged || statics_ == 0) {
-        fitGrid();
-        for (size_t i = 0; i < statics_; ++i) {
-            Item& it = items_[i];
-            it.x0 = cellX(it.lo.x), it.x1 = cellX(it.hi.x), it.z0 = cellZ(it.lo.z), it.z1 = cellZ(it.hi.z);
+// The colliders of the world: looked at only when their node told us, or
+// when a body above them joined or changed.
+void PhysicsWorld::processQueue() {
+    size_t changed = 0;
+    for (size_t i = 0; i < queue_.size(); ++i) {
+        const uint32_t slot = queue_[i];
+        Member& m = members_[slot];
+        m.queued = false;
+        if (!m.ptr) continue;                                               // released already
+        if (m.state == State::Ground || m.state == State::Moving) continue; // placed every step anyway
+        if (!m.collider) {
+            release(slot);
+            continue;
         }
-        fill(staticGrid_, 0, statics_);
-        gridStatics_.assign(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(statics_));
+        Rigidbody* body;
+        Node* bodyNode;
+        const bool live = classify(m, body, bodyNode);
+        const State state = !live ? State::Parked : body ? State::Moving : State::Resting;
+        setState(slot, state, body, bodyNode);
+        // A moving collider is placed every step anyway; the others wait for their node's word.
+        if (state == State::Moving)
+            m.ptr->node().watched_ = false;
+        else
+            m.ptr->node().watch();
+        ++changed;
     }
-    for (size_t i = statics_; i < items_.size(); ++i) {
-        Item& it = items_[i];
-        it.x0 = cellX(it.lo.x), it.x1 = cellX(it.hi.x), it.z0 = cellZ(it.lo.z), it.z1 = cellZ(it.hi.z);
+    queue_.clear();
+    // A new world, or most of one changed: fit the grid to it again.
+    if (changed > 64 && changed * 4 > resting_.size()) refitDue_ = true;
+}
+
+// The colliders on bodies, every step: they move, and their body may stop.
+void PhysicsWorld::placeMoving() {
+    for (size_t i = 0; i < moving_.size();) {
+        const uint32_t slot = moving_[i];
+        Member& m = members_[slot];
+        if (!m.collider) {
+            release(slot); // takes it off this list
+            continue;
+        }
+        // Still live, and still on the same body (no nearer one joined)?
+        bool same = false;
+        for (const Node* p = &m.ptr->node(); p; p = p->parent()) {
+            if (!p->activeSelf() || p->pendingDestroy()) {
+                same = false;
+                break;
+            }
+            if (!same) {
+                if (p == m.bodyNode)
+                    same = true;
+                else if (p->Get<Rigidbody>())
+                    break;
+            }
+        }
+        if (same && m.body->enabled) {
+            if (!m.ptr->enabled) {
+                // Disabled: it leaves its pairs and waits on this list.
+                orphan(slot);
+                unplace(slot);
+                ++i;
+                continue;
+            }
+            shapeOf(m);
+            if (!m.inGrid) {
+                place(slot);
+            } else if (m.shape.big != (m.x1 < m.x0)) {
+                unplace(slot);
+                place(slot);
+            } else if (!m.shape.big) {
+                int x0, x1, z0, z1;
+                cellsOf(m.shape, x0, x1, z0, z1);
+                if (x0 != m.x0 || x1 != m.x1 || z0 != m.z0 || z1 != m.z1) {
+                    unplace(slot);
+                    place(slot);
+                }
+            }
+            ++i;
+            continue;
+        }
+        Rigidbody* body;
+        Node* bodyNode;
+        const bool live = classify(m, body, bodyNode);
+        if (live && body) {
+            m.body = body;
+            m.bodyNode = bodyNode;
+            probe(slot);
+            continue; // again, with the body it has now
+        }
+        setState(slot, live ? State::Resting : State::Parked, nullptr, nullptr); // takes it off this list
+        m.ptr->node().watch(); // moves and activity changes come to us
     }
-    fill(bodyGrid_, statics_, items_.size());
-    seen_.assign(items_.size(), std::numeric_limits<size_t>::max());
+}
+
+void PhysicsWorld::setState(uint32_t slot, State state, Rigidbody* body, Node* bodyNode) {
+    Member& m = members_[slot];
+    const State was = m.state;
+    // A pair between a moving and a resting collider changes owner when one
+    // of them stops or starts moving: every pair is handed over this step.
+    if ((was == State::Resting && state == State::Moving) ||
+        (was == State::Moving && state == State::Resting))
+        orphanAll();
+    if (was == State::Moving) orphan(slot);
+    unplace(slot);
+    if (was == State::Moving) {
+        const uint32_t last = moving_.back();
+        moving_[m.listIndex] = last;
+        members_[last].listIndex = m.listIndex;
+        moving_.pop_back();
+    } else if (was == State::Resting) {
+        const uint32_t last = resting_.back();
+        resting_[m.listIndex] = last;
+        members_[last].listIndex = m.listIndex;
+        resting_.pop_back();
+    }
+    m.state = state;
+    m.body = body;
+    m.bodyNode = bodyNode;
+    probe(slot);
+    if (state == State::Moving) {
+        m.listIndex = static_cast<uint32_t>(moving_.size());
+        moving_.push_back(slot);
+    } else if (state == State::Resting) {
+        m.listIndex = static_cast<uint32_t>(resting_.size());
+        resting_.push_back(slot);
+        shapeOf(m);
+        if (!refitDue_ && !fits(m.shape)) refitDue_ = true;
+        place(slot);
+    }
+}
+
+void PhysicsWorld::shapeOf(Member& m) {
+    const Collider& c = *m.ptr;
+    const Node& n = c.node();
+    const glm::vec3 scale = glm::abs(n.lossyScale());
+    Shape& s = m.shape;
+    s.trigger = c.isTrigger;
+    s.sphere = c.shape == Collider::Shape::Sphere;
+    s.center = n.TransformPoint(c.center);
+    glm::vec3 half;
+    if (s.sphere) {
+        s.radius = std::abs(c.radius) * std::max({scale.x, scale.y, scale.z});
+        half = glm::vec3(s.radius);
+    } else {
+        s.radius = 0.0f;
+        half = glm::abs(c.size) * scale * 0.5f;
+    }
+    s.lo = s.center - half;
+    s.hi = s.center + half;
+    s.big = std::max(s.hi.x - s.lo.x, s.hi.z - s.lo.z) > kBigCells * kCell;
+    probe(static_cast<uint32_t>(&m - members_.data()));
+}
+
+// Into the grid of its state, or onto the list of big ones.
+void PhysicsWorld::place(uint32_t slot) {
+    Member& m = members_[slot];
+    const bool moving = m.state == State::Moving;
+    m.inGrid = true;
+    if (m.shape.big) {
+        m.x0 = 0, m.x1 = -1, m.z0 = 0, m.z1 = -1;
+        (moving ? bigMoving_ : bigResting_).push_back(slot);
+        return;
+    }
+    cellsOf(m.shape, m.x0, m.x1, m.z0, m.z1);
+    probes_[slot].x0 = static_cast<int16_t>(m.x0);
+    probes_[slot].z0 = static_cast<int16_t>(m.z0);
+    auto& cells = moving ? movingCells_ : restingCells_;
+    if (cells.empty()) return; // the first refit places it
+    for (int x = m.x0; x <= m.x1; ++x)
+        for (int z = m.z0; z <= m.z1; ++z)
+            cells[static_cast<size_t>(x) * nz_ + z].push_back(slot);
+}
+
+void PhysicsWorld::unplace(uint32_t slot) {
+    Member& m = members_[slot];
+    if (!m.inGrid) return;
+    m.inGrid = false;
+    const bool moving = m.state == State::Moving;
+    if (m.x1 < m.x0) {
+        eraseFrom(moving ? bigMoving_ : bigResting_, slot);
+        return;
+    }
+    auto& cells = moving ? movingCells_ : restingCells_;
+    if (cells.empty()) return;
+    for (int x = m.x0; x <= m.x1; ++x)
+        for (int z = m.z0; z <= m.z1; ++z)
+            eraseFrom(cells[static_cast<size_t>(x) * nz_ + z], slot);
+}
+
+// A destroyed collider's slot goes back; its pairs end silently.
+void PhysicsWorld::release(uint32_t slot) {
+    Member& m = members_[slot];
+    setState(slot, State::Parked, nullptr, nullptr);
+    orphan(slot);
+    m.collider = {};
+    m.ptr = nullptr;
+    ++m.serial; // the pairs others hold with it no longer match
+    free_.push_back(slot);
+}
+
+// Hands the member's own pairs over; whatever no owner finds again this step
+// leaves. A pair with a collider that is gone ends silently.
+void PhysicsWorld::orphan(uint32_t slot) {
+    Member& m = members_[slot];
+    for (const Contact& c : m.contacts) {
+        const Member& o = members_[c.slot];
+        if (o.serial != c.serial) {
+            --contacts_;
+            continue;
+        }
+        const Member& f = m.order < o.order ? m : o;
+        const Member& s = m.order < o.order ? o : m;
+        orphans_[orderKey(m.order, o.order)] = {f.collider, s.collider, f.order, s.order, c.trigger};
+    }
+    m.contacts.clear();
+}
+
+void PhysicsWorld::orphanAll() {
+    for (uint32_t slot : moving_)
+        orphan(slot);
+}
+
+bool PhysicsWorld::fits(const Shape& s) const {
+    if (s.big) return true;
+    return s.lo.x >= gridX_ - cell_ && s.lo.z >= gridZ_ - cell_ && s.hi.x <= gridX_ + nx_ * cell_ + cell_ &&
+           s.hi.z <= gridZ_ + nz_ * cell_ + cell_;
 }
 
 // The grid spans the world's colliders, or the bodies' when the world has
 // none. Anything outside, such as a body that fell off the world, is clamped
 // into the border cells: clamping keeps overlapping bounds in shared cells, so
 // no pair is lost, it only costs more tests there.
-void PhysicsWorld::fitGrid() {
+void PhysicsWorld::refit() {
+    refitDue_ = false;
     float minX = INFINITY, minZ = INFINITY, maxX = -INFINITY, maxZ = -INFINITY;
-    for (size_t pass = 0; pass < 2 && minX == INFINITY; ++pass) {
-        const size_t begin = pass == 0 ? 0 : statics_;
-        const size_t end = pass == 0 ? statics_ : items_.size();
-        for (size_t i = begin; i < end; ++i) {
-            const Item& it = items_[i];
-            if (it.big) continue;
-            minX = std::min(minX, it.lo.x);
-            minZ = std::min(minZ, it.lo.z);
-            maxX = std::max(maxX, it.hi.x);
-            maxZ = std::max(maxZ, it.hi.z);
+    for (const std::vector<uint32_t>* list : {&resting_, &moving_}) {
+        for (uint32_t slot : *list) {
+            const Shape& s = members_[slot].shape;
+            if (s.big) continue;
+            minX = std::min(minX, s.lo.x);
+            minZ = std::min(minZ, s.lo.z);
+            maxX = std::max(maxX, s.hi.x);
+            maxZ = std::max(maxZ, s.hi.z);
         }
+        if (minX != INFINITY) break;
     }
     if (minX == INFINITY) minX = minZ = maxX = maxZ = 0.0f;
+    for (const std::vector<uint32_t>* list : {&resting_, &moving_})
+        for (uint32_t slot : *list)
+            unplace(slot);
     gridX_ = minX;
     gridZ_ = minZ;
     cell_ = std::max(kCell, std::max(maxX - minX, maxZ - minZ) / (kMaxCells - 1));
     nx_ = std::min(static_cast<int>((maxX - minX) / cell_) + 1, kMaxCells);
     nz_ = std::min(static_cast<int>((maxZ - minZ) / cell_) + 1, kMaxCells);
+    const size_t cells = static_cast<size_t>(nx_) * nz_;
+    restingCells_.assign(cells, {});
+    movingCells_.assign(cells, {});
+    for (const std::vector<uint32_t>* list : {&resting_, &moving_})
+        for (uint32_t slot : *list)
+            place(slot);
 }
 
-void PhysicsWorld::fill(Grid& grid, size_t begin, size_t end) {
-    auto forCells = [&](const Item& it, auto&& fn) {
-        for (int x = it.x0; x <= it.x1; ++x)
-            for (int z = it.z0; z <= it.z1; ++z)
-                fn(static_cast<size_t>(x) * nz_ + z);
-    };
-    grid.start.assign(static_cast<size_t>(nx_) * nz_ + 1, 0);
-    for (size_t i = begin; i < end; ++i)
-        if (!items_[i].big) forCells(items_[i], [&](size_t c) { ++grid.start[c + 1]; });
-    for (size_t c = 1; c < grid.start.size(); ++c)
-        grid.start[c] += grid.start[c - 1];
-    grid.items.resize(static_cast<size_t>(grid.start.back()));
-    std::vector<int> next(grid.start.begin(), grid.start.end() - 1);
-    for (size_t i = begin; i < end; ++i)
-        if (!items_[i].big)
-            forCells(items_[i],
-                     [&](size_t c) { grid.items[static_cast<size_t>(next[c]++)] = static_cast<int>(i); });
-}
-
-// Only colliders on bodies look for partners, so the world's own colliders are
-// never tested against each other. A pair of two bodies' colliders is tested
-// from the earlier one only.
-void PhysicsWorld::findPairs() {
-    for (size_t i = statics_; i < items_.size(); ++i) {
-        const Item& a = items_[i];
-        if (a.big) continue;
-        for (int x = a.x0; x <= a.x1; ++x)
-            for (int z = a.z0; z <= a.z1; ++z) {
-                const size_t c = static_cast<size_t>(x) * nz_ + z;
-                for (int k = staticGrid_.start[c]; k < staticGrid_.start[c + 1]; ++k) {
-                    const size_t j = static_cast<size_t>(staticGrid_.items[static_cast<size_t>(k)]);
-                    if (seen_[j] == i) continue;
-                    seen_[j] = i;
-                    consider(i, j);
-                }
-                for (int k = bodyGrid_.start[c]; k < bodyGrid_.start[c + 1]; ++k) {
-                    const size_t j = static_cast<size_t>(bodyGrid_.items[static_cast<size_t>(k)]);
-                    if (j <= i || seen_[j] == i) continue;
-                    seen_[j] = i;
-                    consider(i, j);
-                }
-            }
-    }
-    for (size_t i = 0; i < items_.size(); ++i) {
-        if (!items_[i].big) continue;
-        for (size_t j = 0; j < items_.size(); ++j)
-            if (j != i && !(items_[j].big && j < i)) consider(i, j);
-    }
-}
-
-namespace {
-
-bool overlaps(const glm::vec3& lo1, const glm::vec3& hi1, const glm::vec3& lo2, const glm::vec3& hi2) {
-    return lo1.x < hi2.x && lo2.x < hi1.x && lo1.y < hi2.y && lo2.y < hi1.y && lo1.z < hi2.z && lo2.z < hi1.z;
-}
-
-float distanceSquared(const glm::vec3& a, const glm::vec3& b) {
-    const glm::vec3 d = a - b;
-    return glm::dot(d, d);
-}
-
-} // namespace
-
-void PhysicsWorld::consider(size_t i, size_t j) {
-    const Item& a = items_[i];
-    const Item& b = items_[j];
-    if (!a.body && !b.body) return;
-    if (a.body == b.body) return; // the parts of one body never touch each other
-    if (!overlaps(a.lo, a.hi, b.lo, b.hi)) return;
+[[gnu::always_inline]] inline bool PhysicsWorld::touching(const Probe& a, const Probe& b) {
+    if (!overlaps(a.lo, a.hi, b.lo, b.hi)) return false;
     if (a.sphere && b.sphere) {
         const float r = a.radius + b.radius;
-        if (distanceSquared(a.center, b.center) >= r * r) return;
-    } else if (a.sphere || b.sphere) {
-        const Item& ball = a.sphere ? a : b;
-        const Item& box = a.sphere ? b : a;
-        if (distanceSquared(glm::clamp(ball.center, box.lo, box.hi), ball.center) >=
-            ball.radius * ball.radius)
-            return;
+        return distanceSquared(a.center, b.center) < r * r;
     }
-
-    const bool trigger = a.trigger || b.trigger;
-    PairKey key{pack(a.id), pack(b.id), trigger};
-    if (key.a > key.b) std::swap(key.a, key.b);
-    auto [it, inserted] = pairs_.try_emplace(key);
-    Pair& pair = it->second;
-    pair.step = step_;
-    if (!inserted) return;
-    const Item& first = a.order < b.order ? a : b;
-    const Item& second = a.order < b.order ? b : a;
-    pair.first = Ref<Collider>(first.collider);
-    pair.second = Ref<Collider>(second.collider);
-    pair.firstOrder = first.order;
-    pair.secondOrder = second.order;
-    (trigger ? enters_ : collisions_)
-        .push_back({trigger ? Engine::Contact::TriggerEnter : Engine::Contact::CollisionEnter, pair.first,
-                    pair.second, first.order, second.order});
+    if (a.sphere || b.sphere) {
+        const Probe& ball = a.sphere ? a : b;
+        const Probe& box = a.sphere ? b : a;
+        return distanceSquared(glm::clamp(ball.center, box.lo, box.hi), ball.center) <
+               ball.radius * ball.radius;
+    }
+    return true;
 }
 
-// A pair that no longer overlaps, or whose collider was disabled or
-// deactivated, leaves. A destroyed collider leaves nothing behind: dispatch
-// drops the leave, as there is no collider left to name.
-void PhysicsWorld::collectExits() {
-    for (auto it = pairs_.begin(); it != pairs_.end();) {
-        const Pair& p = it->second;
-        if (p.step == step_) {
-            ++it;
+void PhysicsWorld::probe(uint32_t slot) {
+    const Member& m = members_[slot];
+    Probe& p = probes_[slot];
+    p.lo = m.shape.lo;
+    p.hi = m.shape.hi;
+    p.center = m.shape.center;
+    p.radius = m.shape.radius;
+    p.order = m.order;
+    p.sphere = m.shape.sphere;
+    p.trigger = m.shape.trigger;
+    p.moving = m.state == State::Moving;
+    p.body = m.body;
+}
+
+// Each moving collider owns its pairs with the world's colliders and with
+// the moving colliders that joined after it; a step compares what it finds
+// with what it held, so a pair that stays costs one test and no lookup.
+void PhysicsWorld::findContacts() {
+    for (size_t i = 0; i < moving_.size(); ++i)
+        if (members_[moving_[i]].inGrid) findContacts(moving_[i]);
+}
+
+void PhysicsWorld::findContacts(uint32_t slot) {
+    Member& m = members_[slot];
+    if (++pass_ == 0) { // wrapped: older passes must not look like this one
+        std::fill(marks_.begin(), marks_.end(), Mark{});
+        pass_ = 1;
+    }
+    const uint32_t pass = pass_;
+    for (const Contact& c : m.contacts)
+        if (members_[c.slot].serial == c.serial) marks_[c.slot].held = pass;
+    hits_.clear();
+
+    const Probe& me = probes_[slot];
+    auto test = [&](uint32_t other) {
+        Mark& k = marks_[other];
+        if (k.seen == pass) return;
+        k.seen = pass;
+        const Probe& o = probes_[other];
+        if (o.moving && (o.order < me.order || o.body == me.body)) return;
+        if (!touching(me, o)) return;
+        if (!o.moving && !members_[other].ptr->enabled) return;
+        k.found = pass;
+        hits_.push_back(other);
+    };
+    if (m.shape.big) {
+        for (uint32_t other : resting_)
+            test(other);
+        for (uint32_t other : moving_)
+            if (members_[other].inGrid) test(other);
+    } else {
+        for (int x = m.x0; x <= m.x1; ++x)
+            for (int z = m.z0; z <= m.z1; ++z) {
+                const size_t cell = static_cast<size_t>(x) * nz_ + z;
+                for (uint32_t other : restingCells_[cell])
+                    test(other);
+                // Two moving colliders meet only in the first cell they share: no marks needed.
+                for (uint32_t other : movingCells_[cell]) {
+                    const Probe& o = probes_[other];
+                    if (o.order <= me.order || std::max(me.x0, o.x0) != x || std::max(me.z0, o.z0) != z ||
+                        o.body == me.body || !touching(me, o))
+                        continue;
+                    marks_[other].found = pass;
+                    hits_.push_back(other);
+                }
+            }
+        for (uint32_t other : bigResting_)
+            test(other);
+        for (uint32_t other : bigMoving_)
+            test(other);
+    }
+
+    next_.clear();
+    for (const Contact& c : m.contacts) {
+        const Member& o = members_[c.slot];
+        if (o.serial == c.serial && marks_[c.slot].found == pass) {
+            next_.push_back(c);
             continue;
         }
-        if (it->first.trigger)
-            exits_.push_back({Engine::Contact::TriggerExit, p.first, p.second, p.firstOrder, p.secondOrder});
-        it = pairs_.erase(it);
+        --contacts_;
+        // A leave names both colliders; one that is gone takes its pairs along silently.
+        if (c.trigger && o.serial == c.serial) {
+            const bool mineFirst = m.order < o.order;
+            const Member& f = mineFirst ? m : o;
+            const Member& s = mineFirst ? o : m;
+            exits_.push_back({Engine::Contact::TriggerExit, f.collider, s.collider, f.order, s.order});
+        }
     }
+    for (uint32_t other : hits_) {
+        if (marks_[other].held == pass) continue;
+        const Member& o = members_[other];
+        const bool trigger = me.trigger || probes_[other].trigger;
+        next_.push_back({other, o.serial, trigger});
+        if (!orphans_.empty()) {
+            auto it = orphans_.find(orderKey(m.order, o.order));
+            if (it != orphans_.end() && it->second.trigger == trigger) {
+                orphans_.erase(it); // taken over: it began before this step
+                continue;
+            }
+        }
+        ++contacts_;
+        enter(m, o, trigger);
+    }
+    m.contacts.swap(next_);
+}
+
+void PhysicsWorld::enter(const Member& a, const Member& b, bool trigger) {
+    const Member& f = a.order < b.order ? a : b;
+    const Member& s = a.order < b.order ? b : a;
+    (trigger ? enters_ : collisions_)
+        .push_back({trigger ? Engine::Contact::TriggerEnter : Engine::Contact::CollisionEnter, f.collider,
+                    s.collider, f.order, s.order});
+}
+
+// What no owner found again has ended.
+void PhysicsWorld::settleOrphans() {
+    for (const auto& [key, p] : orphans_) {
+        --contacts_;
+        if (p.trigger)
+            exits_.push_back({Engine::Contact::TriggerExit, p.first, p.second, p.firstOrder, p.secondOrder});
+    }
+    orphans_.clear();
 }
 
 // Handlers run here, after the step's state is settled, so they may destroy or
@@ -370,13 +669,13 @@ void PhysicsWorld::dispatch() {
     auto byOrder = [](const Event& x, const Event& y) {
         return x.firstOrder != y.firstOrder ? x.firstOrder < y.firstOrder : x.secondOrder < y.secondOrder;
     };
-    std::vector<Event> events;
+    events_.clear();
     for (std::vector<Event>* list : {&exits_, &enters_, &collisions_}) {
         std::sort(list->begin(), list->end(), byOrder);
-        events.insert(events.end(), list->begin(), list->end());
+        events_.insert(events_.end(), list->begin(), list->end());
         list->clear();
     }
-    for (const Event& e : events) {
+    for (const Event& e : events_) {
         for (int side = 0; side < 2; ++side) {
             Collider* to = (side == 0 ? e.first : e.second).get();
             Collider* other = (side == 0 ? e.second : e.first).get();

@@ -7,15 +7,17 @@
 //   1. bodies: a MovePosition target is taken, then (bodies that are not
 //      kinematic) gravity and velocity are integrated and the body is kept
 //      on the ground of the mesh colliders under it;
-//   2. overlaps: every active box or sphere collider is placed, a uniform XZ
-//      grid finds the candidate pairs of colliders that a body is on, and the
-//      exact shapes decide;
-//   3. changes against the last step become events, collected first and
+//   2. colliders: those on no body (the world's) are placed once and again
+//      only when their node reports a change; those on bodies are placed
+//      every step; both sit in a uniform XZ grid;
+//   3. contacts: each collider on a body keeps the list of pairs it owns;
+//      the grid gives its candidates, the exact shapes decide, and the
+//      difference against the list becomes events, collected first and
 //      dispatched after: leaves, then entries, then collisions.
 
-#include "platform/physics/Collider.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 
 #include <glm/glm.hpp>
@@ -46,90 +48,128 @@ public:
 
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
 
-    size_t colliderCount() const { return colliders_.size(); }
+    size_t colliderCount() const { return members_.size() - free_.size(); }
     size_t bodyCount() const { return bodies_.size(); }
     // Pairs overlapping after the last step.
-    size_t contactCount() const { return pairs_.size(); }
+    size_t contactCount() const { return contacts_; }
 
 private:
-    // A collider as placed for this step.
-    struct Item {
-        Collider* collider;
-        ObjectId id;
-        uint32_t order; // when it joined the world
-        Rigidbody* body;
+    // Parked: not taking part (inactive, on its way out, or not placed yet).
+    // Resting: on no body, placed when its node reports a change. Moving: on a
+    // body, placed every step; it owns its pairs. Ground: a mesh collider.
+    enum class State : uint8_t { Parked, Resting, Moving, Ground };
+
+    struct Shape {
+        glm::vec3 lo{0.0f}, hi{0.0f}; // bounds
+        glm::vec3 center{0.0f};
+        float radius = 0.0f;
+        bool sphere = false, trigger = false;
+        bool big = false; // too large for the grid: tested against everything
+    };
+    // A pair as its owner keeps it; `serial` tells a reused slot from the collider that held it.
+    struct Contact {
+        uint32_t slot, serial;
         bool trigger;
-        bool sphere;
-        bool big; // too large for the grid: tested against everything
-        glm::vec3 center;
-        float radius;
-        glm::vec3 lo, hi;   // bounds
-        int x0, x1, z0, z1; // cells covered
     };
-    // Item indices by cell, compact: cell c holds items[start[c] .. start[c + 1]).
-    struct Grid {
-        std::vector<int> start, items;
+    struct Member {
+        Ref<Collider> collider;
+        Collider* ptr = nullptr; // valid while `collider` reads non-empty
+        uint32_t order = 0;      // when it joined the world
+        uint32_t serial = 0;
+        State state = State::Parked;
+        bool queued = false;
+        bool inGrid = false;
+        Rigidbody* body = nullptr;
+        Node* bodyNode = nullptr;
+        Shape shape;
+        int x0 = 0, x1 = -1, z0 = 0, z1 = -1; // cells covered
+        uint32_t listIndex = 0;               // in resting_ or moving_
+        std::vector<Contact> contacts;        // the pairs a moving member owns
     };
-    // Trigger and collision pairs of the same colliders are different pairs.
-    struct PairKey {
-        uint64_t a, b; // ids, lower first
-        bool trigger;
-        friend bool operator==(const PairKey&, const PairKey&) = default;
+    // What a pair test reads of a collider, packed apart from the rest so a
+    // crowd's tests stay in cache.
+    struct Probe {
+        glm::vec3 lo{0.0f}, hi{0.0f}, center{0.0f};
+        float radius = 0.0f;
+        uint32_t order = 0;
+        bool sphere = false, trigger = false, moving = false;
+        int16_t x0 = 0, z0 = 0; // its first cell, for a moving one in the grid
+        const Rigidbody* body = nullptr;
     };
-    struct PairKeyHash {
-        size_t operator()(const PairKey& k) const;
-    };
-    // `first` joined the world first and hears first.
-    struct Pair {
-        Ref<Collider> first, second;
-        uint32_t firstOrder, secondOrder;
-        uint64_t step; // last step it overlapped
+    // The owner's pass that last tested the slot, found it touching, held it before.
+    struct Mark {
+        uint32_t seen = 0, found = 0, held = 0;
     };
     struct Event {
         Engine::Contact kind;
         Ref<Collider> first, second;
         uint32_t firstOrder, secondOrder;
     };
-    struct Member {
-        Ref<Collider> collider;
-        uint32_t order;
+    // A pair whose owner let go of it this step: taken over without an event
+    // when another owner still finds it, a leave otherwise.
+    struct Orphan {
+        Ref<Collider> first, second;
+        uint32_t firstOrder, secondOrder;
+        bool trigger;
+    };
+    struct BodyEntry {
+        Ref<Rigidbody> body;
+        bool enabled;
     };
 
-    void removeDead();
+    void watched(Node& node);
+    void queue(uint32_t slot);
+    void queueSubtree(Node& node);
     void moveBodies(float dt);
-    void placeColliders();
-    void buildGrids();
-    void fitGrid();
-    void fill(Grid& grid, size_t begin, size_t end);
+    void processQueue();
+    void placeMoving();
+    // Looks the member's node up: live, and the nearest enabled body.
+    bool classify(Member& m, Rigidbody*& body, Node*& bodyNode) const;
+    void setState(uint32_t slot, State state, Rigidbody* body, Node* bodyNode);
+    void shapeOf(Member& m);
+    void unplace(uint32_t slot);
+    void place(uint32_t slot);
+    void release(uint32_t slot);
+    void orphan(uint32_t slot);
+    void orphanAll();
+    void refit();
+    bool fits(const Shape& s) const;
     // Clamped into the grid, so anything outside falls into the border cells.
-    int cellX(float x) const;
-    int cellZ(float z) const;
-    void findPairs();
-    void consider(size_t i, size_t j);
-    void collectExits();
+    int cellOf(float v, float origin, int count, bool high) const;
+    void cellsOf(const Shape& s, int& x0, int& x1, int& z0, int& z1) const;
+    void findContacts();
+    void findContacts(uint32_t slot);
+    void probe(uint32_t slot);
+    static bool touching(const Probe& a, const Probe& b);
+    void enter(const Member& a, const Member& b, bool trigger);
+    void settleOrphans();
     void dispatch();
 
     Engine& engine_;
-    std::vector<Member> colliders_;
-    std::vector<Ref<Rigidbody>> bodies_;
-    std::unordered_set<uint64_t> joined_; // ids of members, so nothing joins twice
+    uint32_t id_;
+    std::vector<Member> members_;
+    std::vector<uint32_t> free_;
+    std::vector<uint32_t> resting_, moving_, grounds_, queue_;
+    std::vector<uint32_t> bigResting_, bigMoving_;
+    std::vector<BodyEntry> bodies_;
+    std::vector<Collider*> groundsNow_;
+    std::unordered_set<uint64_t> joinedBodies_;
     uint32_t nextOrder_ = 0;
-    uint64_t step_ = 0;
+    size_t contacts_ = 0;
+    bool refitDue_ = true;
 
-    // This step's colliders: the world's own (no body) first, then those on bodies.
-    std::vector<Item> items_, onBodies_;
-    size_t statics_ = 0;
-    std::vector<Collider*> grounds_;
-    // One grid geometry for two grids: the world's colliders, rebuilt only when
-    // one of them changes, and the bodies' colliders, rebuilt every step.
+    // One grid geometry, fitted to the world's colliders, for two grids.
     float gridX_ = 0.0f, gridZ_ = 0.0f, cell_ = 1.0f;
     int nx_ = 1, nz_ = 1;
-    Grid staticGrid_, bodyGrid_;
-    std::vector<Item> gridStatics_; // the world's colliders as the static grid holds them
-    std::vector<size_t> seen_;
+    std::vector<std::vector<uint32_t>> restingCells_, movingCells_;
 
-    std::unordered_map<PairKey, Pair, PairKeyHash> pairs_;
-    std::vector<Event> exits_, enters_, collisions_;
+    std::vector<Probe> probes_;
+    std::vector<Mark> marks_;
+    uint32_t pass_ = 0;
+    std::vector<uint32_t> hits_;
+    std::vector<Contact> next_;
+    std::unordered_map<uint64_t, Orphan> orphans_;
+    std::vector<Event> exits_, enters_, collisions_, events_;
 };
 
 } // namespace pf

@@ -16,6 +16,7 @@ void Mesh::SetVertices(std::vector<glm::vec3> vertices) {
     vertices_ = std::move(vertices);
     RecalculateBounds();
     ++version_;
+    ++geometryVersion_;
 }
 
 void Mesh::SetColors(std::vector<glm::vec4> colors) {
@@ -53,6 +54,7 @@ void Mesh::SetTriangles(std::vector<int> triangles) {
     triangles_ = std::move(triangles);
     maxIndex_ = highest;
     ++version_;
+    ++geometryVersion_;
 }
 
 void Mesh::RecalculateBounds() {

@@ -33,6 +33,8 @@ public:
     const std::vector<glm::vec3>& normals() const { return normals_; }
     const Bounds& bounds() const { return bounds_; }
     uint64_t version() const { return version_; }
+    // Moves on with the vertices and triangles only, not with colours or normals.
+    uint64_t geometryVersion() const { return geometryVersion_; }
 
     // Also recalculates the bounds. Colours or normals of another length are dropped.
     void SetVertices(std::vector<glm::vec3> vertices);
@@ -49,6 +51,7 @@ private:
     int maxIndex_ = -1; // highest vertex the triangles use, kept by SetTriangles
     Bounds bounds_;
     uint64_t version_ = 0;
+    uint64_t geometryVersion_ = 0;
 };
 
 } // namespace pf

@@ -40,6 +40,7 @@ float ParticleSystem::random01() {
 }
 
 void ParticleSystem::Emit(int n) {
+    if (Engine::Current().headless()) return; // no one would see them
     const glm::vec3 centre = node().position();
     for (int i = 0; i < n && particleCount() < maxParticles; ++i) {
         // A point of the unit ball by rejection: uniform, and its direction is the flight direction.
@@ -61,6 +62,11 @@ void ParticleSystem::Emit(int n) {
 
 void ParticleSystem::Update() {
     const float dt = Time::deltaTime();
+    if (Engine::Current().headless()) {
+        // Only whether it still emits is kept; there are no particles to move or bear.
+        if (emitting_ && !looping && (elapsed_ += dt) >= duration) emitting_ = false;
+        return;
+    }
     for (Particle& p : particles_) {
         p.age += dt;
         p.velocity += gravity * dt;

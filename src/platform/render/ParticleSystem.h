@@ -10,7 +10,8 @@
 // after `duration` seconds. Stop() only ends emission; the living particles
 // finish their lives. Randomness comes from the system's own generator,
 // seeded by `randomSeed`, so a run replays exactly and the game's random
-// draws are not disturbed.
+// draws are not disturbed. A headless engine bears no particles at all; a
+// system there only keeps whether it emits.
 
 #include "platform/core/Component.h"
 

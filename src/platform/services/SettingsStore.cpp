@@ -4,10 +4,14 @@
 
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <mutex>
 #include <system_error>
+#include <thread>
+#include <utility>
 
 #include <fcntl.h>
 #include <pwd.h>
@@ -275,6 +279,20 @@ std::string syncFolder(const fs::path& folder) {
     return synced ? std::string() : "syncing the folder failed (" + errorText(error) + ")";
 }
 
+// The store file replaced by one holding text: a file of its own, synced,
+// renamed over the old one, and the folder synced, so a crash at any point
+// leaves either the old file or the new one. What failed, or an empty text.
+std::string replaceFile(const fs::path& folder, std::string_view text) {
+    fs::path tmp;
+    if (std::string wrong = writeTemporary(folder, text, tmp); !wrong.empty()) return wrong;
+    if (::rename(tmp.c_str(), (folder / kFileName).c_str()) != 0) {
+        const int error = errno;
+        ::unlink(tmp.c_str());
+        return "replacing the file failed (" + errorText(error) + ")";
+    }
+    return syncFolder(folder);
+}
+
 // 0 or the errno; EEXIST when the target exists, which is never replaced.
 int renameNoReplace(const fs::path& from, const fs::path& to) {
 #ifdef RENAME_NOREPLACE
@@ -349,9 +367,76 @@ void SettingsStore::FolderLock::Release() {
     m_fd = -1;
 }
 
+// One thread per store folder, writing the newest text handed to it; the
+// game thread only ever waits for it in Flush, WaitForWrites, Open and at
+// the end. Its failures are kept for the game thread to tell.
+class SettingsStore::Writer {
+public:
+    explicit Writer(fs::path folder) : m_folder(std::move(folder)), m_thread([this] { run(); }) {}
+    ~Writer() {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_one();
+        m_thread.join(); // the last text is written first
+    }
+
+    void Post(std::string text) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_pending = std::move(text);
+            m_hasPending = true;
+        }
+        m_wake.notify_one();
+    }
+    // What failed since the last call, after every handed text is written.
+    std::string Wait() {
+        std::unique_lock lock(m_mutex);
+        m_idle.wait(lock, [this] { return !m_hasPending && !m_busy; });
+        return std::exchange(m_error, {});
+    }
+    std::string TakeError() {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_error, {});
+    }
+
+private:
+    void run() {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_hasPending || m_stop; });
+            if (!m_hasPending) return;
+            const std::string text = std::move(m_pending);
+            m_hasPending = false;
+            m_busy = true;
+            lock.unlock();
+            std::string wrong = replaceFile(m_folder, text);
+            lock.lock();
+            m_busy = false;
+            if (!wrong.empty()) m_error = std::move(wrong);
+            m_idle.notify_all();
+        }
+    }
+
+    const fs::path m_folder;
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_idle;
+    std::string m_pending, m_error;
+    bool m_hasPending = false, m_busy = false, m_stop = false;
+    std::thread m_thread; // last: it starts once the rest is made
+};
+
 SettingsStore::SettingsStore(Clock clock) : m_clock(std::move(clock)) {}
 
+SettingsStore::~SettingsStore() = default;
+SettingsStore::SettingsStore(SettingsStore&&) noexcept = default;
+SettingsStore& SettingsStore::operator=(SettingsStore&&) noexcept = default;
+
 bool SettingsStore::Open(const std::filesystem::path& folder) {
+    // The old folder's last write lands, and is told if it failed, before the lock goes.
+    WaitForWrites();
+    m_writer.reset();
     m_lock.Release();
     m_folder = folder;
     m_values.clear();
@@ -482,9 +567,7 @@ std::string SettingsStore::text() const {
     return text;
 }
 
-// The one way the store reaches the disk: a whole new file under a name of
-// its own, synced, renamed over the old one, and the folder synced, so a
-// crash at any point leaves either the old file or the new one.
+// The store reaches the disk only through replaceFile, here or on the writer.
 bool SettingsStore::Flush() {
     const fs::path file = m_folder / kFileName;
     if (!m_open) {
@@ -499,22 +582,47 @@ bool SettingsStore::Flush() {
         Log::Error("cannot save settings: the damaged file " + quoted(file) + " is still in the way");
         return false;
     }
+    WaitForWrites(); // a failed one leaves the values dirty: written here again
     if (!m_dirty) return true;
 
-    const auto fail = [&](const std::string& what) {
-        Log::Error("cannot save settings to " + quoted(file) + ": " + what);
+    if (const std::string wrong = replaceFile(m_folder, text()); !wrong.empty()) {
+        Log::Error("cannot save settings to " + quoted(file) + ": " + wrong);
         return false;
-    };
-    fs::path tmp;
-    if (const std::string wrong = writeTemporary(m_folder, text(), tmp); !wrong.empty()) return fail(wrong);
-    if (::rename(tmp.c_str(), file.c_str()) != 0) {
-        const int error = errno;
-        ::unlink(tmp.c_str());
-        return fail("replacing the file failed (" + errorText(error) + ")");
     }
-    if (const std::string wrong = syncFolder(m_folder); !wrong.empty()) return fail(wrong);
     m_dirty = false;
     if (m_afterFlush) m_afterFlush();
+    return true;
+}
+
+bool SettingsStore::FlushInBackground() {
+    // Refused at once, with the same line; and where a hook makes the files
+    // durable after each write (the browser, whose files live in memory and
+    // which has no threads), the write stays on this thread, as Flush's.
+    if (!CanWrite() || m_afterFlush) return Flush();
+    if (m_writer) tellWriterFailure(m_writer->TakeError());
+    if (!m_dirty) return true;
+    if (!m_writer) {
+        try {
+            m_writer = std::make_unique<Writer>(m_folder);
+        } catch (const std::system_error&) {
+            return Flush(); // no threads here
+        }
+    }
+    m_writer->Post(text());
+    m_dirty = false;
+    return true;
+}
+
+bool SettingsStore::WaitForWrites() {
+    return !m_writer || !tellWriterFailure(m_writer->Wait());
+}
+
+// A background write that failed is told here, on the game thread, and the
+// values are marked for writing again.
+bool SettingsStore::tellWriterFailure(const std::string& wrong) {
+    if (wrong.empty()) return false;
+    Log::Error("cannot save settings to " + quoted(m_folder / kFileName) + ": " + wrong);
+    m_dirty = true;
     return true;
 }
 

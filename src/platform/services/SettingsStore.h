@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -23,6 +24,10 @@ public:
 
     // The clock only names the copies of damaged files; tests pass their own.
     explicit SettingsStore(Clock clock = std::chrono::system_clock::now);
+    // Waits for the last write handed to the background writer.
+    ~SettingsStore();
+    SettingsStore(SettingsStore&&) noexcept;
+    SettingsStore& operator=(SettingsStore&&) noexcept;
 
     // Uses this folder (made, mode 0700, if missing) and reads its store file.
     // False only when the folder cannot be made or used; a damaged store file
@@ -38,8 +43,20 @@ public:
     void DeleteAll();
 
     // Writes every value to disk; false, after one error line, when that
-    // failed, in which case the previous file is left as it was.
+    // failed, in which case the previous file is left as it was. Waits for
+    // the background writer first, so writes land in the order asked.
     bool Flush();
+    // The same write, the same file, on a thread of its own: the caller pays
+    // only the encoding. Writes land in the order asked; one that is still
+    // waiting when a newer one comes is left out, as the newer holds it all.
+    // A refusal (no folder, another program's folder, a damaged file in the
+    // way) is told at once, as by Flush; a failed write is told, with one
+    // error line, by the next call on this store, and the values are written
+    // again then.
+    bool FlushInBackground();
+    // Waits until every write handed over has reached the disk; false, after
+    // one error line, when one failed since the last call.
+    bool WaitForWrites();
 
     // Keeps the store as it is now in a copy beside the file, named
     // "settings.txt.WHY-YYYYmmdd-HHMMSS" (UTC) so that copies sort by time,
@@ -88,7 +105,10 @@ private:
         int m_fd = -1;
     };
 
+    class Writer;
+
     void readFile();
+    bool tellWriterFailure(const std::string& wrong);
     void keepDamaged(std::string_view reason);
     std::string text() const;
 
@@ -103,6 +123,7 @@ private:
     bool m_heldByAnother = false;
     std::filesystem::path m_keptCopy;
     FolderLock m_lock;
+    std::unique_ptr<Writer> m_writer; // made at the first background flush
     std::function<void()> m_afterFlush;
 };
 
