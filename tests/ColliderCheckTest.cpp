@@ -33,9 +33,11 @@ protected:
 
 TEST_F(ColliderCheckTest, TheAvatarTouchingAnAnimalSelectsItAndHidesBothMenus) {
     ColliderCheck& bison = animal(at(4, 5));
+    manager->SetMarkerWorld(*at(4, 4).ThisTransform);
     bison.OnTriggerEnter(touchOf(*avatarCheck));
     EXPECT_TRUE(bison.bool選択中);
     EXPECT_EQ(avatar->SlotColliderTarget.get(), &bison);
+    EXPECT_FALSE(manager->TransformMarkerWorld->activeSelf()) << "the tile marker gives way";
     EXPECT_EQ(bison.TransformObject->layer(), pf::Layer::Outline);
     EXPECT_EQ(bison.SlotEnumMoveDirection, EnumMove::Up) << "turns its back on the avatar below it";
     EXPECT_FALSE(specialGroup().activeSelf());
@@ -145,6 +147,8 @@ TEST_F(ColliderCheckTest, APersonReachingTheAvatarsSelectionStillLosesItsTarget)
     bison.OnTriggerEnter(touchOf(hunter));
     EXPECT_FALSE(hunter.ThisUnitPeople->SlotTransform目標);
     EXPECT_TRUE(bison.bool選択中);
+    EXPECT_EQ(at(4, 5).SlotObjectAnimal.get(), &bison) << "what the avatar holds is not hunted";
+    EXPECT_FALSE(hunter.Tween強制移動);
 }
 
 // --- LookDirection

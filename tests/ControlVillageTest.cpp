@@ -264,6 +264,17 @@ TEST_F(ControlVillageTest, ABuildingMaterialBelowTwoAsksForMore) {
     EXPECT_EQ(rootsNamed("EffectVillageUp"), 1);
 }
 
+TEST_F(ControlVillageTest, ALossBeforeThePlayersEyesShowsNoMessageAndNoLevelUp) {
+    stand(*home);
+    ControlVillage& v = village(*home, 1.0f);
+    v.Change成長値(-0.25f);
+    EXPECT_TRUE(text->TextVillageText->text.empty());
+    EXPECT_EQ(manager->NumVillageLv->text, "Lv 0") << "the box still follows the loss";
+    run(0.1f);
+    EXPECT_EQ(rootsNamed("EffectVillageUp"), 0);
+    EXPECT_TRUE(heard().empty());
+}
+
 TEST_F(ControlVillageTest, CelebratesOnlyWhenThePlayerIsOnTheVillagesContinent) {
     ControlVillage& v = village(*home, 1.0f);
     stand(*last);
@@ -410,6 +421,11 @@ TEST_F(ControlVillageTest, LosingTheSettledLevelTurnsTheIconToTheLostColour) {
     data->ArrayVillageFlag[1] = 1;
     v.SetGauge();
     EXPECT_EQ(text->IconClear->color, kDesert);
+    // The icon pops in half a second after the gauge is set.
+    run(0.45f);
+    EXPECT_EQ(text->IconClear->node().localScale(), glm::vec3(0.0f));
+    run(1.0f);
+    EXPECT_EQ(text->IconClear->node().localScale(), glm::vec3(1.0f));
     v.Change成長値(-0.25f);
     EXPECT_EQ(text->IconClear->color, kForestSnow);
     EXPECT_TRUE(text->IconClear->node().activeSelf());

@@ -59,6 +59,8 @@ Outcome play(bool headless) {
         pf::PhysicsWorld physics(engine);
         RegisterSampleScene(engine);
         EXPECT_TRUE(engine.LoadSceneNow(kSampleScene));
+        // The world the stick's path was laid out on: sections of the generator's own 6.
+        FindManager(engine)->CreateMap->int区画Min = 6;
         engine.Frame(1.0f / 60.0f);
         Manager& m = *FindManager(engine);
         m.CreateMap->PutDemo();

@@ -28,6 +28,7 @@ TEST_F(ManagerTest, NeighboursComeInTheOrderMinusXPlusXMinusZPlusZWithinTheGrid)
     EXPECT_EQ(around(0, 4), (Cells{{1, 4}, {0, 3}, {0, 5}}));
     EXPECT_EQ(around(4, last), (Cells{{3, last}, {5, last}, {4, last - 1}}));
     EXPECT_EQ(around(4, 6), (Cells{{3, 6}, {5, 6}, {4, 5}, {4, 7}}));
+    EXPECT_EQ(around(1, 1), (Cells{{0, 1}, {2, 1}, {1, 0}, {1, 2}})) << "row and column 0 are neighbours too";
 }
 
 TEST_F(ManagerTest, WeatherContinentAllStrengthensEveryWeatherOfThatContinentOnly) {

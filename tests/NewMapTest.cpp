@@ -30,6 +30,10 @@ void expectLines(const std::vector<int>& lines, int n, int m, const std::string&
     }
 }
 
+// The layout rules are held at the generator's own smallest section, 6; the
+// game's scene sets wider sections (fewer continents), which the other tests use.
+constexpr int kGeneratorSection = 6;
+
 struct Cell {
     int x0, x1, z0, z1;
 };
@@ -204,6 +208,7 @@ TEST_P(NewMapSeedsTest, EveryWorldKeepsTheLayoutRules) {
     for (int seed = c.firstSeed; seed < c.firstSeed + c.seeds; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         WorldTestScene scene(c.size);
+        scene.map->int区画Min = kGeneratorSection;
         pf::Random::Seed(static_cast<uint64_t>(seed));
         scene.map->NewMap();
         expectSoundWorld(scene);
@@ -225,6 +230,7 @@ TEST(NewMapTest, ThirtyTwoWideWorldsHaveAtMostFourBandsAndSixteenContinents) {
     std::set<int> firstLines, lastLines;
     for (int seed = 1; seed <= 150; ++seed) {
         WorldTestScene scene;
+        scene.map->int区画Min = kGeneratorSection;
         pf::Random::Seed(static_cast<uint64_t>(seed));
         scene.map->NewMap();
         const std::vector<int>& xs = scene.map->ListInt区画CountX;
@@ -245,6 +251,7 @@ TEST(NewMapTest, WorldWithoutInnerLinesHasOneContinent) {
     for (int n : {6, 8, 12, 13}) {
         for (int seed = 1; seed <= 20; ++seed) {
             WorldTestScene scene(n);
+            scene.map->int区画Min = kGeneratorSection;
             pf::Random::Seed(static_cast<uint64_t>(seed));
             scene.map->NewMap();
             const CreateMap& map = *scene.map;

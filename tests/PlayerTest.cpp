@@ -69,11 +69,13 @@ TEST_F(PlayerTest, ReleasingTheStickFacesTheViewerAtOnceAndStopsAnimating) {
 }
 
 TEST_F(PlayerTest, AStickBelowTheRestThresholdCountsAsResting) {
+    camera->floatJoystick距離 = 0.5f;
     push(5e-6f, 5e-6f); // squared length 5e-11
     const glm::vec3 before = body().position();
     step();
     EXPECT_EQ(body().position(), before);
     EXPECT_FALSE(anim().GetBool("移動中"));
+    EXPECT_EQ(camera->floatJoystick距離, 0.0f) << "the camera sees a resting stick";
 }
 
 TEST_F(PlayerTest, AtRestTouchingAUnitItStopsAndTurnsTowardItOverSeveralSteps) {
@@ -274,8 +276,13 @@ TEST_F(PlayerTileTest, AContinentWithAVillageShowsTheVillageBox) {
     data->ArrayVillage[2] = village.ThisControlVillage;
     avatar->SetSlotTileEnter(*start);
     EXPECT_FALSE(manager->ImageGaugeVillage->node().parent()->activeSelf());
+    // What the box last showed belongs to the continent being left.
+    manager->ImageGaugeVillage->fillAmount = 0.6f;
+    manager->ImageGaugeVillageLv1->color = glm::vec4(0.5f);
     avatar->SetSlotTileEnter(*other);
     EXPECT_TRUE(manager->ImageGaugeVillage->node().parent()->activeSelf());
+    EXPECT_EQ(manager->ImageGaugeVillage->fillAmount, 0.0f) << "the new gauge fills from empty";
+    EXPECT_EQ(manager->ImageGaugeVillageLv1->color, glm::vec4(1.0f));
 }
 
 // --- Closing the menus

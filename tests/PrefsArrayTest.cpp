@@ -62,6 +62,14 @@ TEST_F(PrefsArrayTest, RefusesTooLongATextAndKeepsTheOldValue) {
     EXPECT_EQ(errors[0], "Strings cannot be longer than 255 characters when setting ENUMROLE");
 }
 
+TEST_F(PrefsArrayTest, RefusesTextThatIsNotUtf8AndKeepsTheOldValue) {
+    ASSERT_TRUE(PrefsArray::SetStringArray(store, "ENUMROLE", {"Craft"}));
+    EXPECT_FALSE(PrefsArray::SetStringArray(store, "ENUMROLE", {"\xff", "Craft"}));
+    EXPECT_EQ(PrefsArray::GetStringArray(store, "ENUMROLE"), std::vector<std::string>{"Craft"});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Strings must be UTF-8 text when setting ENUMROLE");
+}
+
 struct DamagedCase {
     const char* name;
     const char* stored;

@@ -242,6 +242,14 @@ TEST_F(PutObjectTest, AfterStartUpAPersonGetsTheEffectButNoGrowIn) {
     EXPECT_EQ(person.ThisTransform->localScale(), glm::vec3(1.0f));
 }
 
+TEST_F(PutObjectTest, TheCloneIsNamedAfterTheKindWhateverItsTemplateIsCalled) {
+    scene.map->TransformTerrainForest->SetName("template");
+    scene.map->TransformPeople->SetName("template");
+    Tile& tile = scene.tile(5, 14);
+    EXPECT_EQ(scene.map->PutObject(tile, "Forest")->ThisTransform->name(), "Forest");
+    EXPECT_EQ(scene.map->PutObject(tile, "People")->ThisTransform->name(), "People");
+}
+
 TEST_F(PutObjectTest, DemoGivesEveryContinentOneVillageAndThreePeople) {
     scene.map->PutDemo();
     const Data& data = *scene.manager->Data;
@@ -254,6 +262,13 @@ TEST_F(PutObjectTest, DemoGivesEveryContinentOneVillageAndThreePeople) {
             if (t.SlotObjectTerrain && t.SlotObjectTerrain->ThisEnumTerrain == EnumTerrain::Village) {
                 ++villages;
                 EXPECT_EQ(data.ArrayVillage[t.NoContinent], t.SlotObjectTerrain->ThisControlVillage);
+            }
+            if (t.SlotObjectTerrain && t.SlotObjectTerrain->ThisEnumTerrain != EnumTerrain::Village) {
+                // Demo ground is drawn only from rows made for this very climate and altitude.
+                const size_t row = static_cast<size_t>(t.SlotObjectTerrain->ThisEnumTerrain);
+                EXPECT_EQ(data.ArrayTerrainClimate条件[row], t.SlotEnumClimate);
+                EXPECT_LE(data.ArrayTerrainAltitude下限[row], t.intAltitude);
+                EXPECT_GE(data.ArrayTerrainAltitude上限[row], t.intAltitude);
             }
             if (t.SlotObjectAnimal) {
                 const EnumAnimal kind = t.SlotObjectAnimal->ThisUnitAnimal->SlotEnumAnimal;

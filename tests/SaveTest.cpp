@@ -414,6 +414,21 @@ TEST_F(SaveTest, ALoadedMigrantKnowsItsTile) {
     ASSERT_EQ(migrant.ThisEnumRole, EnumRole::Outcast);
     ASSERT_TRUE(migrant.SlotTileEnter);
     EXPECT_EQ(migrant.SlotTileEnter->NoContinent, 2);
+    EXPECT_TRUE(migrant.SlotFollowPop) << "and shows where it is going at once";
+}
+
+TEST_F(SaveTest, ASaveWithNoLandOnTheFirstContinentStartsANewWorld) {
+    Manager& first = start();
+    ASSERT_TRUE(first.Save->SaveAll());
+    pf::SettingsStore& store = pf::Prefs();
+    std::vector<int> continents = PrefsArray::GetIntArray(store, "NO大陸");
+    for (int& k : continents)
+        if (k == 1) k = 0;
+    PrefsArray::SetIntArray(store, "NO大陸", continents);
+    Manager& second = start();
+    EXPECT_TRUE(generated(second));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("no tile lies on continent 1"), std::string::npos) << errors[0];
 }
 
 struct DamageCase {
@@ -503,6 +518,12 @@ INSTANTIATE_TEST_SUITE_P(
                        v[40] = 99;
                        PrefsArray::SetIntArray(s, "NO大陸", v);
                    }},
+        DamageCase{"ContinentJustPastTheCount", "NO大陸",
+                   [](pf::SettingsStore& s) {
+                       std::vector<int> v = ints(s, "NO大陸");
+                       v[40] = s.GetInt("int大陸数");
+                       PrefsArray::SetIntArray(s, "NO大陸", v);
+                   }},
         DamageCase{"AltitudesNotBase64", "NO標高",
                    [](pf::SettingsStore& s) { s.SetString("NO標高", "@@@@"); }},
         DamageCase{"UnknownClimate", "ENUM気候",
@@ -528,6 +549,12 @@ INSTANTIATE_TEST_SUITE_P(
                    [](pf::SettingsStore& s) {
                        std::vector<int> v = ints(s, "INT座標XPEOPLE");
                        v.back() = 32;
+                       PrefsArray::SetIntArray(s, "INT座標XPEOPLE", v);
+                   }},
+        DamageCase{"PersonLeftOfTheGrid", "INT座標XPEOPLE",
+                   [](pf::SettingsStore& s) {
+                       std::vector<int> v = ints(s, "INT座標XPEOPLE");
+                       v.back() = -1;
                        PrefsArray::SetIntArray(s, "INT座標XPEOPLE", v);
                    }},
         DamageCase{"VillagesCutShort", "ENUMVILLAGE",

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -129,6 +130,40 @@ TEST(TextLayoutTest, Utf8DecodesJapaneseAndReplacesBrokenBytes) {
     EXPECT_EQ(TextLayout::DecodeUtf8("a\xE5\xA4"), U"a\uFFFD\uFFFD"); // cut short
     EXPECT_EQ(TextLayout::DecodeUtf8("\x80x"), U"\uFFFDx");
     EXPECT_EQ(TextLayout::DecodeUtf8("\xF0\x9F\x8E\x86"), U"\U0001F386");
+}
+
+// The letter-by-letter reveal fades characters 0 .. characterCount() - 1: every
+// glyph laid out must be one of them, whatever bytes the text holds.
+TEST(TextLayoutTest, EveryLaidOutGlyphIsOneOfTheLabelsCharactersEvenForBrokenUtf8) {
+    const char* const texts[] = {
+        "大陸",
+        "\x80\x80\x80",                  // lone continuation bytes
+        "a\xE5\xA4",                     // cut short at the end
+        "\xE5\xA4\x61\xE5",              // cut short before a letter
+        "\xC0\xAF\xFF\xFE",              // bytes never in UTF-8
+        "\xE5<size=50%>\xA4\xA7</size>", // a character split by a tag
+        "\xF4\x90\x80\x80x",             // beyond U+10FFFF
+        "\xE5\xA4\n\x80\n\n",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(text)));
+        pf::Label label;
+        label.text = text;
+        const TextLayout::Result r =
+            TextLayout::Layout(label.VisibleRuns(), square(), 1.0f, 0.0f, 100.0f, TextAlignment::TopLeft);
+        // Line breaks are characters without a glyph.
+        const auto breaks = std::count(label.text.begin(), label.text.end(), '\n');
+        EXPECT_EQ(label.characterCount(), static_cast<int>(r.glyphs.size() + static_cast<size_t>(breaks)));
+        int previous = -1;
+        for (const PlacedGlyph& g : r.glyphs) {
+            EXPECT_GT(g.character, previous);
+            EXPECT_LT(g.character, label.characterCount());
+            previous = g.character;
+        }
+        // Setting the last character's alpha reaches a glyph that is drawn.
+        label.SetCharacterAlpha(label.characterCount() - 1, 0.25f);
+        EXPECT_FLOAT_EQ(label.characterAlpha(label.characterCount() - 1), 0.25f);
+    }
 }
 
 namespace {

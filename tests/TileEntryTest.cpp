@@ -52,6 +52,7 @@ TEST_F(TileEntryTest, SteppingIntoTheSeaDriftsToTheFarShore) {
     EXPECT_EQ(avatar->SlotTileEnter.get(), &shore);
     run(1.2f);
     EXPECT_FALSE(avatarCheck->Tween強制移動);
+    EXPECT_FALSE(avatar->ThisAnimator->GetBool("Action")) << "a drift ends in no action";
     EXPECT_NEAR(avatar->node().position().x, shore.ThisTransform->position().x, 1e-3f);
     EXPECT_NEAR(avatar->node().position().z, shore.ThisTransform->position().z, 1e-3f);
 }

@@ -1,10 +1,11 @@
 #include "SmallWorld.h"
 
-#include "platform/render/Mesh.h"
 #include "platform/core/Rotation.h"
+#include "platform/render/Mesh.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -292,6 +293,23 @@ protected:
         }
         return count;
     }
+
+    // Over a run of seeds, CheckClimate places kind exactly when its draw from {0, 1} is 0.
+    void placesOnDrawZero(Tile& t, EnumTerrain kind) {
+        int hits = 0;
+        for (int seed = 1; seed <= 20; ++seed) {
+            pf::Random::Seed(static_cast<std::uint64_t>(seed));
+            const bool zero = pf::Random::Range(0, 2) == 0;
+            pf::Random::Seed(static_cast<std::uint64_t>(seed));
+            t.CheckClimate();
+            EXPECT_EQ(static_cast<bool>(t.SlotObjectTerrain), zero) << "seed " << seed;
+            if (!t.SlotObjectTerrain) continue;
+            EXPECT_EQ(t.SlotObjectTerrain->ThisEnumTerrain, kind);
+            ++hits;
+            t.RemoveTerrain();
+        }
+        EXPECT_GT(hits, 0);
+    }
 };
 
 TEST_F(ClimateTest, ColdLandGrowsColdGroundAboutHalfTheTime) {
@@ -299,6 +317,7 @@ TEST_F(ClimateTest, ColdLandGrowsColdGroundAboutHalfTheTime) {
     const int n = placed(t, EnumTerrain::Cold);
     EXPECT_GT(n, 70);
     EXPECT_LT(n, 130);
+    placesOnDrawZero(t, EnumTerrain::Cold);
 }
 
 TEST_F(ClimateTest, DesertGroundOnlyInlandAtAltitudeOne) {
@@ -308,6 +327,7 @@ TEST_F(ClimateTest, DesertGroundOnlyInlandAtAltitudeOne) {
     const int inland = placed(at(4, 4), EnumTerrain::Desert);
     EXPECT_GT(inland, 70);
     EXPECT_LT(inland, 130);
+    placesOnDrawZero(at(4, 4), EnumTerrain::Desert);
     EXPECT_EQ(placed(at(2, 4), EnumTerrain::Desert), 0) << "coast";
     at(4, 4).intAltitude = 2;
     EXPECT_EQ(placed(at(4, 4), EnumTerrain::Desert), 0) << "altitude 2";
@@ -392,6 +412,21 @@ TEST_F(ChangeAltitudeTest, ClearsTheTileInOrderAndASettledVillageIsLost) {
     EXPECT_FALSE(cloudNode);
 }
 
+TEST_F(ChangeAltitudeTest, TheNewGroundGrowsItsClimateTerrain) {
+    Tile& t = land(4, 4, 1, EnumClimate::Cold, 1);
+    int grown = 0;
+    for (int i = 0; i < 40; ++i) {
+        t.intAltitude = 1;
+        t.ChangeAltitude();
+        if (t.SlotObjectTerrain) {
+            EXPECT_EQ(t.SlotObjectTerrain->ThisEnumTerrain, EnumTerrain::Cold);
+            ++grown;
+        }
+    }
+    EXPECT_GT(grown, 0) << "cold ground comes back on some of the raised tiles";
+    EXPECT_LT(grown, 40);
+}
+
 TEST_F(ChangeAltitudeTest, AVillageOfAContinentNeverSettledKeepsFlagZero) {
     Tile& t = land(4, 4, 2, EnumClimate::Prairie, 1);
     put(t, "Village");
@@ -417,6 +452,12 @@ TEST_F(ChangeAltitudeTest, ShakesAndRingsOnlyOnTheAvatarsContinentAndLiftsTheAva
     EXPECT_EQ(audio->ThisAudioSource->playCount(), 0);
     EXPECT_EQ(rootsNamed(engine, "EffectVillageDamage"), 1);
     EXPECT_LT(camera->TransformAxis->localScale().x, 1.0f) << "the view shrinks";
+    float smallest = camera->TransformAxis->localScale().x;
+    for (int i = 0; i < 30; ++i) {
+        engine.RunFor(0.005f, 0.005f);
+        smallest = std::min(smallest, camera->TransformAxis->localScale().x);
+    }
+    EXPECT_NEAR(smallest, 0.7f, 0.02f) << "down to 0.7 before it comes back";
     run(0.15f);
     EXPECT_FLOAT_EQ(camera->TransformAxis->localScale().x, 1.0f) << "and comes back";
     EXPECT_FLOAT_EQ(avatar->node().position().y, 0.0f) << "the avatar stood on another tile";

@@ -93,6 +93,7 @@ TEST_F(UnitAnimalTest, TheChoiceFallsOnEveryFittingNeighbourAndNoOther) {
     Tile& east = meadow(5, 4);
     Tile& north = meadow(4, 5);
     put(land(3, 4), "Stone");
+    meadow(4, 3).SlotEnumClimate = EnumClimate::Ocean; // grass under it, yet still sea
     std::set<const Tile*> seen;
     for (int i = 0; i < 30; ++i) {
         // Back home for another draw.

@@ -380,6 +380,16 @@ TEST_F(UnitWeatherTest, AnAnimalOnTheTileCanBeWhatATransformationNeeds) {
     EXPECT_EQ(terrainOf(withBison), EnumTerrain::Grass) << "the bison is startled instead";
 }
 
+TEST_F(UnitWeatherTest, ARowThatNeedsNoAnimalAppliesWithAnAnimalThereToo) {
+    // Wind on low grass grows a tree, whoever grazes on it.
+    Tile& t = at(4, 4);
+    t.intAltitude = 2;
+    put(t, "Grass");
+    animal(t, EnumAnimal::Bison);
+    EXPECT_TRUE(cloud(t, EnumWeather::Wind).ThisUnitWeather->CheckActionWeather());
+    EXPECT_EQ(terrainOf(t), EnumTerrain::Tree);
+}
+
 // --- Villages
 
 class VillageHitTest : public UnitWeatherTest, public ::testing::WithParamInterface<bool> {};

@@ -5,7 +5,6 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/Synth.h"
 #include "platform/core/Engine.h"
-#include "platform/system/System.h"
 #include "scene/Sounds.h"
 
 #include <system_error>
@@ -53,18 +52,11 @@ const pf::AudioClip& music() {
 // Made after the clips, so it is joined before they go at the end of the
 // program. Where there are no threads the clips are made when first played.
 void makeClipsInTheBackground() {
+#if defined(__cpp_lib_jthread) && (!defined(__EMSCRIPTEN__) || defined(__EMSCRIPTEN_PTHREADS__))
     static const bool started = [] {
-        if (!pf::System::HasThreads()) return false;
         try {
             music(); // made before the worker, so it goes after the worker is joined
-            // A thread joined at the end of the program (the browser's library has no jthread).
-            struct Joined {
-                std::thread thread;
-                ~Joined() {
-                    if (thread.joinable()) thread.join();
-                }
-            };
-            static Joined worker{std::thread([] {
+            static std::jthread worker([] {
                 const SystemAudio& a = clips();
                 music().data();
                 for (const pf::AudioClip* c :
@@ -73,13 +65,14 @@ void makeClipsInTheBackground() {
                       &a.ClipBuild, &a.ClipDrift, &a.ClipContinent, &a.Clip交換, &a.ClipVoice,
                       &a.ClipVillageUp, &a.ClipVillageDamage})
                     c->data();
-            })};
+            });
             return true;
         } catch (const std::system_error&) {
             return false;
         }
     }();
     (void)started;
+#endif
 }
 
 pf::AudioSource& source(pf::Engine& engine, const char* name, pf::Node& parent, float volume) {

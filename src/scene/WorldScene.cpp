@@ -277,6 +277,11 @@ void BuildWorldScene(pf::Engine& engine, Manager& manager, pf::Node& folderOrigi
     map.AnimatorAnimalBear = animalModel(engine, folder, "AnimalBear");
     map.AnimatorAnimalDeer = animalModel(engine, folder, "AnimalDeer");
 
+    // Sections at least 9 tiles wide: a 32-tile world has four to nine
+    // continents (about six) instead of eight to fifteen, so that settling them
+    // one after another fits a sitting; with 6, three simulated hours of
+    // play cleared no world of sixteen.
+    map.int区画Min = 9;
     map.ColorOcean = kOcean;
     map.ColorLand = kLand;
     map.ColorLand2 = kLand2;

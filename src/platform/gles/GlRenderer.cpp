@@ -11,13 +11,14 @@
 #include "platform/gles/GlRenderer.h"
 
 #include "platform/core/Animator.h"
-#include "platform/render/Camera.h"
 #include "platform/core/Engine.h"
-#include "platform/render/Frustum.h"
 #include "platform/core/Log.h"
+#include "platform/core/Node.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Frustum.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
-#include "platform/core/Node.h"
+#include "platform/render/MeshLod.h"
 #include "platform/render/ParticleSystem.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace pf::gles {
@@ -33,44 +35,45 @@ namespace {
 // ---------------------------------------------------------------------------
 // [SECTION] Shaders
 
-// The world: per-vertex colour times the tint, flat shaded. The face normal
-// comes from the screen-space derivatives of the world position, turned
-// towards the eye, so shared vertices need no duplicating.
+// The world: per-vertex colour times the tint, flat shaded. Meshes are
+// uploaded with every triangle's corners apart, each carrying the face's
+// normal, so the light is worked out per corner and is the same over the
+// face: software GL pays for every pixel's shader, and a light per pixel
+// (from the derivatives of the world position) cost a sixth of the frame.
+// The normal is turned towards the eye, so a face seen from behind is lit as
+// its front.
 constexpr const char* kWorldVs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec3 aNormal;
 uniform mat4 uViewProj;
 uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
 uniform vec4 uTint;
-out vec3 vWorld;
+uniform vec3 uLight;
+uniform vec3 uEye;
+uniform float uAmbient;
+uniform float uDiffuse;
 out vec4 vColor;
 void main() {
     vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vColor = aColor * uTint;
+    vec3 n = normalize(uNormalMatrix * aNormal);
+    if (dot(n, uEye - world.xyz) < 0.0) n = -n;
+    float light = uAmbient + uDiffuse * max(dot(n, uLight), 0.0);
+    vec4 c = aColor * uTint;
+    vColor = vec4(c.rgb * light, c.a);
     gl_Position = uViewProj * world;
 }
 )";
 
 constexpr const char* kWorldFs = R"(
-in vec3 vWorld;
 in vec4 vColor;
-uniform vec3 uLight;
-uniform vec3 uEye;
-uniform float uAmbient;
-uniform float uDiffuse;
 out vec4 fragColor;
-void main() {
-    vec3 n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
-    if (dot(n, uEye - vWorld) < 0.0) n = -n;
-    float light = uAmbient + uDiffuse * max(dot(n, uLight), 0.0);
-    fragColor = vec4(vColor.rgb * light, vColor.a);
-}
+void main() { fragColor = vColor; }
 )";
 
 // The silhouette for the outline mask: every pixel of the object, flat.
 constexpr const char* kFlatFs = R"(
-in vec3 vWorld;
 in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
@@ -88,19 +91,23 @@ void main() {
 }
 )";
 
-// A slow shimmer keeps the sea from reading as a flat sheet.
+// A slow shimmer keeps the sea from reading as a flat sheet. The sea covers
+// most of the screen, so the shader is kept to a few operations per pixel:
+// the light without the shimmer comes in as a uniform, and the waves are
+// parabolas in the shape of a sine (at most 0.2 % of brightness off one).
 constexpr const char* kSeaFs = R"(
 in vec3 vWorld;
-uniform vec4 uColor;
-uniform float uTime;
-uniform float uAmbient;
-uniform float uDiffuse;
-uniform vec3 uLight;
+uniform vec4 uColor; // lit, without the shimmer
+uniform vec3 uShimmer;
+uniform vec2 uPhase;
 out vec4 fragColor;
+float wave(float turns) {
+    float t = fract(turns) * 2.0 - 1.0;
+    return 4.0 * t * (abs(t) - 1.0);
+}
 void main() {
-    float wave = sin(vWorld.x * 0.35 + uTime * 0.8) * sin(vWorld.z * 0.29 - uTime * 0.6);
-    float light = uAmbient + uDiffuse * max(uLight.y, 0.0) + wave * 0.04;
-    fragColor = vec4(uColor.rgb * light, uColor.a);
+    float shimmer = wave(vWorld.x * 0.0557042 + uPhase.x) * wave(vWorld.z * 0.0461549 + uPhase.y);
+    fragColor = vec4(uColor.rgb + uShimmer * shimmer, uColor.a);
 }
 )";
 
@@ -183,14 +190,35 @@ void main() {
 )";
 
 constexpr float kSeaExtent = 1500.0f; // half the side of the sea plane, around the eye
+constexpr float kShimmer = 0.04f;     // the sea's waves, in light
 constexpr float kPoseRate = 10.0f;    // how fast a pose eases in and out, per second
 constexpr float kDeathRate = 3.0f;    // falling over takes about a third of a second
 constexpr size_t kParticleFloats = 9; // position 3, corner 2, colour 4
-constexpr float kBlurSpacing = 1.2f;  // pixels between blur taps
-constexpr int kBlurReach = 6;         // pixels one blur pass spreads the mask: 4 taps of 1.2, rounded up
+constexpr size_t kMeshFloats = 10;    // position 3, colour 4, face normal 3
+// A model whose bounding ball is under this many pixels across its radius is
+// drawn from its far copy, a grid of this many cubes along its longest side:
+// a cube is then at most a few pixels wide. Models of fewer triangles have none.
+constexpr float kFarPixels = 16.0f;
+constexpr int kFarCells = 10;
+constexpr size_t kFarMinTriangles = 64;
+constexpr float kBlurSpacing = 1.2f; // pixels between blur taps
+constexpr int kBlurReach = 6;        // pixels one blur pass spreads the mask: 4 taps of 1.2, rounded up
 
 glm::mat4 rotation(float degrees, const glm::vec3& axis) {
     return glm::rotate(glm::mat4(1.0f), glm::radians(degrees), axis);
+}
+
+glm::vec3 faceNormal(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c) {
+    const glm::vec3 n = glm::cross(b - a, c - a);
+    const float length = glm::length(n);
+    return length > 1e-12f ? n / length : glm::vec3(0.0f, 1.0f, 0.0f);
+}
+
+// Normals follow a node's scale as the inverse transpose; a node squashed
+// flat has none, and its faces cover no pixels anyway.
+glm::mat3 normalMatrix(const glm::mat4& model) {
+    const glm::mat3 m(model);
+    return std::abs(glm::determinant(m)) > 1e-12f ? glm::transpose(glm::inverse(m)) : m;
 }
 
 uint64_t key(ObjectId id) {
@@ -207,9 +235,8 @@ GlRenderer::~GlRenderer() {
     if (Graphics::device() == this) Graphics::SetDevice(nullptr);
     scene_.reset();
     for (auto& [mesh, gpu] : meshes_) {
-        glDeleteVertexArrays(1, &gpu.vao);
-        glDeleteBuffers(1, &gpu.vbo);
-        glDeleteBuffers(1, &gpu.ebo);
+        release(gpu.buffers);
+        release(gpu.far);
     }
     for (auto& [handle, t] : targets_) {
         glDeleteFramebuffers(1, &t.fbo);
@@ -296,7 +323,7 @@ void GlRenderer::gatherNode(const Node& node, const glm::mat4& correction, float
         }
     }
     if (const MeshFilter* filter = node.Get<MeshFilter>(); filter && filter->enabled && filter->mesh) {
-        if (GpuMesh* gpu = upload(filter->mesh); gpu && gpu->indexCount > 0)
+        if (GpuMesh* gpu = upload(filter->mesh); gpu && gpu->buffers.vertexCount > 0)
             draws_.push_back({gpu, drawn, filter->color, node.layer()});
     }
     if (const ParticleSystem* system = node.Get<ParticleSystem>();
@@ -359,46 +386,78 @@ GlRenderer::GpuMesh* GlRenderer::upload(const std::shared_ptr<Mesh>& mesh) {
         gpu.version = ~0ull;
     }
     if (gpu.version == mesh->version()) return &gpu;
+    fill(gpu.buffers, *mesh);
+    // The far copy is made again when first wanted (the ground never is).
+    release(gpu.far);
+    gpu.farKnown = false;
+    gpu.bounds = mesh->bounds();
+    gpu.version = mesh->version();
+    return &gpu;
+}
+
+// Only where it saves a good part of the triangles; else the mesh itself.
+const GlRenderer::Buffers& GlRenderer::farOf(GpuMesh& gpu) {
+    if (!gpu.farKnown) {
+        gpu.farKnown = true;
+        const std::shared_ptr<Mesh> mesh = gpu.owner.lock();
+        if (mesh && mesh->triangles().size() / 3 >= kFarMinTriangles) {
+            const Mesh far = MeshLod::Simplify(*mesh, kFarCells);
+            if (far.triangles().size() * 4 <= mesh->triangles().size() * 3) fill(gpu.far, far);
+        }
+    }
+    return gpu.far.vertexCount > 0 ? gpu.far : gpu.buffers;
+}
+
+void GlRenderer::release(Buffers& gpu) {
+    if (gpu.vao) glDeleteVertexArrays(1, &gpu.vao);
+    if (gpu.vbo) glDeleteBuffers(1, &gpu.vbo);
+    gpu = {};
+}
+
+void GlRenderer::fill(Buffers& gpu, const Mesh& mesh) {
     if (!gpu.vao) {
         glGenVertexArrays(1, &gpu.vao);
         glGenBuffers(1, &gpu.vbo);
-        glGenBuffers(1, &gpu.ebo);
     }
-    const auto& vertices = mesh->vertices();
-    const auto& colors = mesh->colors();
+    // Every triangle gets corners of its own with the face's normal (see the
+    // world shader); which way it points does not matter, the shader turns it
+    // towards the eye.
+    const auto& vertices = mesh.vertices();
+    const auto& colors = mesh.colors();
+    const auto& triangles = mesh.triangles();
     std::vector<float> data;
-    data.reserve(vertices.size() * 7);
-    for (size_t i = 0; i < vertices.size(); ++i) {
-        const glm::vec4 c = colors.empty() ? glm::vec4(1.0f) : colors[i];
-        data.insert(data.end(), {vertices[i].x, vertices[i].y, vertices[i].z, c.r, c.g, c.b, c.a});
+    data.reserve(triangles.size() * kMeshFloats);
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const glm::vec3& a = vertices[triangles[t]];
+        const glm::vec3 n = faceNormal(a, vertices[triangles[t + 1]], vertices[triangles[t + 2]]);
+        for (size_t k = 0; k < 3; ++k) {
+            const int i = triangles[t + k];
+            const glm::vec3& v = vertices[i];
+            const glm::vec4 c = colors.empty() ? glm::vec4(1.0f) : colors[i];
+            data.insert(data.end(), {v.x, v.y, v.z, c.r, c.g, c.b, c.a, n.x, n.y, n.z});
+        }
     }
     glBindVertexArray(gpu.vao);
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
                  GL_DYNAMIC_DRAW);
+    const GLsizei stride = kMeshFloats * sizeof(float);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 7 * sizeof(float), nullptr);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, 7 * sizeof(float),
-                          reinterpret_cast<void*>(3 * sizeof(float)));
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
-    const auto& triangles = mesh->triangles();
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(triangles.size() * sizeof(int)),
-                 triangles.data(), GL_DYNAMIC_DRAW);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
     glBindVertexArray(0);
-    gpu.indexCount = static_cast<GLsizei>(triangles.size());
-    gpu.bounds = mesh->bounds();
-    gpu.version = mesh->version();
-    return &gpu;
+    gpu.vertexCount = static_cast<GLsizei>(data.size() / kMeshFloats);
 }
 
 // Buffers of meshes no longer drawn (the world was rebuilt, a figure went) are freed.
 void GlRenderer::sweep() {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (!it->second.seen || it->second.owner.expired()) {
-            glDeleteVertexArrays(1, &it->second.vao);
-            glDeleteBuffers(1, &it->second.vbo);
-            glDeleteBuffers(1, &it->second.ebo);
+            release(it->second.buffers);
+            release(it->second.far);
             it = meshes_.erase(it);
         } else {
             it->second.seen = false;
@@ -422,14 +481,20 @@ void GlRenderer::RenderFrame(Engine& engine, int widthPx, int heightPx) {
     gather(engine);
     sweep();
 
-    if (!scene_ || scene_->width() != screenWidth_ || scene_->height() != screenHeight_) {
+    const glm::mat4 viewProj = camera->projection() * camera->view();
+    // The camera's image effect (the selection outline) gives the picture back
+    // unchanged while nothing on the outline layer is in view; the scene is
+    // then drawn straight into the window, which spares software GL a
+    // full-screen copy.
+    const bool effect = outlineInView(viewProj);
+    if (effect && (!scene_ || scene_->width() != screenWidth_ || scene_->height() != screenHeight_)) {
         scene_.reset();
         scene_ = std::make_unique<RenderTarget>(screenWidth_, screenHeight_, 24);
     }
-    Clear(scene_.get(), true, true, {glm::vec3(camera->clearColor), 1.0f});
-    bindTarget(scene_.get());
+    RenderTarget* picture = effect ? scene_.get() : screen.get();
+    Clear(picture, true, true, {glm::vec3(camera->clearColor), 1.0f});
+    bindTarget(picture);
 
-    const glm::mat4 viewProj = camera->projection() * camera->view();
     const glm::vec3 eye = camera->node().position();
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
@@ -440,7 +505,7 @@ void GlRenderer::RenderFrame(Engine& engine, int widthPx, int heightPx) {
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    drawMeshes(viewProj, eye, camera->cullingMask, false);
+    drawMeshes(viewProj, pixelsPerUnit(*camera), eye, camera->cullingMask, false);
 
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -452,19 +517,42 @@ void GlRenderer::RenderFrame(Engine& engine, int widthPx, int heightPx) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
 
-    if (!engine.RenderImage(camera->node(), *scene_, *screen)) Blit(*scene_, *screen, nullptr, 0);
+    if (effect && !engine.RenderImage(camera->node(), *scene_, *screen)) Blit(*scene_, *screen, nullptr, 0);
     bindTarget(screen.get());
 }
 
 // ---------------------------------------------------------------------------
 // [SECTION] Passes: meshes, sea, particles
 
+float GlRenderer::pixelsPerUnit(const Camera& camera) const {
+    return camera.projection()[1][1] * 0.5f * static_cast<float>(screenHeight_);
+}
+
+bool GlRenderer::outlineInView(const glm::mat4& viewProj) const {
+    const Frustum frustum(viewProj);
+    return std::any_of(draws_.begin(), draws_.end(),
+                       [&](const Draw& d) { return drawn(d, 1u << Layer::Outline, frustum); });
+}
+
 bool GlRenderer::drawn(const Draw& d, uint32_t mask, const Frustum& frustum) {
     if (d.layer < 0 || d.layer > 31 || !(mask & (1u << d.layer))) return false;
     return frustum.Intersects(d.mesh->bounds, d.model);
 }
 
-void GlRenderer::drawMeshes(const glm::mat4& viewProj, const glm::vec3& eye, uint32_t mask, bool silhouette) {
+// How big the mesh's bounding ball is on screen, in pixels across its radius.
+float GlRenderer::pixelRadius(const Draw& d, const glm::mat4& viewProj, float pixelsPerUnit) {
+    const Bounds& b = d.mesh->bounds;
+    const glm::vec4 centre = d.model * glm::vec4(b.center(), 1.0f);
+    const float depth = (viewProj * centre).w;
+    const glm::mat3 m(d.model);
+    const float scale = std::max({glm::length(m[0]), glm::length(m[1]), glm::length(m[2])});
+    const float radius = 0.5f * glm::length(b.size()) * scale;
+    if (depth <= radius) return std::numeric_limits<float>::infinity();
+    return radius * pixelsPerUnit / depth;
+}
+
+void GlRenderer::drawMeshes(const glm::mat4& viewProj, float pixelsPerUnit, const glm::vec3& eye,
+                            uint32_t mask, bool silhouette) {
     GlShader& shader = silhouette ? flat_ : world_;
     shader.Use();
     glUniformMatrix4fv(shader.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
@@ -476,6 +564,7 @@ void GlRenderer::drawMeshes(const glm::mat4& viewProj, const glm::vec3& eye, uin
         glUniform1f(shader.Uniform("uDiffuse"), diffuse);
     }
     const GLint model = shader.Uniform("uModel");
+    const GLint normals = shader.Uniform("uNormalMatrix");
     const GLint tint = shader.Uniform("uTint");
     // Meshes wholly outside the view are skipped: in a lived-in world they are
     // most of the meshes, and software GL pays for every triangle it is given.
@@ -485,15 +574,18 @@ void GlRenderer::drawMeshes(const glm::mat4& viewProj, const glm::vec3& eye, uin
     for (const Draw& d : draws_) {
         if (!drawn(d, mask, frustum)) continue;
         glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.model));
+        if (!silhouette) glUniformMatrix3fv(normals, 1, GL_FALSE, glm::value_ptr(normalMatrix(d.model)));
         if (setTint != d.tint) {
             glUniform4fv(tint, 1, glm::value_ptr(d.tint));
             setTint = d.tint;
         }
-        if (boundVao != d.mesh->vao) {
-            glBindVertexArray(d.mesh->vao);
-            boundVao = d.mesh->vao;
+        const Buffers& buffers =
+            pixelRadius(d, viewProj, pixelsPerUnit) < kFarPixels ? farOf(*d.mesh) : d.mesh->buffers;
+        if (boundVao != buffers.vao) {
+            glBindVertexArray(buffers.vao);
+            boundVao = buffers.vao;
         }
-        glDrawElements(GL_TRIANGLES, d.mesh->indexCount, GL_UNSIGNED_INT, nullptr);
+        glDrawArrays(GL_TRIANGLES, 0, buffers.vertexCount);
     }
     glBindVertexArray(0);
 }
@@ -503,12 +595,14 @@ void GlRenderer::drawSea(const glm::mat4& viewProj, const glm::vec3& eye) {
     glUniformMatrix4fv(sea_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
     glUniform1f(sea_.Uniform("uHeight"), seaHeight);
     glUniform2f(sea_.Uniform("uCentre"), eye.x, eye.z);
-    glUniform4fv(sea_.Uniform("uColor"), 1, glm::value_ptr(seaColor));
-    glUniform1f(sea_.Uniform("uTime"), static_cast<float>(lastTime_));
-    glUniform1f(sea_.Uniform("uAmbient"), ambient);
-    glUniform1f(sea_.Uniform("uDiffuse"), diffuse);
     const glm::vec3 light = glm::normalize(lightDirection);
-    glUniform3fv(sea_.Uniform("uLight"), 1, glm::value_ptr(light));
+    const float lit = ambient + diffuse * std::max(light.y, 0.0f);
+    glUniform4f(sea_.Uniform("uColor"), seaColor.r * lit, seaColor.g * lit, seaColor.b * lit, seaColor.a);
+    glUniform3fv(sea_.Uniform("uShimmer"), 1, glm::value_ptr(glm::vec3(seaColor) * kShimmer));
+    // The waves' phases in turns, kept small so the shader's float keeps its precision.
+    const double turns = lastTime_ / glm::two_pi<double>();
+    glUniform2f(sea_.Uniform("uPhase"), static_cast<float>(std::fmod(turns * 0.8, 1.0)),
+                static_cast<float>(std::fmod(-turns * 0.6, 1.0)));
     // Seen from below (a camera under the sea) it should still show.
     glDisable(GL_CULL_FACE);
     glBindVertexArray(seaVao_);
@@ -677,7 +771,7 @@ void GlRenderer::RenderWithShader(const Camera& camera, RenderTarget& target, co
         glDisable(GL_DEPTH_TEST);
     }
     const glm::mat4 viewProj = camera.projection() * camera.view();
-    drawMeshes(viewProj, camera.node().position(), camera.cullingMask, true);
+    drawMeshes(viewProj, pixelsPerUnit(camera), camera.node().position(), camera.cullingMask, true);
     glDisable(GL_DEPTH_TEST);
     if (auto it = targets_.find(target.handle()); it != targets_.end()) {
         Target& t = it->second;

@@ -6,10 +6,10 @@
 // poses from their animators' bools. It is also the GraphicsDevice the post
 // effects use. It only reads the scene.
 
+#include "platform/gles/GlShader.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/RenderTarget.h"
-#include "platform/gles/GlShader.h"
 
 #include "platform/gles/Gl.h"
 #include <glm/glm.hpp>
@@ -20,6 +20,7 @@
 #include <vector>
 
 namespace pf {
+class Camera;
 class Engine;
 class Frustum;
 class Node;
@@ -58,11 +59,16 @@ public:
     void Discard(RenderTarget& target) override;
 
 private:
+    struct Buffers {
+        GLuint vao = 0, vbo = 0;
+        GLsizei vertexCount = 0; // three per triangle
+    };
     struct GpuMesh {
         std::weak_ptr<Mesh> owner;
         uint64_t version = ~0ull;
-        GLuint vao = 0, vbo = 0, ebo = 0;
-        GLsizei indexCount = 0;
+        Buffers buffers;
+        Buffers far;           // pf::MeshLod's copy for a model a few pixels big; none when empty
+        bool farKnown = false; // whether `far` has been made for this version
         Bounds bounds;
         bool seen = false;
     };
@@ -93,10 +99,18 @@ private:
     void gatherNode(const Node& node, const glm::mat4& correction, float dt, double time);
     glm::mat4 poseOf(const Node& node, float dt, double time);
     GpuMesh* upload(const std::shared_ptr<Mesh>& mesh);
+    void fill(Buffers& gpu, const Mesh& mesh);
+    static void release(Buffers& gpu);
+    const Buffers& farOf(GpuMesh& gpu);
     void bindTarget(const RenderTarget* target);
     // On one of the mask's layers and not wholly outside the frustum.
     static bool drawn(const Draw& d, uint32_t mask, const Frustum& frustum);
-    void drawMeshes(const glm::mat4& viewProj, const glm::vec3& eye, uint32_t mask, bool silhouette);
+    // Something on the "Outline" layer is in this view.
+    bool outlineInView(const glm::mat4& viewProj) const;
+    float pixelsPerUnit(const Camera& camera) const; // on screen, at a distance of one along the view
+    static float pixelRadius(const Draw& d, const glm::mat4& viewProj, float pixelsPerUnit);
+    void drawMeshes(const glm::mat4& viewProj, float pixelsPerUnit, const glm::vec3& eye, uint32_t mask,
+                    bool silhouette);
     void drawSea(const glm::mat4& viewProj, const glm::vec3& eye);
     void drawParticles(const glm::mat4& viewProj, const Camera& camera, uint32_t mask);
     void fullScreen();

@@ -9,11 +9,11 @@
 #include "platform/gles/UiRenderer.h"
 
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Screen.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Label.h"
-#include "platform/core/Log.h"
-#include "platform/render/Screen.h"
 #include "platform/ui/TextLayout.h"
 #include "platform/ui/Ui.h"
 
@@ -106,8 +106,10 @@ float roundedBox(vec2 p, vec2 h, float r) {
     return length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - r;
 }
 void main() {
-    float coverage;
-    if (v_shape.w > 0.5 && v_shape.w < 1.5) {
+    float coverage = 1.0;
+    if (v_shape.w > 3.5) {
+        // a plain panel: nothing to work out
+    } else if (v_shape.w > 0.5 && v_shape.w < 1.5) {
         coverage = texture(u_atlas, v_uv).r;
     } else {
         float d = roundedBox(v_local, v_shape.xy, v_shape.z);
@@ -248,10 +250,11 @@ void UiRenderer::drawImage(const UiItem& item, const Image& image) {
     const Picture picture = entry ? entry->picture : Picture::Box;
     switch (picture) {
     case Picture::Box: {
-        // A panel from edge to edge of the screen (a title, a veil) keeps square corners and casts nothing.
+        // A panel from edge to edge of the screen (a title, a veil) keeps square corners and casts
+        // nothing; it covers every pixel, so its pixels skip the rounded box's sums.
         if (r.width >= static_cast<float>(Screen::width()) - 1.0f ||
             r.height >= static_cast<float>(Screen::height()) - 1.0f) {
-            shape(item.transform, r, clip, colour, 0.0f, kBox);
+            shape(item.transform, r, clip, colour, 0.0f, kPanel);
             break;
         }
         const float radius = std::min(14.0f * unit, 0.5f * std::min(r.width, r.height));
@@ -375,8 +378,9 @@ void UiRenderer::shape(const UiTransform& t, const Rect& box, const Rect& clip, 
     const Rect drawnBox = t.Apply(box);
     const float s = uniformScale(t);
     if (drawnBox.width <= 0.0f || drawnBox.height <= 0.0f || s <= 0.0f) return;
-    // One pixel beyond the edge for the smooth rim, a shadow's softness beyond that; never past the clip.
-    const float margin = 1.0f + (kind == kShadow ? param * s : 0.0f);
+    // One pixel beyond the edge for the smooth rim (a panel has none), a shadow's softness beyond
+    // that; never past the clip.
+    const float margin = kind == kPanel ? 0.0f : 1.0f + (kind == kShadow ? param * s : 0.0f);
     const Rect area = intersect(grow(drawnBox, margin), t.Apply(clip));
     if (area.width <= 0.0f || area.height <= 0.0f) return;
     const glm::vec2 c = drawnBox.center();

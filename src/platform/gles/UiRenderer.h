@@ -9,9 +9,9 @@
 // neutral dot and is logged once. One batch, one texture (the glyph atlas).
 // It only reads the scene.
 
-#include "platform/ui/UiDrawList.h"
 #include "platform/gles/FontAtlas.h"
 #include "platform/gles/GlShader.h"
+#include "platform/ui/UiDrawList.h"
 
 #include "platform/gles/Gl.h"
 #include <glm/glm.hpp>
@@ -54,7 +54,7 @@ private:
         float radius, kind; // corner radius; what the fragment draws
         float param;        // ring width, shadow softness
     };
-    enum Kind { kBox = 0, kGlyph = 1, kRing = 2, kShadow = 3 };
+    enum Kind { kBox = 0, kGlyph = 1, kRing = 2, kShadow = 3, kPanel = 4 };
 
     void build(Engine& engine);
     void drawImage(const UiItem& item, const Image& image);

@@ -46,10 +46,6 @@ int OpenAppend(const std::filesystem::path& path, int& file);
 void Append(int file, std::string_view text);
 void Close(int file);
 
-// Whether a second thread can be started; false in a browser build without
-// threads, where starting one would stop the program.
-bool HasThreads();
-
 // Where programs keep the user's data: $XDG_DATA_HOME when it is absolute,
 // else ~/.local/share (HOME, or the account's home without it).
 std::filesystem::path UserDataFolder();

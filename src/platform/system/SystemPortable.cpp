@@ -72,10 +72,6 @@ void Close(int file) {
     f = nullptr;
 }
 
-bool HasThreads() {
-    return true;
-}
-
 std::filesystem::path UserDataFolder() {
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg != nullptr && *xdg == '/') return xdg;

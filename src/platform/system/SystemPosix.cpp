@@ -122,14 +122,6 @@ void Close(int file) {
     ::close(file);
 }
 
-bool HasThreads() {
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-    return false;
-#else
-    return true;
-#endif
-}
-
 std::filesystem::path UserDataFolder() {
     // Relative values of XDG_DATA_HOME are invalid and ignored.
     const char* xdg = std::getenv("XDG_DATA_HOME");

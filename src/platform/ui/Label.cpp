@@ -1,13 +1,11 @@
 #include "platform/ui/Label.h"
 
+#include "platform/ui/TextLayout.h"
+
 #include <string_view>
 
 namespace pf {
 namespace {
-
-bool isContinuation(unsigned char byte) {
-    return (byte & 0xC0) == 0x80;
-}
 
 // "24", "7.5" or "75%"; anything else is not a size.
 bool parseSize(std::string_view value, float base, float& size) {
@@ -47,7 +45,10 @@ void Label::refresh() const {
         count_ = 0;
         std::vector<float> sizes{fontSize};
         TextRun run{{}, fontSize, color, 0};
+        // Counted as the layout decodes each run, broken bytes included, so that every
+        // laid-out glyph has its own character and per-character alpha.
         auto flush = [&] {
+            count_ += static_cast<int>(TextLayout::DecodeUtf8(run.text).size());
             if (!run.text.empty()) runs_.push_back(run);
             run = TextRun{{}, sizes.back(), color, count_};
         };
@@ -74,7 +75,6 @@ void Label::refresh() const {
                 }
             }
             run.text += s[i];
-            if (!isContinuation(static_cast<unsigned char>(s[i]))) ++count_;
         }
         flush();
         laidText_ = text;

@@ -8,7 +8,8 @@
 //
 // Characters are the Unicode code points of the visible text (the text with
 // its tags removed), spaces and line breaks "\n" included, numbered from 0 in
-// reading order; characterCount() is their number.
+// reading order; characterCount() is their number. A byte that is not part of
+// well-formed UTF-8 is one character of its own, as the layout shows it (U+FFFD).
 //
 // Per-character alpha behaves like the alpha of the character's vertices: a
 // character follows the alpha of `color` until its own alpha is set, and

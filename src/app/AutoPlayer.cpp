@@ -1,0 +1,568 @@
+#include "app/AutoPlayer.h"
+
+#include "core/Data.h"
+#include "core/Manager.h"
+#include "interaction/SystemButton.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/Ui.h"
+#include "scene/SampleScene.h"
+#include "tiles/Tile.h"
+#include "units/ColliderCheck.h"
+#include "units/ControlItem.h"
+#include "units/ControlVillage.h"
+#include "units/Player.h"
+#include "units/UnitPeople.h"
+#include "world/CreateMap.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
+
+namespace {
+
+constexpr float kThinkEvery = 0.5f;
+// People the next continent gets, those on their way included: more only
+// crowd it, and idle people raise weather that wears its village down.
+constexpr int kSettlers = 3;
+// People a settled village keeps: its manager and a gatherer to mend weather damage.
+constexpr size_t kKeepAtHome = 2;
+// A continent makes no more tools for food once this many live there.
+constexpr size_t kEnoughPeople = 5;
+// Growth a village must have before a crafter may spend it on a tool.
+constexpr float kToolGrowth = 1.25f;
+// A selected unit is let go after this long or this many taps, whatever happens.
+constexpr float kHoldAtMost = 12.0f;
+constexpr int kTapsAtMost = 6;
+constexpr float kLeaveSeconds = 0.6f;
+// World units a second at a full push: the dash stride of 0.15 at 50 steps a second.
+constexpr float kDashSpeed = 7.5f;
+// Standing still this long while pushing the stick: something is in the way.
+constexpr float kStuckSeconds = 4.0f;
+// Seconds (roughly) it tries one way off a continent before it tries another.
+constexpr float kTravelPatience = 40.0f;
+
+glm::vec2 flat(glm::vec3 v) {
+    return {v.x, v.z};
+}
+
+EnumItem carried(const UnitPeople& p) {
+    return p.ThisControlItem ? p.ThisControlItem->SlotEnumItem : EnumItem::Nothing;
+}
+
+bool builds(const Data& data, EnumItem item) {
+    return item != EnumItem::Nothing &&
+           data.ArrayItemVillage補修[static_cast<size_t>(item)] != EnumVillage::Nothing;
+}
+
+bool isFood(EnumItem item) {
+    return item == EnumItem::Meat || item == EnumItem::PotWheat;
+}
+
+bool craftable(const Data& data, EnumItem item) {
+    return item != EnumItem::Nothing &&
+           std::find(data.ArrayItemCraft材料.begin(), data.ArrayItemCraft材料.end(), item) !=
+               data.ArrayItemCraft材料.end();
+}
+
+// The tool the land's food asks for: a spear where animals are hunted, a pot where wheat grows.
+EnumItem toolFor(EnumClimate climate) {
+    return climate == EnumClimate::Desert ? EnumItem::Pot : EnumItem::Spear;
+}
+
+// A tap as a finger gives it: only on a button that is on screen and answers.
+bool tapShown(SystemButton* button, std::string_view mode) {
+    if (!button) return false;
+    pf::Node& node = button->node();
+    if (node.name() != mode || pf::Ui::EffectiveAlpha(node) <= 0.01f) return false;
+    return pf::Ui::Tap(node);
+}
+
+} // namespace
+
+AutoPlayer::AutoPlayer(pf::Engine& engine, unsigned long long seed)
+    : engine_(engine), random_(seed * 6364136223846793005ull + 1442695040888963407ull) {}
+
+float AutoPlayer::random01() {
+    random_ = random_ * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<float>(random_ >> 40) / static_cast<float>(1ull << 24);
+}
+
+void AutoPlayer::stick(Manager& manager, glm::vec2 axes) {
+    if (pf::Joystick* joystick = manager.Player->Joystick.get()) joystick->SetInput(axes.x, axes.y);
+}
+
+void AutoPlayer::Step(float seconds) {
+    frameSeconds_ = seconds;
+    Manager* manager = FindManager(engine_);
+    if (!manager || !manager->boolStartGame || !manager->Player) return;
+    if (manager != manager_) {
+        manager_ = manager;
+        crossings_.clear();
+        changes_.clear();
+        think_ = 0.0f;
+    }
+    Player& avatar = *manager->Player;
+    const CreateMap& map = *manager->CreateMap;
+    if (map.boolGameClear) return stick(*manager, {0.0f, 0.0f});
+
+    // A menu holds the world still; it is closed by the toggle it opened with.
+    if (engine_.time().timeScale == 0.0f) {
+        if (!tapShown(manager->ButtonSpecial.get(), "ButtonSpecialOff"))
+            tapShown(manager->ButtonSystem.get(), "ButtonSystemOff");
+        return;
+    }
+    if (avatar.ThisColliderCheck && avatar.ThisColliderCheck->Tween強制移動) return;
+    if (crossings_.empty()) buildCrossings(*manager);
+
+    if ((think_ -= seconds) <= 0.0f) {
+        think_ = kThinkEvery;
+        plan(*manager);
+    }
+
+    if (leave_ > 0.0f) {
+        leave_ -= seconds;
+        stick(*manager, leaveAxes_);
+        return;
+    }
+    if (ColliderCheck* selected = avatar.SlotColliderTarget.get()) {
+        heldFor_ += seconds;
+        return actOnSelected(*manager, *selected);
+    }
+    held_ = nullptr;
+    heldFor_ = 0.0f;
+    heldTaps_ = 0;
+
+    // The first person of the world, on the continent of origin.
+    if (map.ListListPeopleContinent.size() > 1 && map.ListListPeopleContinent[1].empty()) {
+        if (tapShown(manager->ButtonCheck.get(), "PutPeple")) {
+            ++taps_;
+            return stick(*manager, {0.0f, 0.0f});
+        }
+        const Tile* tile = avatar.SlotTileEnter.get();
+        if (tile && tile->NoContinent == 1) {
+            // Standing on a tile that offers nothing (a village): step on.
+            return stick(*manager, {0.0f, -0.5f});
+        }
+        if (!tile) return stick(*manager, {0.0f, -0.3f});
+        return travelTo(*manager, 1);
+    }
+    drive(*manager, seconds);
+}
+
+void AutoPlayer::plan(Manager& manager) {
+    const CreateMap& map = *manager.CreateMap;
+    const Data& data = *manager.Data;
+    continents_ = map.int大陸数;
+    frontier_ = 0;
+    for (int k = 1; k < continents_; ++k)
+        if (data.ArrayVillageFlag[static_cast<size_t>(k)] != 1) {
+            frontier_ = k;
+            break;
+        }
+    changes_.clear();
+    int migrantsDue = kSettlers;
+    for (const auto& people : map.ListListPeopleContinent)
+        for (const pf::Ref<UnitPeople>& p : people)
+            if (p && p->ThisEnumRole == EnumRole::Outcast) --migrantsDue;
+    if (frontier_ > 0)
+        migrantsDue -= static_cast<int>(map.ListListPeopleContinent[static_cast<size_t>(frontier_)].size());
+    // The frontier first: its people decide when the world moves on.
+    if (frontier_ > 0) planContinent(manager, frontier_, frontier_, migrantsDue);
+    for (int c = 1; c < continents_; ++c)
+        if (c != frontier_) planContinent(manager, c, frontier_, migrantsDue);
+
+    // Waits where the next settling will happen; before anyone lives there,
+    // with the migrants' home, whose village sends them.
+    homeContinent_ = frontier_ > 0 ? frontier_ : 1;
+    if (frontier_ > 0 && map.ListListPeopleContinent[static_cast<size_t>(frontier_)].empty()) {
+        for (int c = continents_ - 1; c >= 1; --c)
+            if (!map.ListListPeopleContinent[static_cast<size_t>(c)].empty()) {
+                homeContinent_ = c;
+                break;
+            }
+    }
+    // The last continent settled unseen (or is about to): only a settling in
+    // front of the avatar clears the world, so it waits there for the next one.
+    const int last = continents_ - 1;
+    if (last >= 1 && (frontier_ == 0 || (frontier_ != last && data.ArrayVillage[static_cast<size_t>(last)] &&
+                                         data.ArrayVillage[static_cast<size_t>(last)]->float成長値 >= 1.5f)))
+        homeContinent_ = last;
+}
+
+void AutoPlayer::planContinent(Manager& manager, int continent, int frontier, int& migrantsDue) {
+    const CreateMap& map = *manager.CreateMap;
+    const Data& data = *manager.Data;
+    const size_t c = static_cast<size_t>(continent);
+    std::vector<UnitPeople*> people;
+    for (const pf::Ref<UnitPeople>& ref : map.ListListPeopleContinent[c])
+        if (UnitPeople* p = ref.get(); p && p->ThisEnumRole != EnumRole::Outcast) people.push_back(p);
+    if (people.empty()) return;
+    const ControlVillage* village = data.ArrayVillage[c].get();
+    const EnumClimate climate = map.ListListTileContinent[c].empty()
+                                    ? EnumClimate::Prairie
+                                    : map.ListListTileContinent[c].front()->SlotEnumClimate;
+    auto want = [&](UnitPeople* p, EnumRole role) {
+        if (p->ThisEnumRole != role) changes_.push_back({pf::Ref<UnitPeople>(p), role, continent});
+    };
+
+    if (!village) {
+        // The first holder of a building material founds; a manager already carrying one goes on.
+        UnitPeople* founder = nullptr;
+        for (UnitPeople* p : people)
+            if (p->ThisEnumRole == EnumRole::Management && builds(data, carried(*p))) founder = p;
+        for (UnitPeople* p : people)
+            if (!founder && builds(data, carried(*p))) founder = p;
+        for (UnitPeople* p : people)
+            want(p, p == founder ? EnumRole::Management : EnumRole::Gathering);
+        return;
+    }
+
+    const float growth = village->float成長値;
+    if (people.size() == 1) {
+        // Alone, it gathers and then carries what it found to the village itself,
+        // and makes itself a tool for food while the village can spare it.
+        UnitPeople* p = people.front();
+        const EnumItem item = carried(*p);
+        const bool tool = growth >= kToolGrowth && craftable(data, item) && item != toolFor(climate);
+        want(p, tool                                 ? EnumRole::Craft
+                : builds(data, item) || isFood(item) ? EnumRole::Management
+                                                     : EnumRole::Gathering);
+        return;
+    }
+    const bool settled = data.ArrayVillageFlag[c] == 1;
+    UnitPeople* home = nullptr;
+    for (UnitPeople* p : people)
+        if (!home && p->ThisEnumRole == EnumRole::Management) home = p;
+    for (UnitPeople* p : people)
+        if (!home && carried(*p) == EnumItem::Nothing) home = p;
+    if (!home) home = people.front();
+
+    const EnumItem tool = toolFor(climate);
+    bool toolAround = false;
+    bool crafting = false;
+    for (UnitPeople* p : people) {
+        const EnumItem item = carried(*p);
+        toolAround = toolAround || item == tool || isFood(item);
+        crafting = crafting || (p->ThisEnumRole == EnumRole::Craft && craftable(data, item));
+    }
+    bool toolWanted = !toolAround && !crafting && people.size() < kEnoughPeople && growth >= kToolGrowth;
+    const bool sends = settled && frontier > 0 && frontier != continent && growth >= 2.0f;
+    size_t staying = people.size();
+
+    for (UnitPeople* p : people) {
+        const EnumItem item = carried(*p);
+        if (p == home) {
+            want(p, EnumRole::Management);
+        } else if (p->ThisEnumRole == EnumRole::Craft && craftable(data, item)) {
+            want(p, EnumRole::Craft);
+        } else if (p->ThisEnumRole == EnumRole::Management && (builds(data, item) || isFood(item))) {
+            want(p, EnumRole::Management);
+        } else if (toolWanted && craftable(data, item) && item != tool) {
+            toolWanted = false;
+            want(p, EnumRole::Craft);
+        } else if (sends && migrantsDue > 0 && staying > kKeepAtHome && !builds(data, item) &&
+                   !isFood(item)) {
+            // What a migrant carries is dropped on the far shore; only what the village can use is kept.
+            --migrantsDue;
+            --staying;
+            want(p, EnumRole::Outcast);
+        } else {
+            want(p, EnumRole::Gathering);
+        }
+    }
+}
+
+bool AutoPlayer::staysOnLand(Manager& manager, glm::vec2 way, float distance) const {
+    const Tile* here = manager.Player->SlotTileEnter.get();
+    if (!here) return true;
+    const glm::vec2 from = flat(manager.Player->ThisTransform->position());
+    for (float d = 1.0f; d <= distance + 2.5f; d += 1.0f) {
+        const Tile* t = tileAt(manager, from + way * d);
+        if (!t || t->NoContinent != here->NoContinent) return false;
+    }
+    return true;
+}
+
+const AutoPlayer::Change* AutoPlayer::changeFor(const UnitPeople& person) const {
+    for (const Change& c : changes_)
+        if (c.person.get() == &person) return &c;
+    return nullptr;
+}
+
+void AutoPlayer::actOnSelected(Manager& manager, ColliderCheck& selected) {
+    if (held_.get() != &selected) {
+        held_ = &selected;
+        heldTaps_ = 0;
+        heldFor_ = 0.0f;
+        const Change* change = selected.ThisUnitPeople ? changeFor(*selected.ThisUnitPeople) : nullptr;
+        heldWant_ = change ? change->role : EnumRole::Nothing;
+    }
+    UnitPeople* person = selected.ThisUnitPeople.get();
+    const bool done = !person || heldWant_ == EnumRole::Nothing || person->ThisEnumRole == heldWant_ ||
+                      heldFor_ > kHoldAtMost || heldTaps_ >= kTapsAtMost;
+    if (!done) {
+        stick(manager, {0.0f, 0.0f});
+        if (!person->SlotTween && tapShown(manager.Button干渉.get(), "PeopleRoleChange")) {
+            ++heldTaps_;
+            ++taps_;
+        }
+        return;
+    }
+    if (chase_.get() == person) chase_ = nullptr;
+    // Steps away from what it touches until the touch ends: of the eight ways
+    // nearest to straight away, the first that stays on this continent's land,
+    // since a step into the sea would drift it off to another shore.
+    glm::vec2 away =
+        flat(manager.Player->ThisTransform->position()) - flat(selected.ThisTransform->position());
+    if (glm::dot(away, away) < 1e-6f) away = {0.0f, -1.0f};
+    away = glm::normalize(away);
+    const float base = std::atan2(away.y, away.x);
+    for (float turn : {0.0f, 0.785f, -0.785f, 1.571f, -1.571f, 2.356f, -2.356f, 3.142f}) {
+        const glm::vec2 way{std::cos(base + turn), std::sin(base + turn)};
+        if (staysOnLand(manager, way, kLeaveSeconds * kDashSpeed)) {
+            away = way;
+            break;
+        }
+    }
+    leaveAxes_ = glm::normalize(away);
+    leave_ = kLeaveSeconds;
+    stick(manager, leaveAxes_);
+}
+
+void AutoPlayer::drive(Manager& manager, float seconds) {
+    Player& avatar = *manager.Player;
+    const glm::vec3 at = avatar.ThisTransform->position();
+    const glm::vec2 pushed{avatar.Joystick->Horizontal(), avatar.Joystick->Vertical()};
+    if (glm::dot(pushed, pushed) > 0.01f && glm::distance(flat(at), flat(lastPosition_)) < 0.02f)
+        stillFor_ += seconds;
+    else
+        stillFor_ = 0.0f;
+    lastPosition_ = at;
+    if (wander_ > 0.0f) {
+        wander_ -= seconds;
+        return stick(manager, wanderAxes_);
+    }
+    if (stillFor_ > kStuckSeconds) {
+        // Something holds it (a slope, a corner of the coast): a short walk aside.
+        stillFor_ = 0.0f;
+        const float angle = random01() * 6.2831853f;
+        wanderAxes_ = {std::cos(angle), std::sin(angle)};
+        wander_ = 1.0f;
+        return stick(manager, wanderAxes_);
+    }
+
+    const Tile* tile = avatar.SlotTileEnter.get();
+    const int here = tile ? tile->NoContinent : 0;
+    // The nearest person on this continent whose role should change; else one elsewhere.
+    const UnitPeople* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    int elsewhere = 0;
+    for (const Change& change : changes_) {
+        const UnitPeople* p = change.person.get();
+        if (!p) continue;
+        if (change.continent != here) {
+            // The frontier's errands come first, then the lowest continent.
+            if (!elsewhere || change.continent == frontier_) elsewhere = change.continent;
+            continue;
+        }
+        const float d = glm::distance(flat(p->ThisColliderCheck->ThisTransform->position()), flat(at));
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = p;
+        }
+    }
+    // Once the last continent has a village it stays there: the clear is seen only there.
+    const bool lastStands = here == continents_ - 1 &&
+                            manager.Data->ArrayVillage[static_cast<size_t>(here)] &&
+                            (frontier_ == here || homeContinent_ == here);
+    if (best) {
+        chase_ = const_cast<UnitPeople*>(best);
+        return walkTo(manager, best->ThisColliderCheck->ThisTransform->position(), false);
+    }
+    if (elsewhere && !lastStands) return travelTo(manager, elsewhere);
+    if (here != homeContinent_ && !lastStands) return travelTo(manager, homeContinent_);
+
+    // Waits by the village, or by the people, without touching anyone.
+    const CreateMap& map = *manager.CreateMap;
+    glm::vec3 goal = at;
+    if (const ControlVillage* v = manager.Data->ArrayVillage[static_cast<size_t>(here)].get())
+        goal = v->ThisColliderCheck->ThisTransform->position();
+    else if (here > 0 && !map.ListListPeopleContinent[static_cast<size_t>(here)].empty())
+        if (const UnitPeople* p = map.ListListPeopleContinent[static_cast<size_t>(here)].front().get())
+            goal = p->ThisColliderCheck->ThisTransform->position();
+    if (glm::distance(flat(goal), flat(at)) > 7.0f) return walkTo(manager, goal, true);
+    stick(manager, {0.0f, 0.0f});
+}
+
+// The tile whose cell holds this point of the ground, or null off the grid.
+const Tile* AutoPlayer::tileAt(const Manager& manager, glm::vec2 point) const {
+    const CreateMap& map = *manager.CreateMap;
+    const int x = static_cast<int>(std::lround(point.x / CreateMap::FLOAT_SCALE_WORLD));
+    const int z = static_cast<int>(std::lround(point.y / CreateMap::FLOAT_SCALE_WORLD));
+    if (x < 0 || z < 0 || x >= map.intWorldSize || z >= map.intWorldSize) return nullptr;
+    return map.ArrayTileAll[static_cast<size_t>(x)][static_cast<size_t>(z)].get();
+}
+
+// Where to head for now on the way to GOAL: GOAL itself while the straight
+// line stays on this continent's land, else the next tile of the shortest
+// way over its land (a bay between would end the walk in the sea).
+glm::vec2 AutoPlayer::wayPoint(const Manager& manager, glm::vec2 goal) const {
+    const glm::vec2 at = flat(manager.Player->ThisTransform->position());
+    const Tile* start = tileAt(manager, at);
+    const Tile* end = tileAt(manager, goal);
+    if (!start || !end || start == end || start->NoContinent == 0 || end->NoContinent != start->NoContinent)
+        return goal;
+    const float length = glm::distance(goal, at);
+    bool open = true;
+    for (float d = 1.0f; d < length && open; d += 1.0f) {
+        const Tile* t = tileAt(manager, at + (goal - at) / length * d);
+        open = t && t->NoContinent == start->NoContinent;
+    }
+    if (open) return goal;
+    // Breadth first from the goal, so each tile reached knows its next step toward it.
+    const CreateMap& map = *manager.CreateMap;
+    const int n = map.intWorldSize;
+    std::vector<int> toward(static_cast<size_t>(n * n), -1);
+    std::deque<const Tile*> queue{end};
+    toward[static_cast<size_t>(end->int座標X * n + end->int座標Z)] = end->int座標X * n + end->int座標Z;
+    static constexpr int kSteps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    while (!queue.empty()) {
+        const Tile* t = queue.front();
+        queue.pop_front();
+        if (t == start) break;
+        for (const auto& step : kSteps) {
+            const int x = t->int座標X + step[0];
+            const int z = t->int座標Z + step[1];
+            if (x < 0 || z < 0 || x >= n || z >= n) continue;
+            const Tile* next = map.ArrayTileAll[static_cast<size_t>(x)][static_cast<size_t>(z)].get();
+            if (!next || next->NoContinent != start->NoContinent ||
+                toward[static_cast<size_t>(x * n + z)] >= 0)
+                continue;
+            toward[static_cast<size_t>(x * n + z)] = t->int座標X * n + t->int座標Z;
+            queue.push_back(next);
+        }
+    }
+    const int step = toward[static_cast<size_t>(start->int座標X * n + start->int座標Z)];
+    if (step < 0) return goal;
+    const Tile* next = map.ArrayTileAll[static_cast<size_t>(step / n)][static_cast<size_t>(step % n)].get();
+    return next && next->ThisTransform ? flat(next->ThisTransform->position()) : goal;
+}
+
+void AutoPlayer::walkTo(Manager& manager, glm::vec3 goal, bool slowNear) {
+    const glm::vec2 way = wayPoint(manager, flat(goal));
+    if (way != flat(goal)) slowNear = false;
+    glm::vec2 d = way - flat(manager.Player->ThisTransform->position());
+    const float length = glm::length(d);
+    if (length < 0.05f) return stick(manager, {0.0f, 0.0f});
+    // Full push dashes; close to a waiting place it walks.
+    stick(manager, d / length * (slowNear && length < 10.0f ? 0.6f : 1.0f));
+}
+
+void AutoPlayer::travelTo(Manager& manager, int continent) {
+    Player& avatar = *manager.Player;
+    const Tile* tile = avatar.SlotTileEnter.get();
+    if (!tile) return;
+    const int here = tile->NoContinent;
+    const CreateMap& map = *manager.CreateMap;
+    if (here == continent) {
+        // Arrived: toward the continent's middle tile.
+        const auto& tiles = map.ListListTileContinent[static_cast<size_t>(continent)];
+        if (tiles.empty()) return;
+        return walkTo(manager, tiles[tiles.size() / 2]->ThisTransform->position(), true);
+    }
+    const int hop = nextHop(here, continent);
+    // A crossing that does not get it off this continent in a while (a walk to
+    // its shore that keeps ending in the sea, a shore it cannot reach) gives
+    // way to another one, taken in turn.
+    if (here != travelFrom_) {
+        travelFrom_ = here;
+        travelFor_ = 0.0f;
+        detour_ = 0;
+    } else if ((travelFor_ += frameSeconds_) > kTravelPatience) {
+        travelFor_ = 0.0f;
+        ++detour_;
+    }
+    const Crossing* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::max();
+    const glm::vec2 at = flat(avatar.ThisTransform->position());
+    int offHere = 0;
+    for (const Crossing& c : crossings_)
+        if (c.fromContinent == here && c.from) ++offHere;
+    int index = 0;
+    for (const Crossing& c : crossings_) {
+        if (c.fromContinent != here || !c.from) continue;
+        if (detour_ > 0) {
+            if (index++ == (detour_ * 7) % std::max(offHere, 1)) best = &c;
+            continue;
+        }
+        if (c.to != hop) continue;
+        const float d = glm::distance(flat(c.from->ThisTransform->position()), at);
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = &c;
+        }
+    }
+    if (!best) {
+        // No way known from here: any crossing off this continent.
+        for (const Crossing& c : crossings_)
+            if (c.fromContinent == here && c.from) {
+                best = &c;
+                break;
+            }
+        if (!best) return stick(manager, {0.0f, 0.0f});
+    }
+    // On the shore tile, or at its middle (a drift can leave the avatar's tile
+    // one behind where it stands): on into the sea.
+    const glm::vec3 shore = best->from->ThisTransform->position();
+    if (tile == best->from.get() || glm::distance(flat(shore), at) < 0.5f) {
+        // Keeps pushing until the sea takes it, whatever tile the avatar counts as its own meanwhile.
+        wanderAxes_ = best->direction;
+        wander_ = 1.5f;
+        return stick(manager, best->direction);
+    }
+    walkTo(manager, shore, false);
+}
+
+void AutoPlayer::buildCrossings(Manager& manager) {
+    const CreateMap& map = *manager.CreateMap;
+    static constexpr EnumMove kDirections[] = {EnumMove::Up, EnumMove::Down, EnumMove::Right, EnumMove::Left};
+    static constexpr glm::vec2 kAxes[] = {{0.0f, 1.0f}, {0.0f, -1.0f}, {1.0f, 0.0f}, {-1.0f, 0.0f}};
+    for (size_t c = 1; c < map.ListListTileContinent.size(); ++c)
+        for (const pf::Ref<Tile>& ref : map.ListListTileContinent[c]) {
+            Tile* tile = ref.get();
+            if (!tile) continue;
+            for (size_t d = 0; d < 4; ++d) {
+                Tile* sea = tile->TileDirection(kDirections[d]);
+                if (!sea || sea->SlotEnumClimate != EnumClimate::Ocean) continue;
+                const Tile* shore = tile->CheckTileOverOcean(*sea);
+                if (!shore || shore->NoContinent == tile->NoContinent || shore->NoContinent == 0) continue;
+                crossings_.push_back({pf::Ref<Tile>(tile), kAxes[d], tile->NoContinent, shore->NoContinent});
+            }
+        }
+}
+
+// The first continent on the fewest crossings from FROM to TO, or TO when none is known.
+int AutoPlayer::nextHop(int from, int to) const {
+    const int n = std::max(continents_, 1);
+    std::vector<int> previous(static_cast<size_t>(n), -1);
+    std::deque<int> queue{from};
+    previous[static_cast<size_t>(from)] = from;
+    while (!queue.empty()) {
+        const int c = queue.front();
+        queue.pop_front();
+        if (c == to) break;
+        for (const Crossing& x : crossings_)
+            if (x.fromContinent == c && x.to < n && previous[static_cast<size_t>(x.to)] < 0) {
+                previous[static_cast<size_t>(x.to)] = c;
+                queue.push_back(x.to);
+            }
+    }
+    if (previous[static_cast<size_t>(to)] < 0) return to;
+    int hop = to;
+    while (previous[static_cast<size_t>(hop)] != from)
+        hop = previous[static_cast<size_t>(hop)];
+    return hop;
+}

@@ -1,0 +1,124 @@
+#include "app/InvariantCheck.h"
+
+#include "core/Data.h"
+#include "core/Manager.h"
+#include "tiles/Tile.h"
+#include "units/ColliderCheck.h"
+#include "units/ControlVillage.h"
+#include "units/Player.h"
+#include "units/UnitPeople.h"
+#include "world/CreateMap.h"
+
+#include <unordered_map>
+
+namespace {
+
+std::string at(const Tile& tile) {
+    return "tile (" + std::to_string(tile.int座標X) + ", " + std::to_string(tile.int座標Z) + ")";
+}
+
+// Set once, reading empty now: the object went without the reference being let go.
+template <class T> bool dangling(const pf::Ref<T>& ref) {
+    return !ref.id().empty() && !ref.get();
+}
+
+bool allowedStep(int from, int to) {
+    return from == to || (to == 1 && (from == 0 || from == 2)) || (from == 1 && to == 2);
+}
+
+std::string slots(const Manager& manager) {
+    const CreateMap& map = *manager.CreateMap;
+    std::unordered_map<const ColliderCheck*, const Tile*> standing;
+    for (const auto& column : map.ArrayTileAll)
+        for (const pf::Ref<Tile>& ref : column) {
+            const Tile* tile = ref.get();
+            if (!tile) continue;
+            const pf::Ref<ColliderCheck>* kinds[] = {&tile->SlotObjectTerrain, &tile->SlotObjectAnimal,
+                                                     &tile->SlotObjectWeather};
+            for (const pf::Ref<ColliderCheck>* slot : kinds) {
+                if (dangling(*slot)) return at(*tile) + " holds a destroyed object";
+                const ColliderCheck* object = slot->get();
+                if (!object) continue;
+                if (object->ThisTile.get() != tile)
+                    return at(*tile) + " holds an object that names another tile as its tile";
+                if (auto [it, added] = standing.emplace(object, tile); !added)
+                    return at(*tile) + " and " + at(*it->second) + " hold the same object";
+            }
+            if (const ColliderCheck* a = tile->SlotObjectAnimal.get(); a && !a->ThisUnitAnimal)
+                return at(*tile) + "'s animal slot holds something that is no animal";
+            if (const ColliderCheck* w = tile->SlotObjectWeather.get(); w && !w->ThisUnitWeather)
+                return at(*tile) + "'s weather slot holds something that is no weather";
+        }
+    return {};
+}
+
+std::string villages(const Manager& manager) {
+    const CreateMap& map = *manager.CreateMap;
+    const Data& data = *manager.Data;
+    std::vector<const ControlVillage*> found(data.ArrayVillage.size(), nullptr);
+    for (size_t c = 1; c < map.ListListTileContinent.size() && c < found.size(); ++c)
+        for (const pf::Ref<Tile>& ref : map.ListListTileContinent[c]) {
+            const Tile* tile = ref.get();
+            const ColliderCheck* t = tile ? tile->SlotObjectTerrain.get() : nullptr;
+            if (!t || t->ThisEnumTerrain != EnumTerrain::Village) continue;
+            if (found[c]) return "continent " + std::to_string(c) + " has two villages";
+            found[c] = t->ThisControlVillage.get();
+            if (!found[c]) return at(*tile) + " has a village without its village component";
+        }
+    for (size_t c = 1; c < found.size(); ++c) {
+        const std::string name = "continent " + std::to_string(c);
+        if (dangling(data.ArrayVillage[c])) return name + "'s village table entry is a destroyed village";
+        if (data.ArrayVillage[c].get() != found[c])
+            return name + "'s village table entry disagrees with its tiles";
+        if (const ControlVillage* v = found[c]; v && !(v->float成長値 >= 0.0f && v->float成長値 <= 2.0f))
+            return name + "'s village has growth " + std::to_string(v->float成長値) + ", outside 0 to 2";
+    }
+    return {};
+}
+
+std::string people(const Manager& manager) {
+    const CreateMap& map = *manager.CreateMap;
+    std::unordered_map<const UnitPeople*, size_t> listed;
+    for (size_t c = 0; c < map.ListListPeopleContinent.size(); ++c)
+        for (const pf::Ref<UnitPeople>& ref : map.ListListPeopleContinent[c]) {
+            const UnitPeople* p = ref.get();
+            const std::string name = "a person listed on continent " + std::to_string(c);
+            if (!p) return name + " has been destroyed";
+            if (auto [it, added] = listed.emplace(p, c); !added)
+                return name + " is listed on continent " + std::to_string(it->second) + " too";
+            if (dangling(p->SlotTileEnter)) return name + " stands on a destroyed tile";
+            const Tile* tile = p->SlotTileEnter.get();
+            if (tile && p->ThisEnumRole != EnumRole::Outcast && tile->NoContinent != static_cast<int>(c))
+                return name + " stands on " + at(*tile) + " of continent " +
+                       std::to_string(tile->NoContinent);
+        }
+    if (dangling(manager.Player->SlotTileEnter)) return "the avatar stands on a destroyed tile";
+    return {};
+}
+
+} // namespace
+
+std::string InvariantCheck::Check(const Manager& manager) {
+    if (manager_ != &manager) {
+        manager_ = &manager;
+        flags_.clear();
+    }
+    for (std::string (*rule)(const Manager&) : {slots, villages, people})
+        if (std::string broken = rule(manager); !broken.empty()) return broken;
+
+    const Data& data = *manager.Data;
+    flags_.resize(data.ArrayVillageFlag.size(), 0);
+    for (size_t c = 1; c < data.ArrayVillageFlag.size(); ++c) {
+        const int flag = data.ArrayVillageFlag[c];
+        const std::string name = "continent " + std::to_string(c) + "'s flag";
+        if (!allowedStep(flags_[c], flag))
+            return name + " moved from " + std::to_string(flags_[c]) + " to " + std::to_string(flag);
+        const ControlVillage* v = data.ArrayVillage[c].get();
+        const bool atTwo = v && v->float成長値 >= 2.0f;
+        if (atTwo != (flag == 1))
+            return name + " is " + std::to_string(flag) + " while its village " +
+                   (v ? "has growth " + std::to_string(v->float成長値) : std::string("is gone"));
+        flags_[c] = flag;
+    }
+    return {};
+}

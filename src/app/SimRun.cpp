@@ -1,0 +1,134 @@
+#include "app/SimRun.h"
+
+#include "app/AutoPlayer.h"
+#include "app/InvariantCheck.h"
+#include "app/PlayRecord.h"
+#include "app/WorldSummary.h"
+#include "core/Manager.h"
+#include "persistence/Save.h"
+#include "platform/core/Engine.h"
+#include "platform/services/SettingsStore.h"
+#include "platform/ui/Joystick.h"
+#include "scene/SampleScene.h"
+#include "units/Player.h"
+#include "world/CreateMap.h"
+
+#include <malloc.h>
+#if defined(__SANITIZE_ADDRESS__)
+#define FIRSTFOLK_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FIRSTFOLK_ASAN 1
+#endif
+#endif
+#ifdef FIRSTFOLK_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr double kMinute = 60.0;
+
+// Bytes the program holds allocated now: what grows when something is kept for good,
+// whatever the allocator and the sanitizers add on top in the resident figure.
+long heapInUse() {
+#ifdef FIRSTFOLK_ASAN
+    return static_cast<long>(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    return static_cast<long>(mallinfo2().uordblks / 1024);
+#endif
+}
+
+// Resident and peak resident memory in kB, from the kernel's view of this process.
+std::pair<long, long> residentMemory() {
+    std::ifstream status("/proc/self/status");
+    long rss = -1, peak = -1;
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:")) rss = std::atol(line.c_str() + 6);
+        if (line.starts_with("VmHWM:")) peak = std::atol(line.c_str() + 6);
+    }
+    return {rss, peak};
+}
+
+} // namespace
+
+int RunSimulation(pf::Engine& engine, const Options& options, unsigned long long seed) {
+    Manager* first = FindManager(engine);
+    if (options.demo) first->CreateMap->PutDemo();
+    if (options.stick) first->Player->Joystick->SetInput(options.stick->x, options.stick->y);
+    const double start = engine.time().time;
+    const double end = start + options.seconds;
+    std::optional<AutoPlayer> player;
+    if (options.autoplay) player.emplace(engine, seed);
+    PlayRecord record;
+    InvariantCheck invariants;
+    double nextCheck = start + 1.0;
+    double nextMinute = start + kMinute;
+    double nextSave = start + options.saveEvery;
+    double nextMemory = start + options.memoryEvery;
+    bool stallTold = false;
+    while (engine.time().time < end) {
+        if (player) player->Step(kFrame);
+        engine.Frame(kFrame);
+        const Manager* manager = FindManager(engine);
+        if (!manager) continue;
+        const double now = engine.time().time - start;
+        if (options.checkInvariants && engine.time().time >= nextCheck) {
+            nextCheck += 1.0;
+            if (const std::string broken = invariants.Check(*manager); !broken.empty()) {
+                std::printf("  broken at t=%.0fs: %s\n", now, broken.c_str());
+                std::fflush(stdout);
+                return 3;
+            }
+        }
+        if (options.saveEvery > 0.0f && engine.time().time >= nextSave) {
+            if (!manager->Save->SaveAll()) return 1;
+            nextSave += options.saveEvery;
+        }
+        if (options.memoryEvery > 0.0f && engine.time().time >= nextMemory) {
+            const auto [rss, peak] = residentMemory();
+            size_t people = 0;
+            for (const auto& list : manager->CreateMap->ListListPeopleContinent)
+                people += list.size();
+            std::printf("  memory t=%.0fs: rss %ld kB, peak %ld kB, heap %ld kB, people %zu\n",
+                        engine.time().time, rss, peak, heapInUse(), people);
+            std::fflush(stdout);
+            nextMemory += options.memoryEvery;
+        }
+        if (!player) continue;
+        record.Watch(*manager, now);
+        if (record.stillFor(now) >= PlayRecord::kStallSeconds && !stallTold) {
+            std::printf("  stall: nothing has changed since t=%.0fs\n", now - record.stillFor(now));
+            stallTold = true;
+        } else if (record.stillFor(now) < PlayRecord::kStallSeconds) {
+            stallTold = false;
+        }
+        if (engine.time().time >= nextMinute) {
+            nextMinute += kMinute;
+            std::printf("%s\n", PlayRecord::MinuteLine(*manager, now).c_str());
+        }
+        if (record.cleared()) break;
+    }
+    std::printf("  simulated: %.1f s in %ld frames\n", engine.time().time, engine.time().frameCount);
+    const Manager* manager = FindManager(engine);
+    if (!manager) return 1;
+    PrintEndSummary(*manager);
+    if (player)
+        std::printf("  autoplayer: %d taps, %d stalls, most people at once %d\n", player->taps(),
+                    record.stalls(), record.maxPopulation());
+    if (options.save) {
+        if (!manager->Save->SaveAll()) return 1;
+        std::printf("  saved: %d people\n", pf::Prefs().GetInt("INTCOUNTPEOPLE"));
+    }
+    // The run's record is the last line, for scripts.
+    if (player) std::printf("%s\n", record.Json(*manager, seed, engine.time().time - start).c_str());
+    return 0;
+}
