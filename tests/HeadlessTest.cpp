@@ -2,6 +2,7 @@
 // pass, particles, the sound clips); the game itself must not notice: the
 // same seed and the same stick give the same world, to the last bit.
 
+#include "TestFolder.h"
 #include "core/Manager.h"
 #include "persistence/Save.h"
 #include "platform/core/Engine.h"
@@ -46,8 +47,7 @@ struct Outcome {
 // Every continent's sample population, the avatar walking a fixed path, and
 // at the end the world as the manual save writes it.
 Outcome play(bool headless) {
-    const fs::path folder =
-        fs::temp_directory_path() / (std::string("ff-headless-") + (headless ? "1" : "0"));
+    const fs::path folder = TestFolder(std::string("ff-headless-") + (headless ? "1" : "0"));
     fs::remove_all(folder);
     EXPECT_TRUE(pf::Prefs().Open(folder));
     pf::Prefs().DeleteAll();
