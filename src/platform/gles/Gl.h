@@ -8,3 +8,21 @@
 #else
 #include <epoxy/gl.h>
 #endif
+
+#include <initializer_list>
+
+// Lays out the bound vertex array's attributes 0, 1, 2… as runs of floats
+// packed one after another in each vertex, with the given float counts.
+inline void LayFloatAttributes(std::initializer_list<GLint> sizes) {
+    GLint stride = 0;
+    for (const GLint size : sizes)
+        stride += size;
+    GLuint index = 0;
+    GLint offset = 0;
+    for (const GLint size : sizes) {
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index++, size, GL_FLOAT, GL_FALSE, stride * static_cast<GLsizei>(sizeof(float)),
+                              reinterpret_cast<const void*>(offset * sizeof(float)));
+        offset += size;
+    }
+}

@@ -266,20 +266,14 @@ bool GlRenderer::Init() {
     glBindVertexArray(seaVao_);
     glBindBuffer(GL_ARRAY_BUFFER, seaVbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof sea, sea, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    LayFloatAttributes({2});
 
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleVbo_);
     glBindVertexArray(particleVao_);
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-    const GLsizei stride = kParticleFloats * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(5 * sizeof(float)));
+    static_assert(kParticleFloats == 3 + 2 + 4);
+    LayFloatAttributes({3, 2, 4}); // position, corner, colour
     glBindVertexArray(0);
 
 #ifdef __EMSCRIPTEN__
@@ -441,13 +435,8 @@ void GlRenderer::fill(Buffers& gpu, const Mesh& mesh) {
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
                  GL_DYNAMIC_DRAW);
-    const GLsizei stride = kMeshFloats * sizeof(float);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(3 * sizeof(float)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(7 * sizeof(float)));
+    static_assert(kMeshFloats == 3 + 4 + 3);
+    LayFloatAttributes({3, 4, 3}); // position, colour, normal
     glBindVertexArray(0);
     gpu.vertexCount = static_cast<GLsizei>(data.size() / kMeshFloats);
 }

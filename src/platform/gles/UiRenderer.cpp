@@ -19,7 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstddef>
 
 namespace pf::gles {
 namespace {
@@ -171,17 +170,9 @@ bool UiRenderer::Init(const FontFiles& fonts) {
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    const GLsizei stride = sizeof(Vertex);
-    struct Attribute {
-        GLint size;
-        size_t offset;
-    } attributes[] = {{2, offsetof(Vertex, x)},  {2, offsetof(Vertex, u)},  {4, offsetof(Vertex, r)},
-                      {2, offsetof(Vertex, lx)}, {4, offsetof(Vertex, hw)}, {1, offsetof(Vertex, param)}};
-    for (GLuint i = 0; i < 6; ++i) {
-        glEnableVertexAttribArray(i);
-        glVertexAttribPointer(i, attributes[i].size, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<const void*>(attributes[i].offset));
-    }
+    // position, atlas, colour, from the centre, half size + radius + kind, param
+    static_assert(sizeof(Vertex) == (2 + 2 + 4 + 2 + 4 + 1) * sizeof(float));
+    LayFloatAttributes({2, 2, 4, 2, 4, 1});
     glBindVertexArray(0);
     ready_ = true;
     return true;

@@ -45,8 +45,6 @@ public:
     bool hidden() const { return hidden_; }
     // Seconds on the browser's clock.
     static double Now();
-    // Drawn pixels per CSS pixel (the device pixel ratio, capped).
-    double pixelRatio() const { return pixelRatio_; }
     // The page's "pagehide" listener lands here.
     static void PageHidden(void* self);
 
@@ -62,7 +60,7 @@ private:
     std::function<void()> onHidden_;
     bool hidden_ = false;
     int widthPx_ = 1, heightPx_ = 1;
-    double pixelRatio_ = 1.0;
+    double pixelRatio_ = 1.0; // drawn pixels per CSS pixel (the device pixel ratio, capped)
 };
 
 } // namespace pf::web
