@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # With --play-on the autoplayer starts a new world from the system menu once
-# one is cleared and plays on in it: on SIM's small world of seed 2 the first
-# world is cleared after about half an hour, and the next one must begin,
-# keep its rules and get its first person, while the store keeps the clear.
+# one is cleared and plays on in it: on SIM's small world of seed 4 the first
+# world is cleared after about thirteen minutes with the avatar touching a
+# person (which hides the system menu's toggle until it steps away), and the
+# next world must begin, keep its rules and get its first person, while the
+# store keeps the clear.
 set -euo pipefail
 sim=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
-"$sim" --seed 2 --size 9 --seconds 2400 --play-on --check-invariants --data-dir "$work/data" \
+"$sim" --seed 4 --size 9 --seconds 1200 --play-on --check-invariants --data-dir "$work/data" \
     >"$work/out" 2>"$work/err" || status=$?
 fail() {
     echo "$1"

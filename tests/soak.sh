@@ -4,8 +4,9 @@
 # system menu whenever one is cleared, with the world's rules checked every
 # second. Fails on a non-zero exit (a broken rule is exit 3), an error line or
 # a sanitizer report, and, in a soak of two hours or more, when the resident
-# memory near the end is more than 10 % above the memory near the end of the
-# first hour with the same number of people. Each run's output is kept in OUT.
+# memory grew by more than 10 % between two readings with the same number of
+# people (the first at the first hour's end or later, the two as far apart
+# as there are). Each run's output is kept in OUT.
 # Usage: soak.sh SIM HOURS OUT [SEED...]
 #
 # A memory line of the runner (--memory-every) reads
@@ -29,8 +30,8 @@ if grep -q -- '--check-invariants' <<<"$help"; then play=(--autoplay --check-inv
 if grep -q -- '--play-on' <<<"$help"; then play+=(--play-on); fi
 
 seconds=$(awk -v h="$hours" 'BEGIN { printf "%d", h * 3600 }')
-# Memory every ten simulated minutes, so that near each end of the
-# comparison some reading has the same population; twenty in a short soak.
+# Memory every ten simulated minutes, so that readings far apart find the
+# same population; twenty in a short soak.
 every=$(awk -v s="$seconds" 'BEGIN { e = s < 12000 ? s / 20 : 600; printf "%g", e }')
 mkdir -p "$out"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
@@ -77,26 +78,29 @@ for i in "${!seeds[@]}"; do
         "$out/seed-$seed.memory"
     awk -v h="$hours" 'BEGIN { exit !(h < 2) }' && continue
 
-    # The pair to compare: a reading of the first hour's end (the hour after
-    # it at the latest) and one of the last hour with the same population,
-    # as near to the two ends as there is; without one, the nearest in
-    # population, said so.
+    # The hour's readings, as the issue quotes them, then the pair compared:
+    # two readings with the same population, the first at the first hour's
+    # end or later, as far apart as there are (the population of one hour
+    # may come back only in a later world); without any, the nearest in
+    # population, and said so.
+    awk '$1 >= 3600 && !one { one = 1; print "  at 1 h:  t=" $1 "s, " $7 " people: rss " $2 " kB, peak " $3 " kB, heap " $4 " kB, held " $5 " kB" }
+        END { print "  at the end: t=" $1 "s, " $7 " people: rss " $2 " kB, peak " $3 " kB, heap " $4 " kB, held " $5 " kB" }' \
+        "$out/seed-$seed.memory"
     pair=$(awk '{ t[NR] = $1; p[NR] = $7; line[NR] = $0 }
         END {
-            last = t[NR]; best = -1
+            found = 0
             for (a = 1; a <= NR; ++a) {
-                if (t[a] < 3600 || t[a] > 7200) continue
+                if (t[a] < 3600) continue
                 for (b = NR; b > a; --b) {
-                    if (t[b] < last - 3600) break
                     d = p[a] - p[b]; if (d < 0) d = -d
-                    cost = d * 1e6 + (t[a] - 3600) + (last - t[b])
-                    if (best < 0 || cost < best) { best = cost; ea = a; eb = b }
+                    cost = d * 1e9 - (t[b] - t[a])
+                    if (!found || cost < best) { found = 1; best = cost; ea = a; eb = b }
                 }
             }
-            if (best >= 0) print line[ea] "|" line[eb]
+            if (found) print line[ea] "|" line[eb]
         }' "$out/seed-$seed.memory")
     if [ -z "$pair" ]; then
-        echo "  FAILED: no readings after the first hour and in the last" && failed=1
+        echo "  FAILED: no two readings after the first hour" && failed=1
         continue
     fi
     early=${pair%|*} late=${pair#*|}

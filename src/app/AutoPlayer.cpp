@@ -168,6 +168,16 @@ void AutoPlayer::Step(float seconds) {
 // The clear is celebrated first; then the system menu's new world with both
 // of its questions answered yes, a tap a second as a hand would give them.
 void AutoPlayer::startNextWorld(Manager& manager, float seconds) {
+    if (leave_ > 0.0f) {
+        leave_ -= seconds;
+        return stick(manager, leaveAxes_);
+    }
+    // Touching a unit hides the system menu's toggle: it steps away first.
+    if (ColliderCheck* selected = manager.Player->SlotColliderTarget.get()) {
+        held_ = selected;
+        heldWant_ = EnumRole::Nothing;
+        return actOnSelected(manager, *selected);
+    }
     stick(manager, {0.0f, 0.0f});
     if ((clearedFor_ += seconds) < kAdmireSeconds || (menuWait_ -= seconds) > 0.0f) return;
     pf::Node* confirm = manager.SystemText->ButtonDis ? &manager.SystemText->ButtonDis->node() : nullptr;
