@@ -76,6 +76,10 @@ for i in "${!seeds[@]}"; do
     fi
     awk '{ printf "%s%s%s", (NR > 1 ? " " : "  people (world) per reading: "), $7, "(" $6 ")" } END { print "" }' \
         "$out/seed-$seed.memory"
+    # Each new world starts from nothing: its first reading shows what the
+    # program keeps from the worlds before it.
+    awk '$6 != world { world = $6; printf "%s%s", (world > 1 ? ", " : "  each world'"'"'s first reading: "), \
+        "world " $6 " t=" $1 "s " $7 " people heap " $4 " kB rss " $2 " kB" } END { print "" }' "$out/seed-$seed.memory"
     awk -v h="$hours" 'BEGIN { exit !(h < 2) }' && continue
 
     # The hour's readings, as the issue quotes them, then the pair compared:
