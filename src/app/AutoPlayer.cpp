@@ -78,16 +78,13 @@ EnumItem toolFor(EnumClimate climate) {
 }
 
 // A tap as a finger gives it: only on a button that is on screen and answers.
-bool tapNode(pf::Node* node, std::string_view mode) {
+bool tapShown(pf::Node* node, std::string_view mode) {
     if (!node || node->name() != mode || pf::Ui::EffectiveAlpha(*node) <= 0.01f) return false;
     return pf::Ui::Tap(*node);
 }
 
 bool tapShown(SystemButton* button, std::string_view mode) {
-    if (!button) return false;
-    pf::Node& node = button->node();
-    if (node.name() != mode || pf::Ui::EffectiveAlpha(node) <= 0.01f) return false;
-    return pf::Ui::Tap(node);
+    return button && tapShown(&button->node(), mode);
 }
 
 } // namespace
@@ -181,7 +178,7 @@ void AutoPlayer::startNextWorld(Manager& manager, float seconds) {
     stick(manager, {0.0f, 0.0f});
     if ((clearedFor_ += seconds) < kAdmireSeconds || (menuWait_ -= seconds) > 0.0f) return;
     pf::Node* confirm = manager.SystemText->ButtonDis ? &manager.SystemText->ButtonDis->node() : nullptr;
-    if (tapNode(confirm, "NewGame")) {
+    if (tapShown(confirm, "NewGame")) {
         // The scene reloads at the end of this frame; the next world is planned anew.
         ++newWorlds_;
         manager_ = nullptr;
@@ -190,9 +187,10 @@ void AutoPlayer::startNextWorld(Manager& manager, float seconds) {
         return;
     }
     pf::Node* menu = manager.TransformBoxSystemMenu.get();
-    if (tapNode(confirm, "NewGameDoubleCheck") || tapShown(manager.ButtonSpecial.get(), "ButtonSpecialOff") ||
+    if (tapShown(confirm, "NewGameDoubleCheck") ||
+        tapShown(manager.ButtonSpecial.get(), "ButtonSpecialOff") ||
         tapShown(manager.ButtonSystem.get(), "ButtonSystemOn") ||
-        (menu && tapNode(menu->Find("ButtonNewGame"), "ButtonNewGame")))
+        (menu && tapShown(menu->Find("ButtonNewGame"), "ButtonNewGame")))
         menuWait_ = kMenuTapEvery;
 }
 
