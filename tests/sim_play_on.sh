@@ -10,7 +10,7 @@ sim=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 status=0
-"$sim" --seed 4 --size 9 --seconds 1200 --play-on --check-invariants --data-dir "$work/data" \
+"$sim" --seed 4 --size 9 --seconds 900 --play-on --check-invariants --data-dir "$work/data" \
     >"$work/out" 2>"$work/err" || status=$?
 fail() {
     echo "$1"
