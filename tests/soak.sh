@@ -82,7 +82,7 @@ for i in "${!seeds[@]}"; do
         "world " $6 " t=" $1 "s " $7 " people heap " $4 " kB rss " $2 " kB" } END { print "" }' "$out/seed-$seed.memory"
     awk -v h="$hours" 'BEGIN { exit !(h < 2) }' && continue
 
-    # The hour's readings, as the issue quotes them, then the pair compared:
+    # The first hour's reading and the last, then the pair compared:
     # two readings with the same population, the first at the first hour's
     # end or later, as far apart as there are (the population of one hour
     # may come back only in a later world); without any, the nearest in
