@@ -66,6 +66,7 @@ Node& Engine::CreateNode(std::string name, Node* parent) {
 void Engine::attach(NodePtr node, Node* parent) {
     node->parent_ = parent;
     node->markDirty();
+    node->forgetActive();
     if (parent) {
         parent->children_.push_back(pool_, std::move(node));
     } else {

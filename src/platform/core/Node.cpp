@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <array>
+#include <cstring>
 
 namespace pf {
 
@@ -55,9 +56,18 @@ void NodeDelete::operator()(Node* node) const {
 }
 
 bool Node::activeInHierarchy() const {
-    for (const Node* n = this; n; n = n->parent_)
-        if (!n->active_) return false;
-    return true;
+    if (activity_ == Activity::Unknown)
+        activity_ =
+            active_ && (!parent_ || parent_->activeInHierarchy()) ? Activity::Active : Activity::Inactive;
+    return activity_ == Activity::Active;
+}
+
+// A node not known has nothing known below it, so the walk stops there.
+void Node::forgetActive() {
+    if (activity_ == Activity::Unknown) return;
+    activity_ = Activity::Unknown;
+    for (auto& c : children_)
+        c->forgetActive();
 }
 
 void Node::SetParent(Node* parent, bool worldPositionStays) {
@@ -115,6 +125,7 @@ void Node::markDirty() {
 void Node::SetActive(bool active) {
     if (active_ == active) return;
     active_ = active;
+    forgetActive();
     if (watchBelow_) noteSubtree();
 }
 
@@ -184,8 +195,31 @@ glm::vec3 Node::lossyScale() const {
     return s;
 }
 
+namespace {
+
+// The inverse of the last parent matrix asked for. The physics places every
+// person under the same world node each step, so one entry saves a full
+// inverse per body; keyed by the matrix's bits, it gives the same answer as
+// inverting afresh.
+const glm::mat4& inverseOf(const glm::mat4& m) {
+    struct Last {
+        glm::mat4 matrix;
+        glm::mat4 inverse;
+        bool known = false;
+    };
+    static thread_local Last last;
+    if (!last.known || std::memcmp(&last.matrix, &m, sizeof m) != 0) {
+        last.matrix = m;
+        last.inverse = glm::inverse(m);
+        last.known = true;
+    }
+    return last.inverse;
+}
+
+} // namespace
+
 void Node::SetPosition(const glm::vec3& p) {
-    SetLocalPosition(parent_ ? glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(p, 1.0f)) : p);
+    SetLocalPosition(parent_ ? glm::vec3(inverseOf(parent_->localToWorld()) * glm::vec4(p, 1.0f)) : p);
 }
 
 void Node::SetRotation(const glm::quat& r) {
