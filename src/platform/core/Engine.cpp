@@ -192,6 +192,7 @@ void Engine::freeTree(Node& node) {
         freeTree(*c);
     for (auto& box : node.components_)
         ObjectTable::Free(box->component().id_);
+    endedComponents_ += node.components_.size();
     ObjectTable::Free(node.id_);
 }
 
@@ -240,6 +241,7 @@ void Engine::destroyAll() {
     destroyQueue_.clear();
     for (auto* list : {&starts_, &fixedUpdates_, &updates_, &lateUpdates_, &animatorIKs_, &applyIKs_})
         list->clear();
+    endedComponents_ = 0;
 }
 
 void Engine::runHook(std::vector<Entry>& list, Hook ComponentType::*hook) {
@@ -364,9 +366,18 @@ void Engine::endOfFrame() {
     queue.swap(destroyQueue_);
     for (ObjectId id : queue)
         if (Node* n = static_cast<Node*>(ObjectTable::Resolve(id, typeKey<Node>()))) DestroyImmediate(*n);
-    if (!queue.empty())
-        for (auto* list : {&fixedUpdates_, &updates_, &lateUpdates_, &animatorIKs_, &applyIKs_})
+    // The lists skip ended components anyway, so they are swept only once
+    // an eighth of them may be dead, not after every frame that ended a
+    // node: a crowd's world ends an effect nearly every frame.
+    const auto lists = {&fixedUpdates_, &updates_, &lateUpdates_, &animatorIKs_, &applyIKs_};
+    size_t entries = 0;
+    for (const auto* list : lists)
+        entries += list->size();
+    if (endedComponents_ * 8 > entries) {
+        for (auto* list : lists)
             compact(*list);
+        endedComponents_ = 0;
+    }
     if (!pendingScene_.empty()) {
         std::string name;
         name.swap(pendingScene_);

@@ -140,6 +140,8 @@ private:
     NodeList roots_; // released by ~Engine
     std::vector<Entry> starts_, fixedUpdates_, updates_, lateUpdates_, animatorIKs_, applyIKs_;
     std::vector<ObjectId> destroyQueue_;
+    // Components ended since the callback lists were last swept of them.
+    size_t endedComponents_ = 0;
     std::map<std::string, SceneBuilder> scenes_;
     std::string activeScene_;
     std::string pendingScene_;
