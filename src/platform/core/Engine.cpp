@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 
 namespace pf {
@@ -282,24 +283,28 @@ void Engine::runStarts() {
 }
 
 void Engine::DeliverContact(Node& node, Contact kind, Collider& other) {
+    void (*ComponentType::*hook)(void*, Collider&) =
+        kind == Contact::TriggerEnter  ? &ComponentType::triggerEnter
+        : kind == Contact::TriggerExit ? &ComponentType::triggerExit
+                                       : &ComponentType::collisionEnter;
     // Copy the entries first: a handler may add components or destroy the node.
-    std::vector<Entry> entries;
+    // A node has a handful, so they stay on the stack: a crowd delivers
+    // thousands of contacts a second.
+    Entry local[8];
+    std::vector<Entry> more;
+    Entry* entries = local;
+    if (node.components_.size() > std::size(local)) {
+        more.resize(node.components_.size());
+        entries = more.data();
+    }
+    size_t count = 0;
     for (const auto& box : node.components_)
-        entries.push_back({box->component().id_, box->type});
-    for (const Entry& e : entries) {
+        if (box->type->*hook) entries[count++] = {box->component().id_, box->type};
+    for (size_t i = 0; i < count; ++i) {
+        const Entry& e = entries[i];
         void* object = ObjectTable::Resolve(e.id, e.type->key);
         if (!object || !e.type->asComponent(object)->isActiveAndEnabled()) continue;
-        switch (kind) {
-        case Contact::TriggerEnter:
-            if (e.type->triggerEnter) e.type->triggerEnter(object, other);
-            break;
-        case Contact::TriggerExit:
-            if (e.type->triggerExit) e.type->triggerExit(object, other);
-            break;
-        case Contact::CollisionEnter:
-            if (e.type->collisionEnter) e.type->collisionEnter(object, other);
-            break;
-        }
+        (e.type->*hook)(object, other);
     }
 }
 
