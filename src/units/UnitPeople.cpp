@@ -9,12 +9,12 @@
 #include "persistence/Save.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Engine.h"
-#include "platform/ui/Label.h"
 #include "platform/core/Node.h"
 #include "platform/core/Random.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/core/Rotation.h"
 #include "platform/core/Tween.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Label.h"
 #include "tiles/Tile.h"
 #include "units/ColliderCheck.h"
 #include "units/ControlItem.h"
@@ -253,9 +253,9 @@ bool UnitPeople::walkable(const pf::Node& goal) const {
     const int x1 = cellOf(p.x + kBodyHalfWidth);
     const int z0 = cellOf(p.y - kBodyHalfWidth);
     const int z1 = cellOf(p.y + kBodyHalfWidth);
-    auto clear = [&](glm::vec2 q) {
-        for (int x = cellOf(q.x - kPathHalfWidth); x <= cellOf(q.x + kPathHalfWidth); ++x) {
-            for (int z = cellOf(q.y - kPathHalfWidth); z <= cellOf(q.y + kPathHalfWidth); ++z) {
+    auto clearCells = [&](int qx0, int qx1, int qz0, int qz1) {
+        for (int x = qx0; x <= qx1; ++x) {
+            for (int z = qz0; z <= qz1; ++z) {
                 if (x >= x0 && x <= x1 && z >= z0 && z <= z1) continue;
                 if (x < 0 || z < 0 || x >= map.intWorldSize || z >= map.intWorldSize) return false;
                 const Tile& t = *map.ArrayTileAll[static_cast<size_t>(x)][static_cast<size_t>(z)];
@@ -266,15 +266,31 @@ bool UnitPeople::walkable(const pf::Node& goal) const {
         }
         return true;
     };
+    // Points half a unit apart mostly cover the cells the one before covered:
+    // the same cells are looked at once.
+    glm::ivec4 lastCells{0};
+    bool lastClear = false;
+    bool known = false;
+    auto clear = [&](glm::vec2 q) {
+        const glm::ivec4 cells{cellOf(q.x - kPathHalfWidth), cellOf(q.x + kPathHalfWidth),
+                               cellOf(q.y - kPathHalfWidth), cellOf(q.y + kPathHalfWidth)};
+        if (!known || cells != lastCells) {
+            known = true;
+            lastCells = cells;
+            lastClear = clearCells(cells.x, cells.y, cells.z, cells.w);
+        }
+        return lastClear;
+    };
 
     const glm::quat from = self.localRotation();
     const glm::quat to = ColliderCheck::LookRotationLevel(self, goal.position());
+    const pf::SlerpPath turn(from, to);
     const float step = pf::Time::fixedDeltaTime();
     const int turnSteps = static_cast<int>(std::ceil(kTurnSeconds / step));
     for (int i = 1; i <= turnSteps; ++i) {
         const float t =
             pf::Evaluate(pf::Ease::Default, static_cast<float>(i) / static_cast<float>(turnSteps));
-        p += flat(pf::Forward(pf::Slerp(from, to, t))) * kSpeedTarget * step;
+        p += flat(pf::Forward(turn.At(t))) * kSpeedTarget * step;
         if (!clear(p)) return false;
     }
     const glm::vec2 ahead = flat(pf::Forward(to));
