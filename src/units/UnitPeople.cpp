@@ -324,19 +324,31 @@ pf::Node* UnitPeople::SearchTransform(const std::string& CASE) {
     const glm::vec3 here = ThisColliderCheck->ThisTransform->position();
     pf::Node* best = nullptr;
     float bestDistance = 0.0f;
+    auto distanceTo = [&](const pf::Node& node) {
+        const glm::vec3 d = node.position() - here;
+        return glm::dot(d, d);
+    };
+    // Ties keep the earlier candidate in the continent's tile order, so only
+    // a strictly nearer one can win.
+    auto nearer = [&](float distance) { return !best || distance < bestDistance; };
     for (const pf::Ref<Tile>& ref :
          Manager->CreateMap->ListListTileContinent[static_cast<size_t>(own->NoContinent)]) {
         Tile& t = *ref;
         pf::Node* candidate = nullptr;
+        float distance = 0.0f;
         switch (test) {
         case Test::FreeTile:
-            if (!t.SlotObjectTerrain && &t != own) candidate = t.ThisTransform.get();
-            break;
         case Test::Explore:
-            // Never its own tile: arriving means entering, and it is in there
-            // already. It would walk through it into the sea, be carried back
-            // and choose it again, for good.
-            if (&t != own && (t.CheckPutWeather() || t.CheckPutAnimal())) candidate = t.ThisTransform.get();
+            // The tile itself is the goal: its distance is cheaper than its
+            // tests, so a tile that could not win is not tested.
+            candidate = t.ThisTransform.get();
+            if (!candidate || &t == own || !nearer(distance = distanceTo(*candidate))) continue;
+            // Never its own tile when exploring: arriving means entering, and
+            // it is in there already. It would walk through it into the sea,
+            // be carried back and choose it again, for good.
+            if (test == Test::FreeTile ? static_cast<bool>(t.SlotObjectTerrain)
+                                       : !(t.CheckPutWeather() || t.CheckPutAnimal()))
+                continue;
             break;
         case Test::AnyAnimal:
             if (t.SlotObjectAnimal) candidate = t.SlotObjectAnimal->ThisTransform.get();
@@ -353,11 +365,9 @@ pf::Node* UnitPeople::SearchTransform(const std::string& CASE) {
             break;
         }
         if (!candidate) continue;
-        const glm::vec3 d = candidate->position() - here;
-        const float distance = glm::dot(d, d);
-        // Ties keep the earlier candidate in the continent's tile order. The
-        // walk is followed only for a candidate that would win: it is costly.
-        if ((!best || distance < bestDistance) && walkable(*candidate)) {
+        if (test != Test::FreeTile && test != Test::Explore) distance = distanceTo(*candidate);
+        // The walk is followed only for a candidate that would win: it is costly.
+        if (nearer(distance) && walkable(*candidate)) {
             best = candidate;
             bestDistance = distance;
         }
