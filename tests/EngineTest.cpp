@@ -60,6 +60,11 @@ struct Destroyer : pf::Component {
     }
 };
 
+// Only moves what a screen would show.
+struct ScreenOnly : Counter {
+    static constexpr bool kScreenOnly = true;
+};
+
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override { g_log = &log; }
@@ -111,6 +116,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, FixedStepTest,
                                            StepCase{1.0f, 30, 0.01f, 15}, // every other frame
                                            StepCase{0.0f, 100, 0.02f, 0}, // paused: no steps at all
                                            StepCase{0.5f, 40, 0.02f, 20}));
+
+TEST(HeadlessEngineTest, ScreenOnlyComponentsStartButGetNoFrames) {
+    for (const bool early : {true, false}) {
+        Engine engine;
+        if (early) engine.SetHeadless(true);
+        Node& node = engine.CreateNode("n");
+        ScreenOnly& screen = node.Add<ScreenOnly>();
+        Counter& game = node.Add<Counter>();
+        if (!early) engine.SetHeadless(true); // made headless after the scene was built
+        engine.RunFor(0.1f);
+        EXPECT_EQ(screen.starts, 1);
+        EXPECT_EQ(screen.updates + screen.fixed, 0);
+        EXPECT_EQ(game.updates, 6);
+        EXPECT_EQ(game.fixed, 5);
+    }
+    Engine onScreen;
+    ScreenOnly& shown = onScreen.CreateNode("n").Add<ScreenOnly>();
+    onScreen.RunFor(0.1f);
+    EXPECT_EQ(shown.updates, 6);
+}
 
 TEST_F(EngineTest, StepDeltaIsTheFixedStepInsideFixedUpdate) {
     struct Probe : pf::Component {

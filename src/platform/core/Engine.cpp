@@ -95,9 +95,10 @@ void registerComponent(Engine& engine, Node& node, ComponentBox& box) {
     const Engine::Entry entry{c.id_, box.type};
     c.started_ = box.type->start == nullptr;
     if (box.type->start) engine.starts_.push_back(entry);
-    if (box.type->fixedUpdate) engine.fixedUpdates_.push_back(entry);
-    if (box.type->update) engine.updates_.push_back(entry);
-    if (box.type->lateUpdate) engine.lateUpdates_.push_back(entry);
+    const bool frames = !(engine.headless_ && box.type->screenOnly);
+    if (box.type->fixedUpdate && frames) engine.fixedUpdates_.push_back(entry);
+    if (box.type->update && frames) engine.updates_.push_back(entry);
+    if (box.type->lateUpdate && frames) engine.lateUpdates_.push_back(entry);
     if (box.type->animatorIK) engine.animatorIKs_.push_back(entry);
     if (box.type->applyIK) engine.applyIKs_.push_back(entry);
 }
@@ -243,6 +244,15 @@ void Engine::destroyAll() {
     for (auto* list : {&starts_, &fixedUpdates_, &updates_, &lateUpdates_, &animatorIKs_, &applyIKs_})
         list->clear();
     endedComponents_ = 0;
+}
+
+void Engine::SetHeadless(bool headless) {
+    if (headless == headless_) return;
+    if (!headless) Log::Fatal("a headless engine was given a screen again");
+    headless_ = true;
+    // What was registered before loses its screen-only frames now.
+    for (auto* list : {&fixedUpdates_, &updates_, &lateUpdates_})
+        std::erase_if(*list, [](const Entry& e) { return e.type->screenOnly; });
 }
 
 void Engine::runHook(std::vector<Entry>& list, Hook ComponentType::*hook) {
