@@ -76,7 +76,9 @@ std::optional<size_t> gatherRow(const Data& data, EnumItem item, EnumClimate cli
 // Walking and deciding
 
 void UnitPeople::FixedUpdate() {
-    pf::Node& self = *ThisColliderCheck->ThisTransform;
+    // Every person, every step: each reference is looked up once.
+    const ::ColliderCheck& check = *ThisColliderCheck;
+    pf::Node& self = *check.ThisTransform;
     const float dt = pf::Time::deltaTime();
     pf::Rigidbody& body = *ThisRigidbody;
 
@@ -84,14 +86,14 @@ void UnitPeople::FixedUpdate() {
         body.velocity = glm::vec3(0.0f);
         return;
     }
-    if (ThisColliderCheck->bool選択中) {
+    if (check.bool選択中) {
         body.velocity = glm::vec3(0.0f);
         const pf::Node& avatar = *Manager->Player->ThisTransform;
         const glm::quat look = ColliderCheck::LookRotationLevel(self, avatar.position());
         self.SetLocalRotation(pf::Slerp(self.localRotation(), look, dt));
         return;
     }
-    if (ThisColliderCheck->Tween強制移動) return;
+    if (check.Tween強制移動) return;
 
     // Steering happens only through the turns started at a decision.
     const float speed = SlotTransform目標 ? kSpeedTarget : kSpeedWander;
