@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 namespace pf {
@@ -197,29 +198,34 @@ glm::vec3 Node::lossyScale() const {
 
 namespace {
 
-// The inverse of the last parent matrix asked for. The physics places every
-// person under the same world node each step, so one entry saves a full
-// inverse per body; keyed by the matrix's bits, it gives the same answer as
-// inverting afresh.
-const glm::mat4& inverseOf(const glm::mat4& m) {
-    struct Last {
+// Inverses of the parent matrices last asked for, a few per parent node's
+// address. The physics places every body each step, a person under the
+// world node and an animal or a cloud under its tile, which never move: the
+// inverse is taken again only when a parent's matrix changes. Keyed by the
+// matrix's bits, an entry gives the same answer as inverting afresh.
+const glm::mat4& inverseOf(const Node& parent, const glm::mat4& m) {
+    struct Entry {
         glm::mat4 matrix;
         glm::mat4 inverse;
         bool known = false;
     };
-    static thread_local Last last;
-    if (!last.known || std::memcmp(&last.matrix, &m, sizeof m) != 0) {
-        last.matrix = m;
-        last.inverse = glm::inverse(m);
-        last.known = true;
+    static thread_local std::array<Entry, 128> entries;
+    // Nodes are blocks of three cache lines: the line number spreads them.
+    const size_t slot = (reinterpret_cast<uintptr_t>(&parent) / 64) % entries.size();
+    Entry& e = entries[slot];
+    if (!e.known || std::memcmp(&e.matrix, &m, sizeof m) != 0) {
+        e.matrix = m;
+        e.inverse = glm::inverse(m);
+        e.known = true;
     }
-    return last.inverse;
+    return e.inverse;
 }
 
 } // namespace
 
 void Node::SetPosition(const glm::vec3& p) {
-    SetLocalPosition(parent_ ? glm::vec3(inverseOf(parent_->localToWorld()) * glm::vec4(p, 1.0f)) : p);
+    SetLocalPosition(parent_ ? glm::vec3(inverseOf(*parent_, parent_->localToWorld()) * glm::vec4(p, 1.0f))
+                             : p);
 }
 
 void Node::SetRotation(const glm::quat& r) {
