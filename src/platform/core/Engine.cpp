@@ -269,6 +269,13 @@ void Engine::runHook(std::vector<Entry>& list, Hook ComponentType::*hook) {
 }
 
 void Engine::runStarts() {
+    // Most frames start nothing: the list then holds only components waiting
+    // on inactive nodes (the templates'), looked at without being rebuilt.
+    const bool nothingToDo = std::all_of(starts_.begin(), starts_.end(), [](const Entry& e) {
+        void* object = ObjectTable::Resolve(e.id, e.type->key);
+        return object && !e.type->asComponent(object)->isActiveAndEnabled();
+    });
+    if (nothingToDo) return;
     // Start may add components (start-up builds the world); they start in the same pass.
     for (int round = 0; round < 64 && !starts_.empty(); ++round) {
         std::vector<Entry> pending;
