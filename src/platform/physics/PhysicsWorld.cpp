@@ -430,8 +430,14 @@ void PhysicsWorld::place(uint32_t slot) {
     auto& cells = moving ? movingCells_ : restingCells_;
     if (cells.empty()) return; // the first refit places it
     for (int x = m.x0; x <= m.x1; ++x)
-        for (int z = m.z0; z <= m.z1; ++z)
-            cells[static_cast<size_t>(x) * nz_ + z].push_back(slot);
+        for (int z = m.z0; z <= m.z1; ++z) {
+            const size_t cell = static_cast<size_t>(x) * nz_ + z;
+            cells[cell].push_back(slot);
+            if (moving && !cellActive_[cell]) {
+                cellActive_[cell] = 1;
+                movingActive_.push_back(static_cast<uint32_t>(cell));
+            }
+        }
 }
 
 void PhysicsWorld::unplace(uint32_t slot) {
@@ -519,6 +525,8 @@ void PhysicsWorld::refit() {
     const size_t cells = static_cast<size_t>(nx_) * nz_;
     restingCells_.assign(cells, {});
     movingCells_.assign(cells, {});
+    cellActive_.assign(cells, 0);
+    movingActive_.clear();
     for (const std::vector<uint32_t>* list : {&resting_, &moving_})
         for (uint32_t slot : *list)
             place(slot);
@@ -551,14 +559,165 @@ void PhysicsWorld::probe(uint32_t slot) {
     p.trigger = m.shape.trigger;
     p.moving = m.state == State::Moving;
     p.body = m.body;
+    p.bodyKey = m.body ? m.body->objectId().index + 1 : 0;
 }
 
 // Each moving collider owns its pairs with the world's colliders and with
 // the moving colliders that joined after it; a step compares what it finds
 // with what it held, so a pair that stays costs one test and no lookup.
 void PhysicsWorld::findContacts() {
+    sweepMoving();
     for (size_t i = 0; i < moving_.size(); ++i)
         if (members_[moving_[i]].inGrid) findContacts(moving_[i]);
+}
+
+// Pairs of moving colliders, cell by cell: each cell keeps its moving
+// colliders in order of their low x from step to step (an insertion sort
+// mends the few that passed each other), so a sweep meets only the pairs
+// that overlap along x, each once. A pair sharing several cells counts in the
+// first of them; its finding goes to the collider that joined earlier.
+void PhysicsWorld::sweepMoving() {
+    met_.clear();
+    for (size_t k = 0; k < movingActive_.size();) {
+        const uint32_t cell = movingActive_[k];
+        if (movingCells_[cell].empty()) {
+            cellActive_[cell] = 0;
+            movingActive_[k] = movingActive_.back();
+            movingActive_.pop_back();
+            continue;
+        }
+        if (movingCells_[cell].size() > 1) sweepCell(cell);
+        ++k;
+    }
+    // Grouped by owner in two passes, for findContacts to read in place.
+    metStart_.assign(moving_.size() + 1, 0);
+    for (const Met& p : met_)
+        ++metStart_[p.owner + 1];
+    for (size_t i = 1; i < metStart_.size(); ++i)
+        metStart_[i] += metStart_[i - 1];
+    metOther_.resize(met_.size());
+    for (const Met& p : met_)
+        metOther_[metStart_[p.owner]++] = p.other;
+    // Each start moved to the next one's: shift back.
+    for (size_t i = metStart_.size() - 1; i > 0; --i)
+        metStart_[i] = metStart_[i - 1];
+    metStart_[0] = 0;
+}
+
+void PhysicsWorld::Sweep::resize(size_t n) {
+    for (std::vector<float>* v : {&lox, &hix, &loy, &hiy, &loz, &hiz, &cx, &cy, &cz, &radius, &keys})
+        v->resize(n);
+    for (std::vector<uint32_t>* v : {&body, &cellX, &cellZ, &order, &list, &found})
+        v->resize(n);
+    sphere.resize(n);
+    hit.resize(n);
+}
+
+void PhysicsWorld::sweepCell(size_t cell) {
+    std::vector<uint32_t>& members = movingCells_[cell];
+    const size_t n = members.size();
+    Sweep& s = sweep_;
+    s.resize(n);
+    // A bound that is not a number overlaps nothing; it sorts last, where the sweep never reaches.
+    for (size_t i = 0; i < n; ++i) {
+        const float lox = probes_[members[i]].lo.x;
+        s.keys[i] = std::isnan(lox) ? INFINITY : lox;
+    }
+    for (size_t i = 1; i < n; ++i) {
+        if (!(s.keys[i] < s.keys[i - 1])) continue;
+        const float key = s.keys[i];
+        const uint32_t slot = members[i];
+        size_t j = i;
+        for (; j > 0 && key < s.keys[j - 1]; --j) {
+            s.keys[j] = s.keys[j - 1];
+            members[j] = members[j - 1];
+        }
+        s.keys[j] = key;
+        members[j] = slot;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const Probe& p = probes_[members[i]];
+        s.lox[i] = p.lo.x, s.hix[i] = p.hi.x, s.loy[i] = p.lo.y, s.hiy[i] = p.hi.y;
+        s.loz[i] = p.lo.z, s.hiz[i] = p.hi.z;
+        s.cx[i] = p.center.x, s.cy[i] = p.center.y, s.cz[i] = p.center.z, s.radius[i] = p.radius;
+        s.body[i] = p.bodyKey;
+        s.cellX[i] = static_cast<uint32_t>(p.x0), s.cellZ[i] = static_cast<uint32_t>(p.z0);
+        s.order[i] = p.order;
+        s.list[i] = members_[members[i]].listIndex;
+        s.sphere[i] = p.sphere;
+    }
+    const uint32_t cx = static_cast<uint32_t>(cell / static_cast<size_t>(nz_));
+    const uint32_t cz = static_cast<uint32_t>(cell % static_cast<size_t>(nz_));
+    for (size_t a = 0; a < n; ++a) {
+        size_t end = a + 1;
+        while (end < n && s.keys[end] < s.hix[a])
+            ++end;
+        if (end == a + 1) continue;
+        // The same exact test as touching(), in lanes: spheres by their
+        // centres' distance, a sphere and a box by the closest point of the
+        // box, two boxes by their bounds. A pair sharing several cells counts
+        // in the first of them.
+        const float lox = s.lox[a], hix = s.hix[a], loy = s.loy[a], hiy = s.hiy[a], loz = s.loz[a],
+                    hiz = s.hiz[a];
+        const float ax = s.cx[a], ay = s.cy[a], az = s.cz[a], ar = s.radius[a];
+        const uint32_t body = s.body[a], ax0 = s.cellX[a], az0 = s.cellZ[a];
+        const bool ball = s.sphere[a] != 0;
+        // Every field loaded, values picked by compares as std::min and
+        // std::max pick them: the lanes stay free of branches.
+        const float* bLox = s.lox.data();
+        const float* bHix = s.hix.data();
+        const float* bLoy = s.loy.data();
+        const float* bHiy = s.hiy.data();
+        const float* bLoz = s.loz.data();
+        const float* bHiz = s.hiz.data();
+        const float* bCx = s.cx.data();
+        const float* bCy = s.cy.data();
+        const float* bCz = s.cz.data();
+        const float* bR = s.radius.data();
+        const uint32_t* bBody = s.body.data();
+        const uint32_t* bCellX = s.cellX.data();
+        const uint32_t* bCellZ = s.cellZ.data();
+        const uint8_t* bSphere = s.sphere.data();
+        uint8_t* hit = s.hit.data();
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC ivdep // hit shares no memory with the fields it is made from
+#endif
+        for (size_t b = a + 1; b < end; ++b) {
+            const float l0 = bLox[b], h0 = bHix[b], l1 = bLoy[b], h1 = bHiy[b], l2 = bLoz[b], h2 = bHiz[b];
+            const float c0 = bCx[b], c1 = bCy[b], c2 = bCz[b], rb = bR[b];
+            const uint32_t bx = bCellX[b], bz = bCellZ[b];
+            const bool other = bSphere[b] != 0;
+            const bool bounds = (lox < h0) & (l0 < hix) & (loy < h1) & (l1 < hiy) & (loz < h2) & (l2 < hiz);
+            const bool first = ((ax0 < bx ? bx : ax0) == cx) & ((az0 < bz ? bz : az0) == cz);
+            // The ball and the point of the other shape nearest to it: two
+            // spheres, the other's centre; a sphere and a box, the clamp.
+            const float px = ball ? ax : c0, py = ball ? ay : c1, pz = ball ? az : c2;
+            const float qlo0 = ball ? l0 : lox, qhi0 = ball ? h0 : hix;
+            const float qlo1 = ball ? l1 : loy, qhi1 = ball ? h1 : hiy;
+            const float qlo2 = ball ? l2 : loz, qhi2 = ball ? h2 : hiz;
+            const float m0 = px < qlo0 ? qlo0 : px, m1 = py < qlo1 ? qlo1 : py, m2 = pz < qlo2 ? qlo2 : pz;
+            const float k0 = qhi0 < m0 ? qhi0 : m0, k1 = qhi1 < m1 ? qhi1 : m1, k2 = qhi2 < m2 ? qhi2 : m2;
+            const bool two = ball & other;
+            const float dx = (two ? c0 : k0) - px, dy = (two ? c1 : k1) - py, dz = (two ? c2 : k2) - pz;
+            const float r = two ? ar + rb : ball ? ar : rb;
+            const bool near = dx * dx + dy * dy + dz * dz < r * r;
+            hit[b] = bounds & first & (bBody[b] != body) & (near | !(ball | other));
+        }
+        // The hits' places first, unconditionally written, then their pairs.
+        uint32_t* found = s.found.data();
+        size_t k = 0;
+        for (size_t b = a + 1; b < end; ++b) {
+            found[k] = static_cast<uint32_t>(b);
+            k += hit[b];
+        }
+        for (size_t i = 0; i < k; ++i) {
+            const size_t b = found[i];
+            if (s.order[a] < s.order[b])
+                met_.push_back({s.list[a], members[b]});
+            else
+                met_.push_back({s.list[b], members[a]});
+        }
+    }
 }
 
 void PhysicsWorld::findContacts(uint32_t slot) {
@@ -595,16 +754,13 @@ void PhysicsWorld::findContacts(uint32_t slot) {
                 const size_t cell = static_cast<size_t>(x) * nz_ + z;
                 for (uint32_t other : restingCells_[cell])
                     test(other);
-                // Two moving colliders meet only in the first cell they share: no marks needed.
-                for (uint32_t other : movingCells_[cell]) {
-                    const Probe& o = probes_[other];
-                    if (o.order <= me.order || std::max(me.x0, o.x0) != x || std::max(me.z0, o.z0) != z ||
-                        o.body == me.body || !touching(me, o))
-                        continue;
-                    marks_[other].found = pass;
-                    hits_.push_back(other);
-                }
             }
+        // The sweep met each moving partner once: no marks needed.
+        for (uint32_t i = metStart_[m.listIndex]; i < metStart_[m.listIndex + 1]; ++i) {
+            const uint32_t other = metOther_[i];
+            marks_[other].found = pass;
+            hits_.push_back(other);
+        }
         for (uint32_t other : bigResting_)
             test(other);
         for (uint32_t other : bigMoving_)
