@@ -106,6 +106,7 @@ void PhysicsWorld::Add(Collider& collider) {
     const uint32_t serial = m.serial + 1;
     m = Member{};
     m.serial = serial;
+    marks_[slot].serial = serial;
     m.collider = Ref<Collider>(collider);
     m.ptr = &collider;
     m.order = nextOrder_++;
@@ -463,7 +464,7 @@ void PhysicsWorld::release(uint32_t slot) {
     orphan(slot);
     m.collider = {};
     m.ptr = nullptr;
-    ++m.serial; // the pairs others hold with it no longer match
+    marks_[slot].serial = ++m.serial; // the pairs others hold with it no longer match
     free_.push_back(slot);
 }
 
@@ -605,6 +606,7 @@ void PhysicsWorld::sweepMoving() {
 }
 
 void PhysicsWorld::Sweep::resize(size_t n) {
+    if (n <= keys.size()) return; // only grows: a cell reads the first n
     for (std::vector<float>* v : {&lox, &hix, &loy, &hiy, &loz, &hiz, &cx, &cy, &cz, &radius, &keys})
         v->resize(n);
     for (std::vector<uint32_t>* v : {&body, &cellX, &cellZ, &order, &list, &found})
@@ -723,12 +725,11 @@ void PhysicsWorld::sweepCell(size_t cell) {
 void PhysicsWorld::findContacts(uint32_t slot) {
     Member& m = members_[slot];
     if (++pass_ == 0) { // wrapped: older passes must not look like this one
-        std::fill(marks_.begin(), marks_.end(), Mark{});
+        for (Mark& k : marks_)
+            k.seen = k.found = 0;
         pass_ = 1;
     }
     const uint32_t pass = pass_;
-    for (const Contact& c : m.contacts)
-        if (members_[c.slot].serial == c.serial) marks_[c.slot].held = pass;
     hits_.clear();
 
     const Probe& me = probes_[slot];
@@ -767,16 +768,21 @@ void PhysicsWorld::findContacts(uint32_t slot) {
             test(other);
     }
 
+    // A pair held and found again stays, and its finding is used up; what
+    // is left of the findings afterwards has begun.
     next_.clear();
     for (const Contact& c : m.contacts) {
-        const Member& o = members_[c.slot];
-        if (o.serial == c.serial && marks_[c.slot].found == pass) {
+        Mark& k = marks_[c.slot];
+        const bool same = k.serial == c.serial;
+        if (same && k.found == pass) {
+            k.found = 0;
             next_.push_back(c);
             continue;
         }
         --contacts_;
         // A leave names both colliders; one that is gone takes its pairs along silently.
-        if (c.trigger && o.serial == c.serial) {
+        if (c.trigger && same) {
+            const Member& o = members_[c.slot];
             const bool mineFirst = m.order < o.order;
             const Member& f = mineFirst ? m : o;
             const Member& s = mineFirst ? o : m;
@@ -784,7 +790,7 @@ void PhysicsWorld::findContacts(uint32_t slot) {
         }
     }
     for (uint32_t other : hits_) {
-        if (marks_[other].held == pass) continue;
+        if (marks_[other].found != pass) continue;
         const Member& o = members_[other];
         const bool trigger = me.trigger || probes_[other].trigger;
         next_.push_back({other, o.serial, trigger});

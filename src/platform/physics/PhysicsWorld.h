@@ -97,9 +97,10 @@ private:
         const Rigidbody* body = nullptr;
         uint32_t bodyKey = 0; // tells bodies apart in the sweep's lanes
     };
-    // The owner's pass that last tested the slot, found it touching, held it before.
+    // The owner's pass that last tested the slot and found it touching (until
+    // a held pair uses the finding up), and the slot's serial.
     struct Mark {
-        uint32_t seen = 0, found = 0, held = 0;
+        uint32_t seen = 0, found = 0, serial = 0;
     };
     // A cell's moving colliders as its sweep reads them, one array per field
     // in the order of their low x, so the pair tests run in vector lanes.
