@@ -609,10 +609,8 @@ void PhysicsWorld::Sweep::resize(size_t n) {
     if (n <= keys.size()) return; // only grows: a cell reads the first n
     for (std::vector<float>* v : {&lox, &hix, &loy, &hiy, &loz, &hiz, &cx, &cy, &cz, &radius, &keys})
         v->resize(n);
-    for (std::vector<uint32_t>* v : {&body, &cellX, &cellZ, &order, &list, &found})
+    for (std::vector<uint32_t>* v : {&body, &cellX, &cellZ, &order, &list, &found, &sphere, &hit})
         v->resize(n);
-    sphere.resize(n);
-    hit.resize(n);
 }
 
 void PhysicsWorld::sweepCell(size_t cell) {
@@ -679,8 +677,8 @@ void PhysicsWorld::sweepCell(size_t cell) {
         const uint32_t* bBody = s.body.data();
         const uint32_t* bCellX = s.cellX.data();
         const uint32_t* bCellZ = s.cellZ.data();
-        const uint8_t* bSphere = s.sphere.data();
-        uint8_t* hit = s.hit.data();
+        const uint32_t* bSphere = s.sphere.data();
+        uint32_t* hit = s.hit.data();
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC ivdep // hit shares no memory with the fields it is made from
 #endif

@@ -107,7 +107,7 @@ private:
     struct Sweep {
         std::vector<float> lox, hix, loy, hiy, loz, hiz, cx, cy, cz, radius, keys;
         std::vector<uint32_t> body, cellX, cellZ, order, list, found;
-        std::vector<uint8_t> sphere, hit;
+        std::vector<uint32_t> sphere, hit;
         void resize(size_t n);
     };
     // A pair of moving colliders the sweep found, by its owner's place in moving_.
