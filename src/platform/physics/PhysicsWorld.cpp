@@ -21,6 +21,8 @@ uint32_t g_worlds = 0; // worlds made so far: a collider's slot names the world 
 constexpr float kCell = 5.0f;
 constexpr int kMaxCells = 1024; // per axis; a larger world gets larger cells
 constexpr float kBigCells = 8.0f;
+// Cells with more moving colliders than this sort and sweep them; smaller ones test every pair.
+constexpr size_t kSweepFrom = 8;
 
 uint64_t pack(ObjectId id) {
     return (static_cast<uint64_t>(id.index) << 32) | id.generation;
@@ -184,6 +186,18 @@ int PhysicsWorld::cellOf(float v, float origin, int count, bool high) const {
     return k;
 }
 
+// The shape still ends in the cells it ended in: each bound lies between the
+// borders that cellOf would settle on for it (so it would give the same cells).
+bool PhysicsWorld::withinCells(const Member& m) const {
+    auto border = [&](float origin, int i) { return origin + static_cast<float>(i) * cell_; };
+    const Shape& s = m.shape;
+    return m.x0 < m.x1 + 1 && m.x1 + 1 < nx_ && m.z1 + 1 < nz_ && border(gridX_, m.x0) <= s.lo.x &&
+           s.lo.x < border(gridX_, m.x0 + 1) && border(gridX_, m.x1) < s.hi.x &&
+           s.hi.x <= border(gridX_, m.x1 + 1) && border(gridZ_, m.z0) <= s.lo.z &&
+           s.lo.z < border(gridZ_, m.z0 + 1) && border(gridZ_, m.z1) < s.hi.z &&
+           s.hi.z <= border(gridZ_, m.z1 + 1);
+}
+
 void PhysicsWorld::cellsOf(const Shape& s, int& x0, int& x1, int& z0, int& z1) const {
     x0 = cellOf(s.lo.x, gridX_, nx_, false);
     x1 = cellOf(s.hi.x, gridX_, nx_, true);
@@ -331,7 +345,7 @@ void PhysicsWorld::placeMoving() {
             } else if (m.shape.big != (m.x1 < m.x0)) {
                 unplace(slot);
                 place(slot);
-            } else if (!m.shape.big) {
+            } else if (!m.shape.big && !withinCells(m)) {
                 int x0, x1, z0, z1;
                 cellsOf(m.shape, x0, x1, z0, z1);
                 if (x0 != m.x0 || x1 != m.x1 || z0 != m.z0 || z1 != m.z1) {
@@ -587,7 +601,11 @@ void PhysicsWorld::sweepMoving() {
             movingActive_.pop_back();
             continue;
         }
-        if (movingCells_[cell].size() > 1) sweepCell(cell);
+        const size_t n = movingCells_[cell].size();
+        if (n > kSweepFrom)
+            sweepCell(cell);
+        else if (n > 1)
+            pairCell(cell);
         ++k;
     }
     // Grouped by owner in two passes, for findContacts to read in place.
@@ -603,6 +621,25 @@ void PhysicsWorld::sweepMoving() {
     for (size_t i = metStart_.size() - 1; i > 0; --i)
         metStart_[i] = metStart_[i - 1];
     metStart_[0] = 0;
+}
+
+// A cell of a few moving colliders: every pair of them, without the sweep's setting up.
+void PhysicsWorld::pairCell(size_t cell) {
+    const std::vector<uint32_t>& members = movingCells_[cell];
+    const int16_t cx = static_cast<int16_t>(cell / static_cast<size_t>(nz_));
+    const int16_t cz = static_cast<int16_t>(cell % static_cast<size_t>(nz_));
+    for (size_t i = 0; i < members.size(); ++i) {
+        const Probe& p = probes_[members[i]];
+        for (size_t j = i + 1; j < members.size(); ++j) {
+            const Probe& q = probes_[members[j]];
+            if (std::max(p.x0, q.x0) != cx || std::max(p.z0, q.z0) != cz || p.body == q.body ||
+                !touching(p, q))
+                continue;
+            const bool mine = p.order < q.order;
+            const uint32_t owner = mine ? members[i] : members[j];
+            met_.push_back({members_[owner].listIndex, mine ? members[j] : members[i]});
+        }
+    }
 }
 
 void PhysicsWorld::Sweep::resize(size_t n) {

@@ -151,9 +151,11 @@ private:
     // Clamped into the grid, so anything outside falls into the border cells.
     int cellOf(float v, float origin, int count, bool high) const;
     void cellsOf(const Shape& s, int& x0, int& x1, int& z0, int& z1) const;
+    bool withinCells(const Member& m) const;
     void findContacts();
     void sweepMoving();
     void sweepCell(size_t cell);
+    void pairCell(size_t cell);
     void findContacts(uint32_t slot);
     void probe(uint32_t slot);
     static bool touching(const Probe& a, const Probe& b);
