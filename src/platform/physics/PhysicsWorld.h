@@ -11,9 +11,10 @@
 //      only when their node reports a change; those on bodies are placed
 //      every step; both sit in a uniform XZ grid;
 //   3. contacts: each collider on a body keeps the list of pairs it owns;
-//      the grid gives its candidates, the exact shapes decide, and the
-//      difference against the list becomes events, collected first and
-//      dispatched after: leaves, then entries, then collisions.
+//      the grid gives its candidates among the world's colliders and a sorted
+//      sweep of each cell its partners on other bodies, the exact shapes
+//      decide, and the difference against the list becomes events, collected
+//      first and dispatched after: leaves, then entries, then collisions.
 
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
