@@ -791,12 +791,9 @@ void PhysicsWorld::findContacts(uint32_t slot) {
                 for (uint32_t other : restingCells_[cell])
                     test(other);
             }
-        // The sweep met each moving partner once: no marks needed.
-        for (uint32_t i = metStart_[m.listIndex]; i < metStart_[m.listIndex + 1]; ++i) {
-            const uint32_t other = metOther_[i];
-            marks_[other].found = pass;
-            hits_.push_back(other);
-        }
+        // The sweep met each moving partner once; they are read in place below.
+        for (uint32_t i = metStart_[m.listIndex]; i < metStart_[m.listIndex + 1]; ++i)
+            marks_[metOther_[i]].found = pass;
         for (uint32_t other : bigResting_)
             test(other);
         for (uint32_t other : bigMoving_)
@@ -824,8 +821,8 @@ void PhysicsWorld::findContacts(uint32_t slot) {
             exits_.push_back({Engine::Contact::TriggerExit, f.collider, s.collider, f.order, s.order});
         }
     }
-    for (uint32_t other : hits_) {
-        if (marks_[other].found != pass) continue;
+    auto begun = [&](uint32_t other) {
+        if (marks_[other].found != pass) return;
         const Member& o = members_[other];
         const bool trigger = me.trigger || probes_[other].trigger;
         next_.push_back({other, o.serial, trigger});
@@ -833,12 +830,17 @@ void PhysicsWorld::findContacts(uint32_t slot) {
             auto it = orphans_.find(orderKey(m.order, o.order));
             if (it != orphans_.end() && it->second.trigger == trigger) {
                 orphans_.erase(it); // taken over: it began before this step
-                continue;
+                return;
             }
         }
         ++contacts_;
         enter(m, o, trigger);
-    }
+    };
+    for (uint32_t other : hits_)
+        begun(other);
+    if (!m.shape.big)
+        for (uint32_t i = metStart_[m.listIndex]; i < metStart_[m.listIndex + 1]; ++i)
+            begun(metOther_[i]);
     m.contacts.swap(next_);
 }
 
