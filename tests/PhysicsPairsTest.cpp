@@ -3,7 +3,7 @@
 // turned into events in the documented order. Bodies wander, jump, turn on and
 // off, carry children with colliders of their own and bodies of their own;
 // the world's colliders are moved, switched and hidden; a few shapes are
-// larger than the broad phase's limit.
+// larger than the broad phase's limit, and a crowd keeps many to a cell.
 
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
@@ -39,14 +39,18 @@ struct Listener : pf::Component {
     void OnCollisionEnter(Collider& other) { note("hit", other); }
 };
 
-// Small steps with the odd jump, as walking, tweens and the catcher move units.
+// Small steps with the odd jump, as walking, tweens and the catcher move units;
+// one of a crowd stays near its home, as people do around their village.
 struct Drifter : pf::Component {
     std::mt19937* rng = nullptr;
+    bool crowd = false;
+    glm::vec3 home{0.0f};
     void FixedUpdate() {
         Rigidbody& body = *node().Get<Rigidbody>();
         std::uniform_real_distribution<float> step(-0.3f, 0.3f), place(-3.0f, 33.0f), chance(0.0f, 1.0f);
         glm::vec3 p = body.position() + glm::vec3(step(*rng), 0.2f * step(*rng), step(*rng));
         if (chance(*rng) < 0.01f) p = {place(*rng), 0.0f, place(*rng)};
+        if (crowd && glm::length(p - home) > 3.0f) p = home + glm::vec3(step(*rng), 0.0f, step(*rng));
         body.MovePosition(p);
     }
 };
@@ -174,6 +178,18 @@ protected:
                 bodies.back()->isKinematic = true;
                 add(rider, true, chance(rng) < 0.5f, size(rng));
             }
+        }
+        for (int i = 0; i < 30; ++i) { // a crowd around one tile's corner, many to a cell
+            const glm::vec3 home(12.5f, 0.0f, 12.5f);
+            Node& root = node("Crowd", home + glm::vec3(place(rng), 0.0f, place(rng)) * 0.1f);
+            bodies.push_back(&root.Add<Rigidbody>());
+            bodies.back()->isKinematic = true;
+            Drifter& d = root.Add<Drifter>();
+            d.rng = &rng;
+            d.crowd = true;
+            d.home = home;
+            add(root, false, false, 0.6f);
+            add(node("Range", {0.0f, 0.5f, 0.0f}, &root), true, true, 2.4f);
         }
         Node& wide = node("Wide", {15.0f, 2.0f, 15.0f}); // a moving shape wider than the broad phase takes
         bodies.push_back(&wide.Add<Rigidbody>());

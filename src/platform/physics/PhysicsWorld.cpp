@@ -646,7 +646,7 @@ void PhysicsWorld::Sweep::resize(size_t n) {
     if (n <= keys.size()) return; // only grows: a cell reads the first n
     for (std::vector<float>* v : {&lox, &hix, &loy, &hiy, &loz, &hiz, &cx, &cy, &cz, &radius, &keys})
         v->resize(n);
-    for (std::vector<uint32_t>* v : {&body, &cellX, &cellZ, &order, &list, &found, &sphere, &hit})
+    for (std::vector<uint32_t>* v : {&body, &first, &order, &list, &found, &sphere, &hit})
         v->resize(n);
 }
 
@@ -672,19 +672,19 @@ void PhysicsWorld::sweepCell(size_t cell) {
         s.keys[j] = key;
         members[j] = slot;
     }
+    const int cx = static_cast<int>(cell / static_cast<size_t>(nz_));
+    const int cz = static_cast<int>(cell % static_cast<size_t>(nz_));
     for (size_t i = 0; i < n; ++i) {
         const Probe& p = probes_[members[i]];
         s.lox[i] = p.lo.x, s.hix[i] = p.hi.x, s.loy[i] = p.lo.y, s.hiy[i] = p.hi.y;
         s.loz[i] = p.lo.z, s.hiz[i] = p.hi.z;
         s.cx[i] = p.center.x, s.cy[i] = p.center.y, s.cz[i] = p.center.z, s.radius[i] = p.radius;
         s.body[i] = p.bodyKey;
-        s.cellX[i] = static_cast<uint32_t>(p.x0), s.cellZ[i] = static_cast<uint32_t>(p.z0);
+        s.first[i] = (p.x0 == cx ? 1u : 0u) | (p.z0 == cz ? 2u : 0u);
         s.order[i] = p.order;
         s.list[i] = members_[members[i]].listIndex;
         s.sphere[i] = p.sphere;
     }
-    const uint32_t cx = static_cast<uint32_t>(cell / static_cast<size_t>(nz_));
-    const uint32_t cz = static_cast<uint32_t>(cell % static_cast<size_t>(nz_));
     for (size_t a = 0; a < n; ++a) {
         size_t end = a + 1;
         while (end < n && s.keys[end] < s.hix[a])
@@ -697,10 +697,12 @@ void PhysicsWorld::sweepCell(size_t cell) {
         const float lox = s.lox[a], hix = s.hix[a], loy = s.loy[a], hiy = s.hiy[a], loz = s.loz[a],
                     hiz = s.hiz[a];
         const float ax = s.cx[a], ay = s.cy[a], az = s.cz[a], ar = s.radius[a];
-        const uint32_t body = s.body[a], ax0 = s.cellX[a], az0 = s.cellZ[a];
+        const uint32_t body = s.body[a];
         const bool ball = s.sphere[a] != 0;
-        // Every field loaded, values picked by compares as std::min and
-        // std::max pick them: the lanes stay free of branches.
+        // Every field loaded and values picked by compares, as std::min and
+        // std::max pick them: the lanes stay free of branches. A pair counts
+        // in the first cell both cover: this one, along x and along z, for one
+        // of them at least.
         const float* bLox = s.lox.data();
         const float* bHix = s.hix.data();
         const float* bLoy = s.loy.data();
@@ -712,33 +714,45 @@ void PhysicsWorld::sweepCell(size_t cell) {
         const float* bCz = s.cz.data();
         const float* bR = s.radius.data();
         const uint32_t* bBody = s.body.data();
-        const uint32_t* bCellX = s.cellX.data();
-        const uint32_t* bCellZ = s.cellZ.data();
+        const uint32_t* bFirst = s.first.data();
         const uint32_t* bSphere = s.sphere.data();
+        const uint32_t first = s.first[a];
         uint32_t* hit = s.hit.data();
+        if (ball) {
+            // A sphere: another's centre, or a box's point nearest to this centre.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC ivdep // hit shares no memory with the fields it is made from
 #endif
-        for (size_t b = a + 1; b < end; ++b) {
-            const float l0 = bLox[b], h0 = bHix[b], l1 = bLoy[b], h1 = bHiy[b], l2 = bLoz[b], h2 = bHiz[b];
-            const float c0 = bCx[b], c1 = bCy[b], c2 = bCz[b], rb = bR[b];
-            const uint32_t bx = bCellX[b], bz = bCellZ[b];
-            const bool other = bSphere[b] != 0;
-            const bool bounds = (lox < h0) & (l0 < hix) & (loy < h1) & (l1 < hiy) & (loz < h2) & (l2 < hiz);
-            const bool first = ((ax0 < bx ? bx : ax0) == cx) & ((az0 < bz ? bz : az0) == cz);
-            // The ball and the point of the other shape nearest to it: two
-            // spheres, the other's centre; a sphere and a box, the clamp.
-            const float px = ball ? ax : c0, py = ball ? ay : c1, pz = ball ? az : c2;
-            const float qlo0 = ball ? l0 : lox, qhi0 = ball ? h0 : hix;
-            const float qlo1 = ball ? l1 : loy, qhi1 = ball ? h1 : hiy;
-            const float qlo2 = ball ? l2 : loz, qhi2 = ball ? h2 : hiz;
-            const float m0 = px < qlo0 ? qlo0 : px, m1 = py < qlo1 ? qlo1 : py, m2 = pz < qlo2 ? qlo2 : pz;
-            const float k0 = qhi0 < m0 ? qhi0 : m0, k1 = qhi1 < m1 ? qhi1 : m1, k2 = qhi2 < m2 ? qhi2 : m2;
-            const bool two = ball & other;
-            const float dx = (two ? c0 : k0) - px, dy = (two ? c1 : k1) - py, dz = (two ? c2 : k2) - pz;
-            const float r = two ? ar + rb : ball ? ar : rb;
-            const bool near = dx * dx + dy * dy + dz * dz < r * r;
-            hit[b] = bounds & first & (bBody[b] != body) & (near | !(ball | other));
+            for (size_t b = a + 1; b < end; ++b) {
+                const float l0 = bLox[b], h0 = bHix[b], l1 = bLoy[b], h1 = bHiy[b], l2 = bLoz[b],
+                            h2 = bHiz[b];
+                const float c0 = bCx[b], c1 = bCy[b], c2 = bCz[b], rb = bR[b];
+                const bool other = bSphere[b] != 0;
+                const bool bounds =
+                    (lox < h0) & (l0 < hix) & (loy < h1) & (l1 < hiy) & (loz < h2) & (l2 < hiz);
+                const float m0 = ax < l0 ? l0 : ax, m1 = ay < l1 ? l1 : ay, m2 = az < l2 ? l2 : az;
+                const float k0 = h0 < m0 ? h0 : m0, k1 = h1 < m1 ? h1 : m1, k2 = h2 < m2 ? h2 : m2;
+                const float dx = (other ? c0 : k0) - ax, dy = (other ? c1 : k1) - ay,
+                            dz = (other ? c2 : k2) - az;
+                const float r = ar + (other ? rb : 0.0f);
+                hit[b] = bounds & ((first | bFirst[b]) == 3) & (bBody[b] != body) &
+                         (dx * dx + dy * dy + dz * dz < r * r);
+            }
+        } else {
+            // A box: a sphere's centre against it, or another box's bounds alone.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC ivdep // hit shares no memory with the fields it is made from
+#endif
+            for (size_t b = a + 1; b < end; ++b) {
+                const float c0 = bCx[b], c1 = bCy[b], c2 = bCz[b], rb = bR[b];
+                const bool bounds = (lox < bHix[b]) & (bLox[b] < hix) & (loy < bHiy[b]) & (bLoy[b] < hiy) &
+                                    (loz < bHiz[b]) & (bLoz[b] < hiz);
+                const float m0 = c0 < lox ? lox : c0, m1 = c1 < loy ? loy : c1, m2 = c2 < loz ? loz : c2;
+                const float dx = (hix < m0 ? hix : m0) - c0, dy = (hiy < m1 ? hiy : m1) - c1,
+                            dz = (hiz < m2 ? hiz : m2) - c2;
+                hit[b] = bounds & ((first | bFirst[b]) == 3) & (bBody[b] != body) &
+                         ((dx * dx + dy * dy + dz * dz < rb * rb) | (bSphere[b] == 0));
+            }
         }
         // The hits' places first, unconditionally written, then their pairs.
         uint32_t* found = s.found.data();

@@ -107,7 +107,8 @@ private:
     // in the order of their low x, so the pair tests run in vector lanes.
     struct Sweep {
         std::vector<float> lox, hix, loy, hiy, loz, hiz, cx, cy, cz, radius, keys;
-        std::vector<uint32_t> body, cellX, cellZ, order, list, found;
+        std::vector<uint32_t> body, first, order, list,
+            found; // first: bit 0, 1 for the first cell along x, z
         std::vector<uint32_t> sphere, hit;
         void resize(size_t n);
     };
