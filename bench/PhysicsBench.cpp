@@ -102,7 +102,13 @@ void BM_PhysicsStep(benchmark::State& state) {
     state.counters["contacts"] = static_cast<double>(physics.contactCount());
 }
 
-BENCHMARK(BM_PhysicsStep)->Args({32, 50})->Args({32, 200})->Args({128, 50})->Unit(benchmark::kMicrosecond);
+// A fixed count of steps, so that runs compare the same stretch of walking.
+BENCHMARK(BM_PhysicsStep)
+    ->Args({32, 50})
+    ->Args({32, 200})
+    ->Args({128, 50})
+    ->Iterations(500)
+    ->Unit(benchmark::kMicrosecond);
 
 // A crowd packed on and around one tile of a 3 x 3 world, as births leave
 // them: each person a solid box and a touch range, wandering at walking
@@ -144,6 +150,6 @@ void BM_PhysicsCrowd(benchmark::State& state) {
     state.counters["contacts"] = static_cast<double>(physics.contactCount());
 }
 
-BENCHMARK(BM_PhysicsCrowd)->Arg(100)->Arg(400)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PhysicsCrowd)->Arg(100)->Arg(400)->Iterations(100)->Unit(benchmark::kMicrosecond);
 
 } // namespace
