@@ -16,6 +16,8 @@ export class Browser {
       '--no-first-run', '--no-default-browser-check', '--autoplay-policy=no-user-gesture-required',
       '--disable-features=Translate,MediaRouter', '--mute-audio',
     ];
+    // More switches for a profiling run, e.g. another GL under the page.
+    if (process.env.FIRSTFOLK_CHROMIUM_ARGS) args.push(...process.env.FIRSTFOLK_CHROMIUM_ARGS.split(' ').filter(Boolean));
     // Chromium's sandbox refuses to start as root; elsewhere it stays on.
     if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
     args.push('about:blank');

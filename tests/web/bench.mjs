@@ -58,9 +58,9 @@ try {
   console.log(`first frame at ${(await page.evaluate('Module.ffFirstFrameMs')).toFixed(0)} ms after the page started loading`);
   const until = Date.now() + 600000;
   for (;;) {
-    const found = page.console.find((c) => c.text.startsWith('bench:'));
-    if (found) {
-      console.log(`web ${found.text}`);
+    // The phases' line comes last.
+    if (page.console.some((c) => c.text.startsWith('bench phases'))) {
+      for (const c of page.console.filter((c) => c.text.startsWith('bench'))) console.log(`web ${c.text}`);
       if (screenshot) {
         // Two picture pixels a CSS pixel, as the game draws.
         const {data} = await page.send('Page.captureScreenshot',
