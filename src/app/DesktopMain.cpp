@@ -25,10 +25,12 @@
 #include "units/Player.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -141,7 +143,11 @@ int main(int argc, char** argv) {
         const double start = backend.Now();
         engine.Frame(fixedStep ? kStep : static_cast<float>(start - previous));
         previous = start;
-        if (options.bench > 0 && frame > kWarmUp) bench.Add(start, backend.marks());
+        if (options.bench > 0) {
+            if (frame > kWarmUp) bench.Add(start, backend.marks());
+            std::this_thread::sleep_for(
+                std::chrono::duration<double>(start + FrameBench::kPaceSeconds - backend.Now()));
+        }
         if (frame == lastFrame) break;
         backend.Idle();
     }

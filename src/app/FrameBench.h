@@ -12,6 +12,12 @@
 
 class FrameBench {
 public:
+    // Bench frames start this far apart, so that each begins with the last
+    // one shown and nothing of it still queued: the browser composites the
+    // canvas after a frame on the same GPU thread that draws the next one,
+    // and the desktop's swap hands the picture on after its wait.
+    static constexpr double kPaceSeconds = 0.1;
+
     // A frame that began at `start` and drew as `marks` say (the same clock).
     void Add(double start, const pf::FrameMarks& marks);
     size_t frames() const { return total_.size(); }

@@ -104,5 +104,9 @@ int main() {
     ExposeForTests(app->engine);
     app->previous = pf::web::WebBackend::Now();
     emscripten_set_main_loop_arg(frame, app, 0, false);
+    // The bench's frames keep their pace in the browser's frames (60 a second).
+    if (app->bench > 0)
+        emscripten_set_main_loop_timing(EM_TIMING_RAF,
+                                        static_cast<int>(FrameBench::kPaceSeconds * 60.0 + 0.5));
     return 0;
 }
