@@ -22,8 +22,10 @@ glm::mat4 Camera::view() const {
 float Camera::verticalFieldOfView() const {
     const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
     if (aspect >= 1.0f) return fieldOfView;
-    // Portrait: the width gets the field, the taller height what that width gives.
-    return glm::degrees(2.0f * std::atan(std::tan(glm::radians(fieldOfView) * 0.5f) / aspect));
+    // Portrait: halfway (in the tangent's proportion) between keeping the height's field,
+    // which leaves a narrow strip of the world, and giving the width the whole field, which
+    // stretches the near ground over the lower half of a tall phone.
+    return glm::degrees(2.0f * std::atan(std::tan(glm::radians(fieldOfView) * 0.5f) / std::sqrt(aspect)));
 }
 
 glm::mat4 Camera::projection() const {
