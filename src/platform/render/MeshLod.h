@@ -10,12 +10,36 @@
 // faces that met still meet and no gap opens between them. Triangles that
 // the clustering makes identical are kept once.
 
+//
+// A model is drawn from a coarser copy the fewer pixels it covers, so that a
+// cube of its grid stays about the same size on screen at every level, about
+// 1.6 pixels across its radius in tenths; up close it is drawn as it is.
+
 #include "platform/render/Mesh.h"
+
+#include <array>
+#include <cstddef>
+#include <vector>
 
 namespace pf {
 
 class MeshLod {
 public:
+    struct Level {
+        float belowPixels; // drawn while the model's bounding ball is under this many pixels in radius
+        int cells;         // cubes along the longest side
+    };
+    static constexpr std::array<Level, 3> kLevels{{{32.0f, 20}, {16.0f, 10}, {8.0f, 5}}};
+    // Meshes of fewer triangles are always drawn as they are.
+    static constexpr size_t kMinTriangles = 64;
+
+    // The level for a model whose bounding ball is this many pixels in radius
+    // on screen: 0 is the mesh itself, k is kLevels[k - 1].
+    static size_t LevelFor(float pixelRadius);
+    // One mesh per entry of kLevels. A level that would keep more than three
+    // quarters of the triangles of the finer one drawn instead is left empty,
+    // and that finer one is drawn at its size.
+    static std::vector<Mesh> Levels(const Mesh& mesh);
     // `cells`: cubes along the longest side of the bounds (at least 1).
     static Mesh Simplify(const Mesh& mesh, int cells);
 };
