@@ -145,14 +145,15 @@ TEST(MeshLodTest, TheFewerPixelsAModelCoversTheCoarserItsLevel) {
     const struct {
         float pixels;
         size_t level;
-    } cases[] = {{1000.0f, 0}, {32.0f, 0}, {31.9f, 1},
-                 {16.0f, 1},   {15.9f, 2}, {8.0f, 2},
-                 {7.9f, 3},    {0.0f, 3},  {std::numeric_limits<float>::infinity(), 0}};
+    } cases[] = {{1000.0f, 0},
+                 {16.0f, 0},
+                 {15.9f, 1},
+                 {6.0f, 1},
+                 {5.9f, 2},
+                 {0.0f, 2},
+                 {std::numeric_limits<float>::infinity(), 0}};
     for (const auto& c : cases)
         EXPECT_EQ(pf::MeshLod::LevelFor(c.pixels), c.level) << c.pixels;
-    // Each level's cubes are about as wide on screen at its size as the others' at theirs.
-    for (const pf::MeshLod::Level& l : pf::MeshLod::kLevels)
-        EXPECT_NEAR(l.belowPixels / static_cast<float>(l.cells), 1.6f, 0.01f) << l.cells;
 }
 
 TEST(MeshLodTest, EachLevelIsCoarserThanTheOneBeforeIt) {
@@ -169,17 +170,16 @@ TEST(MeshLodTest, EachLevelIsCoarserThanTheOneBeforeIt) {
     }
 }
 
-// Its quads are wider than the cubes of the two finer grids, so those would
-// keep every triangle: only the coarsest level is made, and the mesh itself
-// is drawn down to its size.
+// Its quads are wider than the cubes of the finer grid, which would keep
+// every triangle: only the coarse level is made, and the mesh itself is drawn
+// down to its size.
 TEST(MeshLodTest, ALevelThatSavesTooLittleIsLeftOut) {
     const pf::Mesh grid = quadGrid(8);
     const std::vector<pf::Mesh> levels = pf::MeshLod::Levels(grid);
-    ASSERT_EQ(levels.size(), 3u);
+    ASSERT_EQ(levels.size(), 2u);
     EXPECT_TRUE(levels[0].triangles().empty());
-    EXPECT_TRUE(levels[1].triangles().empty());
-    EXPECT_FALSE(levels[2].triangles().empty());
-    EXPECT_LT(levels[2].triangles().size(), grid.triangles().size());
+    EXPECT_FALSE(levels[1].triangles().empty());
+    EXPECT_LT(levels[1].triangles().size(), grid.triangles().size());
 }
 
 TEST(MeshLodTest, ASmallMeshHasNoFarLevels) {

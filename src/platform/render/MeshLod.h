@@ -11,9 +11,10 @@
 // the clustering makes identical are kept once.
 
 //
-// A model is drawn from a coarser copy the fewer pixels it covers, so that a
-// cube of its grid stays about the same size on screen at every level, about
-// 1.6 pixels across its radius in tenths; up close it is drawn as it is.
+// A model is drawn from a coarser copy the fewer pixels it covers: under 16
+// pixels in radius from a grid of 10 cubes (a cube about 3 pixels wide), and
+// once it is a speck of under 6 from a grid of 5. Up close it is drawn as it
+// is: thin parts (arms, feathers) would vanish into a cube at any level.
 
 #include "platform/render/Mesh.h"
 
@@ -29,7 +30,7 @@ public:
         float belowPixels; // drawn while the model's bounding ball is under this many pixels in radius
         int cells;         // cubes along the longest side
     };
-    static constexpr std::array<Level, 3> kLevels{{{32.0f, 20}, {16.0f, 10}, {8.0f, 5}}};
+    static constexpr std::array<Level, 2> kLevels{{{16.0f, 10}, {6.0f, 5}}};
     // Meshes of fewer triangles are always drawn as they are.
     static constexpr size_t kMinTriangles = 64;
 
