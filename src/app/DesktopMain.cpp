@@ -14,6 +14,7 @@
 #include "platform/core/Random.h"
 #include "platform/desktop/SdlBackend.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/FrameStats.h"
 #include "platform/render/Screen.h"
 #include "platform/services/RewardedAds.h"
 #include "platform/services/SettingsStore.h"
@@ -25,6 +26,7 @@
 #include "units/Player.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -141,6 +143,7 @@ int main(int argc, char** argv) {
         engine.Frame(fixedStep ? kStep : static_cast<float>(start - previous));
         previous = start;
         if (options.bench > 0 && frame > kWarmUp) frameMs.push_back((backend.Now() - start) * 1000.0);
+        if (frame == kWarmUp) pf::FrameStats::Reset();
         if (frame == lastFrame) break;
         backend.Idle();
     }
@@ -149,8 +152,13 @@ int main(int argc, char** argv) {
     const Manager* manager = FindManager(engine);
     const bool started = manager && manager->boolStartGame;
     printState(engine, options);
-    if (!frameMs.empty())
+    if (!frameMs.empty()) {
         std::printf("%s\n", BenchSummary(frameMs, pf::Screen::width(), pf::Screen::height()).c_str());
+        const pf::FrameStats::Totals& t = pf::FrameStats::totals();
+        const double frames = static_cast<double>(std::max<uint64_t>(t.frames, 1));
+        std::printf("drawn: %.0f draws, %.0f triangles a frame in the 3D pass\n",
+                    static_cast<double>(t.draws) / frames, static_cast<double>(t.triangles) / frames);
+    }
     backend.StoreWindowSize();
     const bool flushed = store.Flush();
     if (backend.screenshotFailed() || !started) return 1;

@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FrameStats.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
@@ -509,6 +510,7 @@ void GlRenderer::RenderFrame(Engine& engine, int widthPx, int heightPx) {
 
     if (effect && !engine.RenderImage(camera->node(), *scene_, *screen)) Blit(*scene_, *screen, nullptr, 0);
     bindTarget(screen.get());
+    FrameStats::EndFrame();
 }
 
 // ---------------------------------------------------------------------------
@@ -575,6 +577,7 @@ void GlRenderer::drawMeshes(const glm::mat4& viewProj, float pixelsPerUnit, cons
             boundVao = buffers.vao;
         }
         glDrawArrays(GL_TRIANGLES, 0, buffers.vertexCount);
+        if (!silhouette) FrameStats::CountDraw(static_cast<uint64_t>(buffers.vertexCount / 3));
     }
     glBindVertexArray(0);
 }
