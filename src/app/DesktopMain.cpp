@@ -14,6 +14,7 @@
 #include "platform/core/Random.h"
 #include "platform/desktop/SdlBackend.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/FrameStats.h"
 #include "platform/render/Screen.h"
 #include "platform/services/RewardedAds.h"
 #include "platform/services/SettingsStore.h"
@@ -26,6 +27,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -145,6 +147,7 @@ int main(int argc, char** argv) {
         previous = start;
         if (options.bench > 0) {
             if (frame > kWarmUp) bench.Add(start, backend.marks());
+            if (frame == kWarmUp) pf::FrameStats::Reset();
             std::this_thread::sleep_for(
                 std::chrono::duration<double>(start + FrameBench::kPaceSeconds - backend.Now()));
         }
@@ -156,8 +159,13 @@ int main(int argc, char** argv) {
     const Manager* manager = FindManager(engine);
     const bool started = manager && manager->boolStartGame;
     printState(engine, options);
-    if (bench.frames() > 0)
+    if (bench.frames() > 0) {
         std::printf("%s\n", bench.Summary(pf::Screen::width(), pf::Screen::height()).c_str());
+        const pf::FrameStats::Totals& t = pf::FrameStats::totals();
+        const double frames = static_cast<double>(std::max<uint64_t>(t.frames, 1));
+        std::printf("drawn: %.0f draws, %.0f triangles a frame in the 3D pass\n",
+                    static_cast<double>(t.draws) / frames, static_cast<double>(t.triangles) / frames);
+    }
     backend.StoreWindowSize();
     const bool flushed = store.Flush();
     if (backend.screenshotFailed() || !started) return 1;
