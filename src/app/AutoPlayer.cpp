@@ -14,6 +14,7 @@
 #include "units/ControlVillage.h"
 #include "units/Player.h"
 #include "units/UnitPeople.h"
+#include "units/UnitWeather.h"
 #include "world/CreateMap.h"
 
 #include <algorithm>
@@ -43,6 +44,29 @@ constexpr float kDashSpeed = 7.5f;
 constexpr float kStuckSeconds = 4.0f;
 // Seconds (roughly) it tries one way off a continent before it tries another.
 constexpr float kTravelPatience = 40.0f;
+// Touches after which weather that would not turn the right way is left alone.
+constexpr int kSteerTries = 3;
+
+// The grid step of a drift, as (x, z).
+glm::ivec2 stepOf(EnumMove move) {
+    switch (move) {
+    case EnumMove::Up:
+        return {0, 1};
+    case EnumMove::Down:
+        return {0, -1};
+    case EnumMove::Right:
+        return {1, 0};
+    case EnumMove::Left:
+        return {-1, 0};
+    default:
+        return {0, 0};
+    }
+}
+
+const Tile* tileOf(const CreateMap& map, glm::ivec2 at) {
+    if (at.x < 0 || at.y < 0 || at.x >= map.intWorldSize || at.y >= map.intWorldSize) return nullptr;
+    return map.ArrayTileAll[static_cast<size_t>(at.x)][static_cast<size_t>(at.y)].get();
+}
 
 glm::vec2 flat(glm::vec3 v) {
     return {v.x, v.z};
@@ -81,6 +105,35 @@ bool tapShown(SystemButton* button, std::string_view mode) {
 }
 
 } // namespace
+
+bool AutoPlayer::DriftReaches(const CreateMap& map, const Tile& from, EnumMove drift, const Tile& target) {
+    const glm::ivec2 step = stepOf(drift);
+    if (step == glm::ivec2(0)) return &from == &target;
+    // Either way along the line, up to where the drift turns back: the sea, another continent, the edge.
+    for (const glm::ivec2 way : {step, -step}) {
+        for (glm::ivec2 at{from.int座標X, from.int座標Z};; at += way) {
+            const Tile* t = tileOf(map, at);
+            if (!t || t->NoContinent != from.NoContinent) break;
+            if (t == &target) return true;
+        }
+    }
+    return false;
+}
+
+std::vector<EnumMove> AutoPlayer::SafeDrifts(const CreateMap& map, const Tile& from, EnumMove drift,
+                                             const Tile& village) {
+    std::vector<EnumMove> ways;
+    if (!DriftReaches(map, from, drift, village)) return ways;
+    const bool upDown = drift == EnumMove::Up || drift == EnumMove::Down;
+    const EnumMove across[2] = {upDown ? EnumMove::Right : EnumMove::Up,
+                                upDown ? EnumMove::Left : EnumMove::Down};
+    for (const EnumMove way : across) {
+        const Tile* behind = tileOf(map, glm::ivec2{from.int座標X, from.int座標Z} - stepOf(way));
+        if (!behind || behind->NoContinent != from.NoContinent) continue;
+        if (&from == &village || !DriftReaches(map, from, way, village)) ways.push_back(way);
+    }
+    return ways;
+}
 
 AutoPlayer::AutoPlayer(pf::Engine& engine, unsigned long long seed)
     : engine_(engine), random_(seed * 6364136223846793005ull + 1442695040888963407ull) {}
@@ -173,6 +226,8 @@ void AutoPlayer::plan(Manager& manager) {
     if (frontier_ > 0) planContinent(manager, frontier_, frontier_, migrantsDue);
     for (int c = 1; c < continents_; ++c)
         if (c != frontier_) planContinent(manager, c, frontier_, migrantsDue);
+
+    planWeather(manager);
 
     // Waits where the next settling will happen; before anyone lives there,
     // with the migrants' home, whose village sends them.
@@ -275,6 +330,60 @@ void AutoPlayer::planContinent(Manager& manager, int continent, int frontier, in
     }
 }
 
+void AutoPlayer::planWeather(Manager& manager) {
+    const CreateMap& map = *manager.CreateMap;
+    const Data& data = *manager.Data;
+    steers_.clear();
+    for (int c = 1; c < continents_; ++c) {
+        const ControlVillage* village = data.ArrayVillage[static_cast<size_t>(c)].get();
+        if (!village || !village->ThisColliderCheck || !village->ThisColliderCheck->ThisTile) continue;
+        const Tile& home = *village->ThisColliderCheck->ThisTile;
+        for (const pf::Ref<Tile>& ref : map.ListListTileContinent[static_cast<size_t>(c)]) {
+            const Tile* tile = ref.get();
+            ColliderCheck* weather = tile ? tile->SlotObjectWeather.get() : nullptr;
+            if (!weather || weather->Tween強制移動) continue;
+            const auto tries = steerTries_.find(weather);
+            if (tries != steerTries_.end() && tries->second >= kSteerTries) continue;
+            const std::vector<EnumMove> ways = SafeDrifts(map, *tile, weather->SlotEnumMoveDirection, home);
+            if (!ways.empty()) steers_.push_back({pf::Ref<ColliderCheck>(weather), ways.front(), c});
+        }
+    }
+}
+
+// Walks round the weather to the side it should leave by, then into it.
+void AutoPlayer::steer(Manager& manager, const Steer& order) {
+    const glm::vec2 w = flat(order.weather->ThisTransform->position());
+    const glm::vec2 at = flat(manager.Player->ThisTransform->position());
+    const glm::ivec2 grid = stepOf(order.drift);
+    const glm::vec2 d{static_cast<float>(grid.x), static_cast<float>(grid.y)};
+    const glm::vec2 across{-d.y, d.x};
+    const glm::vec2 rel = at - w;
+    const float along = glm::dot(rel, d);
+    const float aside = glm::dot(rel, across);
+    const float tile = CreateMap::FLOAT_SCALE_WORLD;
+    // Well inside the quarter behind it: straight on, the touch turns it the right way.
+    if (along < -1.0f && std::abs(aside) < -along * 0.6f) return walkTo(manager, {w.x, 0.0f, w.y}, false);
+    const Tile* here = manager.Player->SlotTileEnter.get();
+    auto onLand = [&](glm::vec2 p) {
+        const Tile* t = tileAt(manager, p);
+        return t && here && t->NoContinent == here->NoContinent;
+    };
+    glm::vec2 goal = w - d * tile;
+    // From in front or beside it, round it by a corner, not through it.
+    if (along > -tile * 0.5f) {
+        const float side = aside >= 0.0f ? 1.0f : -1.0f;
+        for (const float s : {side, -side}) {
+            const glm::vec2 corner = w - d * tile * 0.7f + across * s * tile;
+            if (onLand(corner)) {
+                goal = corner;
+                break;
+            }
+        }
+    }
+    if (!onLand(goal)) goal = w - d * tile * 0.6f;
+    walkTo(manager, {goal.x, 0.0f, goal.y}, false);
+}
+
 bool AutoPlayer::staysOnLand(Manager& manager, glm::vec2 way, float distance) const {
     const Tile* here = manager.Player->SlotTileEnter.get();
     if (!here) return true;
@@ -299,6 +408,14 @@ void AutoPlayer::actOnSelected(Manager& manager, ColliderCheck& selected) {
         heldFor_ = 0.0f;
         const Change* change = selected.ThisUnitPeople ? changeFor(*selected.ThisUnitPeople) : nullptr;
         heldWant_ = change ? change->role : EnumRole::Nothing;
+        // The touch has turned the weather already; whether it went the right way is seen now.
+        for (const Steer& order : steers_)
+            if (order.weather.get() == &selected) {
+                if (selected.SlotEnumMoveDirection == order.drift)
+                    ++steered_;
+                else
+                    ++steerTries_[&selected];
+            }
     }
     UnitPeople* person = selected.ThisUnitPeople.get();
     const bool done = !person || heldWant_ == EnumRole::Nothing || person->ThisEnumRole == heldWant_ ||
@@ -382,6 +499,24 @@ void AutoPlayer::drive(Manager& manager, float seconds) {
         chase_ = const_cast<UnitPeople*>(best);
         return walkTo(manager, best->ThisColliderCheck->ThisTransform->position(), false);
     }
+    // Then the weather on a village's line here, the nearest first.
+    const Steer* nearest = nullptr;
+    float nearestDistance = std::numeric_limits<float>::max();
+    int steerElsewhere = 0;
+    for (const Steer& order : steers_) {
+        if (!order.weather) continue;
+        if (order.continent != here) {
+            if (!steerElsewhere) steerElsewhere = order.continent;
+            continue;
+        }
+        const float d = glm::distance(flat(order.weather->ThisTransform->position()), flat(at));
+        if (d < nearestDistance) {
+            nearestDistance = d;
+            nearest = &order;
+        }
+    }
+    if (nearest) return steer(manager, *nearest);
+    if (!elsewhere) elsewhere = steerElsewhere;
     if (elsewhere && !lastStands) return travelTo(manager, elsewhere);
     if (here != homeContinent_ && !lastStands) return travelTo(manager, homeContinent_);
 

@@ -12,6 +12,11 @@
 // role button until the role is right and steps away. Between errands it
 // waits on the continent that migrants are heading for, so that the moment
 // that continent settles happens in front of it.
+//
+// Weather drifts back and forth along one line for ever, and a village on
+// that line is hit on every pass. So it walks round such weather and touches
+// it from the side it should leave by: the weather turns its back on the
+// avatar and drifts off across its old line, which keeps it off the village.
 
 #include "core/Enums.h"
 #include "platform/core/Ref.h"
@@ -19,6 +24,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace pf {
@@ -26,6 +32,7 @@ class Engine;
 class Joystick;
 } // namespace pf
 class ColliderCheck;
+class CreateMap;
 class Manager;
 class Tile;
 class UnitPeople;
@@ -39,11 +46,29 @@ public:
 
     // Changes of people's roles it has made, and first people it has placed.
     int taps() const { return taps_; }
+    // Weather it has turned off a village's line.
+    int steered() const { return steered_; }
+
+    // Whether weather on FROM drifting DRIFT passes over TARGET: it goes back
+    // and forth between the ends of its continent's land on that line.
+    static bool DriftReaches(const CreateMap& map, const Tile& from, EnumMove drift, const Tile& target);
+    // The drifts, across the present one, that would keep weather on FROM off
+    // VILLAGE, and whose tile behind (where the avatar stands to send it) is
+    // land of its continent; none when its drift already keeps off. Weather on
+    // the village itself is sent either way across: off the tile first.
+    static std::vector<EnumMove> SafeDrifts(const CreateMap& map, const Tile& from, EnumMove drift,
+                                            const Tile& village);
 
 private:
     struct Change {
         pf::Ref<UnitPeople> person;
         EnumRole role = EnumRole::Nothing;
+        int continent = 0;
+    };
+    // Weather to turn, and the way it should drift off.
+    struct Steer {
+        pf::Ref<ColliderCheck> weather;
+        EnumMove drift = EnumMove::Nothing;
         int continent = 0;
     };
     // A way off a continent: walk onto FROM and on in DIRECTION, and the sea carries you to TO.
@@ -56,6 +81,8 @@ private:
 
     void plan(Manager& manager);
     void planContinent(Manager& manager, int continent, int frontier, int& migrantsDue);
+    void planWeather(Manager& manager);
+    void steer(Manager& manager, const Steer& steer);
     void actOnSelected(Manager& manager, ColliderCheck& selected);
     void drive(Manager& manager, float seconds);
     void travelTo(Manager& manager, int continent);
@@ -73,6 +100,8 @@ private:
     pf::Engine& engine_;
     const Manager* manager_ = nullptr; // the scene it planned for; a reload plans anew
     std::vector<Change> changes_;
+    std::vector<Steer> steers_;
+    std::unordered_map<const ColliderCheck*, int> steerTries_; // touches that did not turn it
     std::vector<Crossing> crossings_;
     int continents_ = 0;
     int frontier_ = 0;
@@ -94,5 +123,6 @@ private:
     float travelFor_ = 0.0f;
     int detour_ = 0;
     int taps_ = 0;
+    int steered_ = 0;
     uint64_t random_;
 };

@@ -122,8 +122,8 @@ int RunSimulation(pf::Engine& engine, const Options& options, unsigned long long
     if (!manager) return 1;
     PrintEndSummary(*manager);
     if (player)
-        std::printf("  autoplayer: %d taps, %d stalls, most people at once %d\n", player->taps(),
-                    record.stalls(), record.maxPopulation());
+        std::printf("  autoplayer: %d taps, %d weather turned, %d stalls, most people at once %d\n",
+                    player->taps(), player->steered(), record.stalls(), record.maxPopulation());
     if (options.save) {
         if (!manager->Save->SaveAll()) return 1;
         std::printf("  saved: %d people\n", pf::Prefs().GetInt("INTCOUNTPEOPLE"));
