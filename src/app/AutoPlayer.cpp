@@ -3,8 +3,10 @@
 #include "core/Data.h"
 #include "core/Manager.h"
 #include "interaction/SystemButton.h"
+#include "interaction/SystemText.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Ui.h"
 #include "scene/SampleScene.h"
@@ -46,6 +48,11 @@ constexpr float kStuckSeconds = 4.0f;
 constexpr float kTravelPatience = 40.0f;
 // Touches after which weather that would not turn the right way is left alone.
 constexpr int kSteerTries = 3;
+// Simulated seconds a continent's people may do nothing before they are summoned, and between summons.
+constexpr double kIdleSeconds = 240.0;
+constexpr double kSummonEvery = 300.0;
+// Seconds it gives a menu errand before it closes the menu and goes on.
+constexpr float kMenuPatience = 20.0f;
 
 // The grid step of a drift, as (x, z).
 glm::ivec2 stepOf(EnumMove move) {
@@ -97,11 +104,17 @@ EnumItem toolFor(EnumClimate climate) {
 }
 
 // A tap as a finger gives it: only on a button that is on screen and answers.
+bool tapShown(pf::Node* node, std::string_view mode) {
+    if (!node || node->name() != mode || pf::Ui::EffectiveAlpha(*node) <= 0.01f) return false;
+    return pf::Ui::Tap(*node);
+}
+
 bool tapShown(SystemButton* button, std::string_view mode) {
-    if (!button) return false;
-    pf::Node& node = button->node();
-    if (node.name() != mode || pf::Ui::EffectiveAlpha(node) <= 0.01f) return false;
-    return pf::Ui::Tap(node);
+    return button && tapShown(&button->node(), mode);
+}
+
+bool isDesertGround(const Tile& t) {
+    return t.SlotObjectTerrain && t.SlotObjectTerrain->ThisEnumTerrain == EnumTerrain::Desert;
 }
 
 } // namespace
@@ -135,6 +148,25 @@ std::vector<EnumMove> AutoPlayer::SafeDrifts(const CreateMap& map, const Tile& f
     return ways;
 }
 
+const Tile* AutoPlayer::OpenestTile(const CreateMap& map, int continent) {
+    auto open = [&](const Tile* t) { return t && t->NoContinent == continent && !isDesertGround(*t); };
+    const Tile* best = nullptr;
+    int bestOpen = 0;
+    for (const pf::Ref<Tile>& ref : map.ListListTileContinent[static_cast<size_t>(continent)]) {
+        const Tile* tile = ref.get();
+        if (!open(tile)) continue;
+        int around = 0;
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dz = -2; dz <= 2; ++dz)
+                around += open(tileOf(map, {tile->int座標X + dx, tile->int座標Z + dz})) ? 1 : 0;
+        if (around > bestOpen) {
+            best = tile;
+            bestOpen = around;
+        }
+    }
+    return best;
+}
+
 AutoPlayer::AutoPlayer(pf::Engine& engine, unsigned long long seed)
     : engine_(engine), random_(seed * 6364136223846793005ull + 1442695040888963407ull) {}
 
@@ -155,6 +187,7 @@ void AutoPlayer::Step(float seconds) {
         manager_ = manager;
         crossings_.clear();
         changes_.clear();
+        workSeen_.clear();
         think_ = 0.0f;
     }
     Player& avatar = *manager->Player;
@@ -163,10 +196,13 @@ void AutoPlayer::Step(float seconds) {
 
     // A menu holds the world still; it is closed by the toggle it opened with.
     if (engine_.time().timeScale == 0.0f) {
+        if (menuSummon_ && (menuFor_ += seconds) < kMenuPatience) return useMenu(*manager);
+        menuSummon_ = false;
         if (!tapShown(manager->ButtonSpecial.get(), "ButtonSpecialOff"))
             tapShown(manager->ButtonSystem.get(), "ButtonSystemOff");
         return;
     }
+    clock_ += seconds;
     if (avatar.ThisColliderCheck && avatar.ThisColliderCheck->Tween強制移動) return;
     if (crossings_.empty()) buildCrossings(*manager);
 
@@ -228,6 +264,7 @@ void AutoPlayer::plan(Manager& manager) {
         if (c != frontier_) planContinent(manager, c, frontier_, migrantsDue);
 
     planWeather(manager);
+    planSummon(manager);
 
     // Waits where the next settling will happen; before anyone lives there,
     // with the migrants' home, whose village sends them.
@@ -276,18 +313,23 @@ void AutoPlayer::planContinent(Manager& manager, int continent, int frontier, in
     }
 
     const float growth = village->float成長値;
+    // Tools for food, and the births they bring, cost growth: only a continent
+    // not yet settled spends it. A settled one that fell below 2 would turn
+    // every migrant back to it.
+    const int flag = data.ArrayVillageFlag[c];
+    const bool mayGrow = growth >= kToolGrowth && (flag == 0 || (flag == 2 && continent == frontier));
     if (people.size() == 1) {
         // Alone, it gathers and then carries what it found to the village itself,
         // and makes itself a tool for food while the village can spare it.
         UnitPeople* p = people.front();
         const EnumItem item = carried(*p);
-        const bool tool = growth >= kToolGrowth && craftable(data, item) && item != toolFor(climate);
+        const bool tool = mayGrow && craftable(data, item) && item != toolFor(climate);
         want(p, tool                                 ? EnumRole::Craft
                 : builds(data, item) || isFood(item) ? EnumRole::Management
                                                      : EnumRole::Gathering);
         return;
     }
-    const bool settled = data.ArrayVillageFlag[c] == 1;
+    const bool settled = flag == 1;
     UnitPeople* home = nullptr;
     for (UnitPeople* p : people)
         if (!home && p->ThisEnumRole == EnumRole::Management) home = p;
@@ -303,7 +345,7 @@ void AutoPlayer::planContinent(Manager& manager, int continent, int frontier, in
         toolAround = toolAround || item == tool || isFood(item);
         crafting = crafting || (p->ThisEnumRole == EnumRole::Craft && craftable(data, item));
     }
-    bool toolWanted = !toolAround && !crafting && people.size() < kEnoughPeople && growth >= kToolGrowth;
+    bool toolWanted = !toolAround && !crafting && people.size() < kEnoughPeople && mayGrow;
     const bool sends = settled && frontier > 0 && frontier != continent && growth >= 2.0f;
     size_t staying = people.size();
 
@@ -348,6 +390,87 @@ void AutoPlayer::planWeather(Manager& manager) {
             if (!ways.empty()) steers_.push_back({pf::Ref<ColliderCheck>(weather), ways.front(), c});
         }
     }
+}
+
+void AutoPlayer::planSummon(Manager& manager) {
+    const CreateMap& map = *manager.CreateMap;
+    const size_t n = static_cast<size_t>(continents_);
+    if (workSeen_.size() != n) {
+        workSeen_.assign(n, 0);
+        workAt_.assign(n, clock_);
+        summonedAt_.assign(n, -kSummonEvery);
+    }
+    if (summonFor_ > 0 && clock_ - summonedAt_[static_cast<size_t>(summonFor_)] < kSummonEvery)
+        summonFor_ = 0;
+    for (size_t c = 1; c < n; ++c) {
+        // Who lives here, in what role, carrying what: any change is work done.
+        uint64_t seen = map.ListListPeopleContinent[c].size();
+        bool migrants = false;
+        for (const pf::Ref<UnitPeople>& p : map.ListListPeopleContinent[c]) {
+            if (!p) continue;
+            migrants = migrants || p->ThisEnumRole == EnumRole::Outcast;
+            const uint64_t id = reinterpret_cast<uintptr_t>(p.get());
+            seen = seen * 1099511628211ull ^ (id + static_cast<uint64_t>(p->ThisEnumRole) * 31 +
+                                              static_cast<uint64_t>(carried(*p)) * 977);
+        }
+        if (seen != workSeen_[c]) {
+            workSeen_[c] = seen;
+            workAt_[c] = clock_;
+        }
+        const bool workToDo = migrants || !manager.Data->ArrayVillage[c] || static_cast<int>(c) == frontier_;
+        if (!summonFor_ && workToDo && !map.ListListPeopleContinent[c].empty() &&
+            clock_ - workAt_[c] > kIdleSeconds && clock_ - summonedAt_[c] > kSummonEvery &&
+            summonTile(manager, static_cast<int>(c)))
+            summonFor_ = static_cast<int>(c);
+    }
+}
+
+// Migrants are summoned to the shore they should cross from; the others to open ground.
+const Tile* AutoPlayer::summonTile(Manager& manager, int continent) const {
+    const CreateMap& map = *manager.CreateMap;
+    bool migrants = false;
+    for (const pf::Ref<UnitPeople>& p : map.ListListPeopleContinent[static_cast<size_t>(continent)])
+        migrants = migrants || (p && p->ThisEnumRole == EnumRole::Outcast);
+    if (migrants && frontier_ > 0 && frontier_ != continent) {
+        const int hop = nextHop(continent, frontier_);
+        for (const Crossing& c : crossings_)
+            if (c.fromContinent == continent && c.to == hop && c.from && !isDesertGround(*c.from))
+                return c.from.get();
+    }
+    return OpenestTile(map, continent);
+}
+
+// Stands on the tile, then opens the special menu for the summon.
+void AutoPlayer::summon(Manager& manager, const Tile& tile) {
+    Player& avatar = *manager.Player;
+    const glm::vec3 centre = tile.ThisTransform->position();
+    if (avatar.SlotTileEnter.get() != &tile ||
+        glm::distance(flat(centre), flat(avatar.ThisTransform->position())) > 1.0f)
+        return walkTo(manager, centre, true);
+    stick(manager, {0.0f, 0.0f});
+    if (tapShown(manager.ButtonSpecial.get(), "ButtonSpecialOn")) {
+        menuSummon_ = true;
+        menuFor_ = 0.0f;
+    }
+}
+
+// In the open special menu: the summon while there is fruit, else the advert that brings more.
+void AutoPlayer::useMenu(Manager& manager) {
+    if (tapShown(manager.ButtonCollectPeople.get(), "ButtonCollectPeople")) {
+        ++summons_;
+        menuSummon_ = false;
+        summonedAt_[static_cast<size_t>(summonFor_)] = clock_;
+        summonFor_ = 0;
+        return;
+    }
+    pf::Node* confirm = manager.SystemText && manager.SystemText->ButtonDis
+                            ? &manager.SystemText->ButtonDis->node()
+                            : nullptr;
+    if (tapShown(confirm, "ShowReward")) {
+        ++adverts_;
+        return;
+    }
+    tapShown(manager.ButtonReward.get(), "ButtonReward");
 }
 
 // Walks round the weather to the side it should leave by, then into it.
@@ -491,13 +614,23 @@ void AutoPlayer::drive(Manager& manager, float seconds) {
             best = p;
         }
     }
-    // Once the last continent has a village it stays there: the clear is seen only there.
-    const bool lastStands = here == continents_ - 1 &&
-                            manager.Data->ArrayVillage[static_cast<size_t>(here)] &&
-                            (frontier_ == here || homeContinent_ == here);
+    // Once the last continent has a village it stays there: the clear is seen
+    // only there. Unless the village is far from settling with too few people:
+    // then it fetches more first.
+    const ControlVillage* lastVillage =
+        here == continents_ - 1 ? manager.Data->ArrayVillage[static_cast<size_t>(here)].get() : nullptr;
+    const bool lastStands = lastVillage && (frontier_ == here || homeContinent_ == here) &&
+                            (lastVillage->float成長値 >= 1.5f ||
+                             manager.CreateMap->ListListPeopleContinent[static_cast<size_t>(here)].size() >=
+                                 static_cast<size_t>(kSettlers));
     if (best) {
         chase_ = const_cast<UnitPeople*>(best);
         return walkTo(manager, best->ThisColliderCheck->ThisTransform->position(), false);
+    }
+    // Then people stuck on this continent, or on another.
+    if (summonFor_ > 0 && (summonFor_ == here || !lastStands)) {
+        if (summonFor_ != here) return travelTo(manager, summonFor_);
+        if (const Tile* tile = summonTile(manager, here)) return summon(manager, *tile);
     }
     // Then the weather on a village's line here, the nearest first.
     const Steer* nearest = nullptr;

@@ -17,6 +17,13 @@
 // that line is hit on every pass. So it walks round such weather and touches
 // it from the side it should leave by: the weather turns its back on the
 // avatar and drifts off across its old line, which keeps it off the village.
+//
+// People can be stuck where nothing they could do is in reach: migrants
+// bouncing between the bits of land of one line of sea, gatherers hemmed in
+// by desert ground. When a continent's people with work to do (migrants, or
+// a continent still without a village) have done nothing for minutes, it
+// goes there and summons them from the special menu to a tile where the way
+// is open, watching an advert for more fruit when it has none.
 
 #include "core/Enums.h"
 #include "platform/core/Ref.h"
@@ -48,6 +55,9 @@ public:
     int taps() const { return taps_; }
     // Weather it has turned off a village's line.
     int steered() const { return steered_; }
+    // Summons from the special menu, and adverts watched for fruit.
+    int summons() const { return summons_; }
+    int adverts() const { return adverts_; }
 
     // Whether weather on FROM drifting DRIFT passes over TARGET: it goes back
     // and forth between the ends of its continent's land on that line.
@@ -58,6 +68,10 @@ public:
     // the village itself is sent either way across: off the tile first.
     static std::vector<EnumMove> SafeDrifts(const CreateMap& map, const Tile& from, EnumMove drift,
                                             const Tile& village);
+    // Where people hemmed in on CONTINENT are best summoned to: the tile with
+    // the most open ground (its continent's land without desert ground) in the
+    // five by five around it, itself open; none when no tile is.
+    static const Tile* OpenestTile(const CreateMap& map, int continent);
 
 private:
     struct Change {
@@ -82,6 +96,10 @@ private:
     void plan(Manager& manager);
     void planContinent(Manager& manager, int continent, int frontier, int& migrantsDue);
     void planWeather(Manager& manager);
+    void planSummon(Manager& manager);
+    const Tile* summonTile(Manager& manager, int continent) const;
+    void summon(Manager& manager, const Tile& tile);
+    void useMenu(Manager& manager);
     void steer(Manager& manager, const Steer& steer);
     void actOnSelected(Manager& manager, ColliderCheck& selected);
     void drive(Manager& manager, float seconds);
@@ -102,6 +120,13 @@ private:
     std::vector<Change> changes_;
     std::vector<Steer> steers_;
     std::unordered_map<const ColliderCheck*, int> steerTries_; // touches that did not turn it
+    std::vector<uint64_t> workSeen_; // per continent: what its people were and carried at the last look
+    std::vector<double> workAt_;     // and when that last changed
+    std::vector<double> summonedAt_; // per continent: the last summon
+    int summonFor_ = 0;              // the continent whose people it is going to summon
+    bool menuSummon_ = false;        // the special menu is open for a summon
+    float menuFor_ = 0.0f;
+    double clock_ = 0.0;
     std::vector<Crossing> crossings_;
     int continents_ = 0;
     int frontier_ = 0;
@@ -124,5 +149,7 @@ private:
     int detour_ = 0;
     int taps_ = 0;
     int steered_ = 0;
+    int summons_ = 0;
+    int adverts_ = 0;
     uint64_t random_;
 };

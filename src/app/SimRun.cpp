@@ -1,5 +1,6 @@
 #include "app/SimRun.h"
 
+#include "app/AdvertAudience.h"
 #include "app/AutoPlayer.h"
 #include "app/InvariantCheck.h"
 #include "app/PlayRecord.h"
@@ -69,6 +70,7 @@ int RunSimulation(pf::Engine& engine, const Options& options, unsigned long long
     std::optional<AutoPlayer> player;
     if (options.autoplay) player.emplace(engine, seed);
     PlayRecord record;
+    AdvertAudience audience;
     InvariantCheck invariants;
     double nextCheck = start + 1.0;
     double nextMinute = start + kMinute;
@@ -78,6 +80,7 @@ int RunSimulation(pf::Engine& engine, const Options& options, unsigned long long
     while (engine.time().time < end) {
         if (player) player->Step(kFrame);
         engine.Frame(kFrame);
+        if (player) audience.Watch();
         const Manager* manager = FindManager(engine);
         if (!manager) continue;
         const double now = engine.time().time - start;
@@ -122,8 +125,11 @@ int RunSimulation(pf::Engine& engine, const Options& options, unsigned long long
     if (!manager) return 1;
     PrintEndSummary(*manager);
     if (player)
-        std::printf("  autoplayer: %d taps, %d weather turned, %d stalls, most people at once %d\n",
-                    player->taps(), player->steered(), record.stalls(), record.maxPopulation());
+        std::printf(
+            "  autoplayer: %d taps, %d weather turned, %d summons, %d adverts, %d stalls, most people at "
+            "once %d\n",
+            player->taps(), player->steered(), player->summons(), player->adverts(), record.stalls(),
+            record.maxPopulation());
     if (options.save) {
         if (!manager->Save->SaveAll()) return 1;
         std::printf("  saved: %d people\n", pf::Prefs().GetInt("INTCOUNTPEOPLE"));
