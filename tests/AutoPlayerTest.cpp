@@ -57,3 +57,38 @@ TEST_F(AutoPlayerWeatherTest, SafeDriftsTurnWeatherAcrossItsLineWhereTheAvatarCa
         EXPECT_EQ(AutoPlayer::SafeDrifts(*map, at(c.x, c.z), c.drift, village()), c.safe)
             << "weather on (" << c.x << ", " << c.z << ")";
 }
+
+// Continent 1 as x 1..6, z 1..6 of bare land, with desert ground laid by hand.
+class AutoPlayerSummonTest : public SmallWorld {
+protected:
+    void SetUp() override {
+        SmallWorld::SetUp();
+        for (int x = 1; x <= 6; ++x)
+            for (int z = 1; z <= 6; ++z)
+                land(x, z, 1, EnumClimate::Desert);
+    }
+    void desert(int x, int z) { put(at(x, z), "Desert"); }
+};
+
+TEST_F(AutoPlayerSummonTest, OpenestTileIsTheOneWithTheMostOpenGroundAroundIt) {
+    // Desert ground over the two eastern columns, but for (6, 6).
+    for (int x = 5; x <= 6; ++x)
+        for (int z = 1; z <= 6; ++z)
+            if (x != 6 || z != 6) desert(x, z);
+    // Open ground four columns wide: from x 2 (or 3) and z 3 (or 4) the
+    // whole 5 × 5 but one column is open; the first in the list wins a tie.
+    const Tile* best = AutoPlayer::OpenestTile(*map, 1);
+    ASSERT_NE(best, nullptr);
+    EXPECT_EQ(best->int座標X, 2);
+    EXPECT_EQ(best->int座標Z, 3);
+    EXPECT_FALSE(best->SlotObjectTerrain);
+}
+
+TEST_F(AutoPlayerSummonTest, OpenestTileIsNeverDesertGroundAndNoneWhenAllIsDesert) {
+    for (int x = 1; x <= 6; ++x)
+        for (int z = 1; z <= 6; ++z)
+            if (x != 1 || z != 1) desert(x, z);
+    EXPECT_EQ(AutoPlayer::OpenestTile(*map, 1), &at(1, 1));
+    desert(1, 1);
+    EXPECT_EQ(AutoPlayer::OpenestTile(*map, 1), nullptr);
+}

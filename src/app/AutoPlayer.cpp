@@ -315,9 +315,12 @@ void AutoPlayer::planContinent(Manager& manager, int continent, int frontier, in
     const float growth = village->float成長値;
     // Tools for food, and the births they bring, cost growth: only a continent
     // not yet settled spends it. A settled one that fell below 2 would turn
-    // every migrant back to it.
+    // every migrant back to it. But the last one, settled unseen, must fall
+    // below 2 and settle again in front of the avatar to clear the world.
     const int flag = data.ArrayVillageFlag[c];
-    const bool mayGrow = growth >= kToolGrowth && (flag == 0 || (flag == 2 && continent == frontier));
+    const bool lastUnseen = continent == continents_ - 1 && !map.boolGameClear;
+    const bool mayGrow =
+        growth >= kToolGrowth && (flag == 0 || (flag == 2 && continent == frontier) || lastUnseen);
     if (people.size() == 1) {
         // Alone, it gathers and then carries what it found to the village itself,
         // and makes itself a tool for food while the village can spare it.
