@@ -51,6 +51,8 @@ constexpr int kSteerTries = 3;
 // Simulated seconds a continent's people may do nothing before they are summoned, and between summons.
 constexpr double kIdleSeconds = 240.0;
 constexpr double kSummonEvery = 300.0;
+// Growth up to which a village is given up with its continent's climate when its people are stuck.
+constexpr float kResetGrowth = 1.25f;
 // Seconds it gives a menu errand before it closes the menu and goes on.
 constexpr float kMenuPatience = 20.0f;
 
@@ -402,6 +404,7 @@ void AutoPlayer::planSummon(Manager& manager) {
         workSeen_.assign(n, 0);
         workAt_.assign(n, clock_);
         summonedAt_.assign(n, -kSummonEvery);
+        idleSummons_.assign(n, 0);
     }
     if (summonFor_ > 0 && clock_ - summonedAt_[static_cast<size_t>(summonFor_)] < kSummonEvery)
         summonFor_ = 0;
@@ -419,12 +422,20 @@ void AutoPlayer::planSummon(Manager& manager) {
         if (seen != workSeen_[c]) {
             workSeen_[c] = seen;
             workAt_[c] = clock_;
+            idleSummons_[c] = 0;
         }
         const bool workToDo = migrants || !manager.Data->ArrayVillage[c] || static_cast<int>(c) == frontier_;
         if (!summonFor_ && workToDo && !map.ListListPeopleContinent[c].empty() &&
             clock_ - workAt_[c] > kIdleSeconds && clock_ - summonedAt_[c] > kSummonEvery &&
-            summonTile(manager, static_cast<int>(c)))
+            summonTile(manager, static_cast<int>(c))) {
             summonFor_ = static_cast<int>(c);
+            // A summon has not helped: the land itself offers nothing in reach. A
+            // village little more than founded loses at most one material by the
+            // reset, as the next founding starts at 1.0.
+            const ControlVillage* village = manager.Data->ArrayVillage[c].get();
+            resetToo_ = idleSummons_[c] >= 1 && manager.Data->ArrayVillageFlag[c] != 1 &&
+                        (!village || village->float成長値 <= kResetGrowth);
+        }
     }
 }
 
@@ -459,10 +470,24 @@ void AutoPlayer::summon(Manager& manager, const Tile& tile) {
 
 // In the open special menu: the summon while there is fruit, else the advert that brings more.
 void AutoPlayer::useMenu(Manager& manager) {
+    const size_t c = static_cast<size_t>(summonFor_);
+    if (resetToo_) {
+        pf::Node* box = manager.TransformBoxSpecialMenu.get();
+        if (tapShown(box ? box->Find("ButtonResetClimate") : nullptr, "ButtonResetClimate")) {
+            ++resets_;
+            resetToo_ = false;
+            menuSummon_ = false;
+            idleSummons_[c] = 0;
+            summonedAt_[c] = clock_;
+            summonFor_ = 0;
+        }
+        return;
+    }
     if (tapShown(manager.ButtonCollectPeople.get(), "ButtonCollectPeople")) {
         ++summons_;
+        ++idleSummons_[c];
         menuSummon_ = false;
-        summonedAt_[static_cast<size_t>(summonFor_)] = clock_;
+        summonedAt_[c] = clock_;
         summonFor_ = 0;
         return;
     }
@@ -651,7 +676,10 @@ void AutoPlayer::drive(Manager& manager, float seconds) {
             nearest = &order;
         }
     }
-    if (nearest) return steer(manager, *nearest);
+    // A founder waiting on the frontier comes before weather here: founding opens the continent.
+    const bool founderWaits = elsewhere == frontier_ && frontier_ > 0 && !lastStands &&
+                              !manager.Data->ArrayVillage[static_cast<size_t>(frontier_)];
+    if (nearest && !founderWaits) return steer(manager, *nearest);
     if (!elsewhere) elsewhere = steerElsewhere;
     if (elsewhere && !lastStands) return travelTo(manager, elsewhere);
     if (here != homeContinent_ && !lastStands) return travelTo(manager, homeContinent_);

@@ -23,7 +23,9 @@
 // by desert ground. When a continent's people with work to do (migrants, or
 // a continent still without a village) have done nothing for minutes, it
 // goes there and summons them from the special menu to a tile where the way
-// is open, watching an advert for more fruit when it has none.
+// is open, watching an advert for more fruit when it has none. When a
+// summon has not helped and the village there is little more than founded,
+// it resets the continent's climate instead (free): fresh land for them.
 
 #include "core/Enums.h"
 #include "platform/core/Ref.h"
@@ -57,6 +59,7 @@ public:
     int steered() const { return steered_; }
     // Summons from the special menu, and adverts watched for fruit.
     int summons() const { return summons_; }
+    int resets() const { return resets_; }
     int adverts() const { return adverts_; }
 
     // Whether weather on FROM drifting DRIFT passes over TARGET: it goes back
@@ -123,6 +126,8 @@ private:
     std::vector<uint64_t> workSeen_; // per continent: what its people were and carried at the last look
     std::vector<double> workAt_;     // and when that last changed
     std::vector<double> summonedAt_; // per continent: the last summon
+    std::vector<int> idleSummons_;   // and the summons since its people last did anything
+    bool resetToo_ = false;          // the errand resets the continent's climate instead
     int summonFor_ = 0;              // the continent whose people it is going to summon
     bool menuSummon_ = false;        // the special menu is open for a summon
     float menuFor_ = 0.0f;
@@ -151,5 +156,6 @@ private:
     int steered_ = 0;
     int summons_ = 0;
     int adverts_ = 0;
+    int resets_ = 0;
     uint64_t random_;
 };

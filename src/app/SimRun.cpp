@@ -126,10 +126,10 @@ int RunSimulation(pf::Engine& engine, const Options& options, unsigned long long
     PrintEndSummary(*manager);
     if (player)
         std::printf(
-            "  autoplayer: %d taps, %d weather turned, %d summons, %d adverts, %d stalls, most people at "
-            "once %d\n",
-            player->taps(), player->steered(), player->summons(), player->adverts(), record.stalls(),
-            record.maxPopulation());
+            "  autoplayer: %d taps, %d weather turned, %d summons, %d climate resets, %d adverts, %d stalls, "
+            "most people at once %d\n",
+            player->taps(), player->steered(), player->summons(), player->resets(), player->adverts(),
+            record.stalls(), record.maxPopulation());
     if (options.save) {
         if (!manager->Save->SaveAll()) return 1;
         std::printf("  saved: %d people\n", pf::Prefs().GetInt("INTCOUNTPEOPLE"));
