@@ -62,6 +62,37 @@ TEST_F(CameraTest, TheFrustumCornersAreTheViewportCorners) {
     }
 }
 
+// The field of view spans the shorter side: a portrait screen shows across
+// what a landscape one shows from top to bottom, and landscape keeps the plain
+// vertical field.
+TEST_F(CameraTest, TheFieldOfViewSpansTheShorterSideInEitherOrientation) {
+    camera.fieldOfView = 70.0f;
+    const float d = 20.0f;
+    const float half = d * std::tan(glm::radians(35.0f)); // half the field at that distance
+    struct Case {
+        int width, height;
+        glm::vec2 edge; // toward the end of the shorter side: right (1, 0) or up (0, 1)
+    } cases[] = {
+        {1280, 720, {0.0f, 1.0f}},  // landscape: the top edge
+        {720, 1280, {1.0f, 0.0f}},  // portrait: the right edge
+        {1000, 1000, {1.0f, 0.0f}}, // square: both
+        {1000, 1000, {0.0f, 1.0f}},
+    };
+    for (const Case& c : cases) {
+        pf::Screen::SetSize(c.width, c.height);
+        const glm::vec3 world = ahead(d) + (node.right() * c.edge.x + node.up() * c.edge.y) * half;
+        const glm::vec3 v = camera.WorldToViewportPoint(world);
+        // Half the field off the centre is the screen's edge.
+        EXPECT_NEAR(c.edge.x != 0.0f ? v.x : v.y, 1.0f, 1e-4) << c.width << " x " << c.height;
+    }
+    // Portrait sees the rest of its height in proportion: the vertical field widens.
+    pf::Screen::SetSize(720, 1280);
+    const float tall = camera.verticalFieldOfView();
+    EXPECT_NEAR(std::tan(glm::radians(tall) * 0.5f), std::tan(glm::radians(35.0f)) * 1280.0f / 720.0f, 1e-4);
+    pf::Screen::SetSize(1280, 720);
+    EXPECT_FLOAT_EQ(camera.verticalFieldOfView(), 70.0f);
+}
+
 TEST_F(CameraTest, APointBehindHasANegativeDistance) {
     EXPECT_NEAR(camera.WorldToScreenPoint(ahead(-8.0f) + node.right()).z, -8.0f, 1e-4);
     // Mirrored through the centre by the perspective divide.

@@ -4,7 +4,7 @@
 // runs and the bench).
 
 #include "app/AutoPlayer.h"
-#include "app/BenchSummary.h"
+#include "app/FrameBench.h"
 #include "app/InputScript.h"
 #include "app/Options.h"
 #include "core/Manager.h"
@@ -25,10 +25,12 @@
 #include "units/Player.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -86,6 +88,7 @@ int main(int argc, char** argv) {
     pf::desktop::SdlBackend backend;
     pf::desktop::SdlBackend::Options backendOptions;
     backendOptions.vsync = !fixedStep;
+    backendOptions.waitForPictures = options.bench > 0;
     backendOptions.audio = options.audio;
     backendOptions.title = "Firstfolk";
     if (!backend.Open(backendOptions)) return 1;
@@ -132,7 +135,7 @@ int main(int argc, char** argv) {
                            : options.bench > 0         ? kWarmUp + options.bench
                            : !script.empty()           ? script.back().frame + 1
                                                        : -1;
-    std::vector<double> frameMs;
+    FrameBench bench;
     double previous = backend.Now();
     while (!backend.quitRequested()) {
         const long frame = engine.time().frameCount + 1;
@@ -140,7 +143,11 @@ int main(int argc, char** argv) {
         const double start = backend.Now();
         engine.Frame(fixedStep ? kStep : static_cast<float>(start - previous));
         previous = start;
-        if (options.bench > 0 && frame > kWarmUp) frameMs.push_back((backend.Now() - start) * 1000.0);
+        if (options.bench > 0) {
+            if (frame > kWarmUp) bench.Add(start, backend.marks());
+            std::this_thread::sleep_for(
+                std::chrono::duration<double>(start + FrameBench::kPaceSeconds - backend.Now()));
+        }
         if (frame == lastFrame) break;
         backend.Idle();
     }
@@ -149,8 +156,8 @@ int main(int argc, char** argv) {
     const Manager* manager = FindManager(engine);
     const bool started = manager && manager->boolStartGame;
     printState(engine, options);
-    if (!frameMs.empty())
-        std::printf("%s\n", BenchSummary(frameMs, pf::Screen::width(), pf::Screen::height()).c_str());
+    if (bench.frames() > 0)
+        std::printf("%s\n", bench.Summary(pf::Screen::width(), pf::Screen::height()).c_str());
     backend.StoreWindowSize();
     const bool flushed = store.Flush();
     if (backend.screenshotFailed() || !started) return 1;

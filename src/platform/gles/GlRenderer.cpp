@@ -510,6 +510,12 @@ void GlRenderer::RenderFrame(Engine& engine, int widthPx, int heightPx) {
     bindTarget(screen.get());
 }
 
+void GlRenderer::WaitUntilDrawn() {
+    unsigned char pixel[4];
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+}
+
 // ---------------------------------------------------------------------------
 // [SECTION] Passes: meshes, sea, particles
 

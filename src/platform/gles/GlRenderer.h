@@ -40,6 +40,10 @@ public:
     bool Init();
     // The 3D pass and the main camera's post effect, into the window's picture of that size.
     void RenderFrame(Engine& engine, int widthPx, int heightPx);
+    // Returns once the GPU has finished everything drawn so far (a bench's
+    // wait): one pixel of the window's picture is read back, which no GL can
+    // answer early, where WebGL's finish returns at once.
+    static void WaitUntilDrawn();
 
     // The sea surface: a gentle blue plane at this height, a little transparent.
     float seaHeight = 0.6f;
