@@ -6,6 +6,7 @@
 #include "interaction/UiFollow.h"
 #include "interaction/VillageBoxFade.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Random.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Mesh.h"
@@ -49,6 +50,8 @@ protected:
         ASSERT_TRUE(pf::Prefs().Open(folder));
         pf::Prefs().DeleteAll();
         pf::Resources::SetRoot(fs::path(FIRSTFOLK_TEST_DIR) / ".." / "data");
+        // The same world every run: what the screen shows depends on the ground under the avatar.
+        pf::Random::Seed(7);
         RegisterSampleScene(engine);
         ASSERT_TRUE(engine.LoadSceneNow(kSampleScene));
         manager = FindManager(engine);
