@@ -233,7 +233,7 @@ uint64_t key(ObjectId id) {
 GlRenderer::~GlRenderer() {
     if (!initialised_) return;
     if (Graphics::device() == this) Graphics::SetDevice(nullptr);
-    scene_.reset();
+    window_.reset();
     for (auto& [mesh, gpu] : meshes_) {
         release(gpu.buffers);
         release(gpu.far);
@@ -470,19 +470,14 @@ void GlRenderer::RenderFrame(Engine& engine, int widthPx, int heightPx) {
     gather(engine);
     sweep();
 
+    // The scene goes straight into the window; the camera's image effect (the
+    // selection outline) then turns the window's picture into itself. It only
+    // adds the ring, so it is called only while something on the outline layer
+    // is in view: otherwise it would give the picture back unchanged.
     const glm::mat4 viewProj = camera->projection() * camera->view();
-    // The camera's image effect (the selection outline) gives the picture back
-    // unchanged while nothing on the outline layer is in view; the scene is
-    // then drawn straight into the window, which spares software GL a
-    // full-screen copy.
     const bool effect = outlineInView(viewProj);
-    if (effect && (!scene_ || scene_->width() != screenWidth_ || scene_->height() != screenHeight_)) {
-        scene_.reset();
-        scene_ = std::make_unique<RenderTarget>(screenWidth_, screenHeight_, 24);
-    }
-    RenderTarget* picture = effect ? scene_.get() : screen.get();
-    Clear(picture, true, true, {glm::vec3(camera->clearColor), 1.0f});
-    bindTarget(picture);
+    Clear(screen.get(), true, true, {glm::vec3(camera->clearColor), 1.0f});
+    bindTarget(screen.get());
 
     const glm::vec3 eye = camera->node().position();
     glEnable(GL_DEPTH_TEST);
@@ -506,7 +501,7 @@ void GlRenderer::RenderFrame(Engine& engine, int widthPx, int heightPx) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
 
-    if (effect && !engine.RenderImage(camera->node(), *scene_, *screen)) Blit(*scene_, *screen, nullptr, 0);
+    if (effect) engine.RenderImage(camera->node(), *screen, *screen);
     bindTarget(screen.get());
 }
 
@@ -779,9 +774,16 @@ void GlRenderer::fullScreen() {
 }
 
 void GlRenderer::Blit(RenderTarget& source, RenderTarget& destination, const Material* material, int pass) {
-    auto it = targets_.find(source.handle());
-    if (source.isScreen() || it == targets_.end()) return;
-    const Target& src = it->second;
+    // The window copied onto itself is already there; any other pass reads a
+    // copy of the window's picture.
+    if (source.isScreen() && !material && destination.isScreen()) return;
+    const Target* found = source.isScreen() ? windowCopy() : nullptr;
+    if (!source.isScreen()) {
+        auto it = targets_.find(source.handle());
+        if (it != targets_.end()) found = &it->second;
+    }
+    if (!found) return;
+    const Target& src = *found;
     Target* dst = nullptr;
     if (auto d = targets_.find(destination.handle()); !destination.isScreen() && d != targets_.end())
         dst = &d->second;
@@ -845,6 +847,22 @@ void GlRenderer::Blit(RenderTarget& source, RenderTarget& destination, const Mat
     glDisable(GL_BLEND);
     glBindTexture(GL_TEXTURE_2D, 0);
     if (dst && !composite) dst->ink = blur ? area : Ink{0, 0, dst->width, dst->height};
+}
+
+const GlRenderer::Target* GlRenderer::windowCopy() {
+    if (!window_ || window_->width() != screenWidth_ || window_->height() != screenHeight_) {
+        window_.reset();
+        window_ = std::make_unique<RenderTarget>(screenWidth_, screenHeight_, 0);
+    }
+    auto it = targets_.find(window_->handle());
+    if (it == targets_.end()) return nullptr;
+    Target& t = it->second;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.fbo);
+    glBlitFramebuffer(0, 0, t.width, t.height, 0, 0, t.width, t.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    t.ink = Ink{0, 0, t.width, t.height};
+    return &t;
 }
 
 void GlRenderer::Discard(RenderTarget& target) {

@@ -116,6 +116,8 @@ private:
     void fullScreen();
     Ink inkOf(const glm::mat4& viewProj, uint32_t mask, int width, int height) const;
     void sweep();
+    // The window's picture copied into window_ (made at the window's size); null if it cannot be made.
+    const Target* windowCopy();
 
     GlShader world_, flat_, sea_, particle_, copy_, blur_, composite_;
     GLuint emptyVao_ = 0;
@@ -128,7 +130,7 @@ private:
     uint32_t nextTarget_ = 1;
     std::vector<Draw> draws_;
     std::vector<const ParticleSystem*> particles_;
-    std::unique_ptr<RenderTarget> scene_; // the camera's picture before the post effect
+    std::unique_ptr<RenderTarget> window_; // a copy of the window's picture, for a pass that reads it
     bool canInvalidate_ = false;
     int screenWidth_ = 1, screenHeight_ = 1;
     double lastTime_ = 0.0;
