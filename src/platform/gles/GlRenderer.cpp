@@ -79,15 +79,19 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
+// The waves' arguments are linear in the position, so they are worked out
+// per corner and come to each pixel interpolated.
 constexpr const char* kSeaVs = R"(
 layout(location = 0) in vec2 aPosition;
 uniform mat4 uViewProj;
 uniform float uHeight;
 uniform vec2 uCentre;
-out vec3 vWorld;
+uniform vec2 uPhase;
+out vec2 vTurns;
 void main() {
-    vWorld = vec3(aPosition.x + uCentre.x, uHeight, aPosition.y + uCentre.y);
-    gl_Position = uViewProj * vec4(vWorld, 1.0);
+    vec2 at = aPosition + uCentre;
+    vTurns = vec2(at.x * 0.0557042, at.y * 0.0461549) + uPhase;
+    gl_Position = uViewProj * vec4(at.x, uHeight, at.y, 1.0);
 }
 )";
 
@@ -96,18 +100,17 @@ void main() {
 // the light without the shimmer comes in as a uniform, and the waves are
 // parabolas in the shape of a sine (at most 0.2 % of brightness off one).
 constexpr const char* kSeaFs = R"(
-in vec3 vWorld;
+in vec2 vTurns;
 uniform vec4 uColor; // lit, without the shimmer
 uniform vec3 uShimmer;
-uniform vec2 uPhase;
 out vec4 fragColor;
-float wave(float turns) {
-    float t = fract(turns) * 2.0 - 1.0;
+vec2 wave(vec2 turns) {
+    vec2 t = fract(turns) * 2.0 - 1.0;
     return 4.0 * t * (abs(t) - 1.0);
 }
 void main() {
-    float shimmer = wave(vWorld.x * 0.0557042 + uPhase.x) * wave(vWorld.z * 0.0461549 + uPhase.y);
-    fragColor = vec4(uColor.rgb + uShimmer * shimmer, uColor.a);
+    vec2 w = wave(vTurns);
+    fragColor = vec4(uColor.rgb + uShimmer * (w.x * w.y), uColor.a);
 }
 )";
 
@@ -132,9 +135,9 @@ in vec4 vColor;
 out vec4 fragColor;
 void main() {
     float r = length(vCorner);
-    float a = vColor.a * (1.0 - smoothstep(0.4, 1.0, r));
-    if (a <= 0.0) discard;
-    fragColor = vec4(vColor.rgb, a);
+    // No discard where a is 0: blending leaves the pixel as it was anyway,
+    // and a shader that may discard is slower under software GL.
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.4, 1.0, r)));
 }
 )";
 
@@ -277,9 +280,10 @@ bool GlRenderer::Init() {
     glBindVertexArray(0);
 
 #ifdef __EMSCRIPTEN__
-    canInvalidate_ = true; // core in OpenGL ES 3.0
-#else
-    canInvalidate_ = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_invalidate_subdata");
+    // Core in OpenGL ES 3.0, and worth it on a phone's tiled GPU. A desktop
+    // keeps its images in memory either way, and a kept image lets the next
+    // clear touch only where the ring was.
+    canInvalidate_ = true;
 #endif
     initialised_ = true;
     Graphics::SetDevice(this);
@@ -405,6 +409,7 @@ const GlRenderer::Buffers& GlRenderer::farOf(GpuMesh& gpu) {
 void GlRenderer::release(Buffers& gpu) {
     if (gpu.vao) glDeleteVertexArrays(1, &gpu.vao);
     if (gpu.vbo) glDeleteBuffers(1, &gpu.vbo);
+    if (gpu.ebo) glDeleteBuffers(1, &gpu.ebo);
     gpu = {};
 }
 
@@ -412,20 +417,36 @@ void GlRenderer::fill(Buffers& gpu, const Mesh& mesh) {
     if (!gpu.vao) {
         glGenVertexArrays(1, &gpu.vao);
         glGenBuffers(1, &gpu.vbo);
+        glGenBuffers(1, &gpu.ebo);
     }
-    // Every triangle gets corners of its own with the face's normal (see the
-    // world shader); which way it points does not matter, the shader turns it
-    // towards the eye.
+    // Every triangle's corners carry the face's normal (see the world shader);
+    // which way it points does not matter, the shader turns it towards the
+    // eye. A corner is shared only by faces of the same normal, as the two
+    // halves of a flat quad are, so software GL shades it once for both.
     const auto& vertices = mesh.vertices();
     const auto& colors = mesh.colors();
     const auto& triangles = mesh.triangles();
     std::vector<float> data;
     data.reserve(triangles.size() * kMeshFloats);
+    std::vector<GLuint> indices;
+    indices.reserve(triangles.size());
+    // For each of the mesh's vertices, the corners made of it so far: (normal, index).
+    std::vector<std::vector<std::pair<glm::vec3, GLuint>>> made(vertices.size());
     for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
         const glm::vec3& a = vertices[triangles[t]];
         const glm::vec3 n = faceNormal(a, vertices[triangles[t + 1]], vertices[triangles[t + 2]]);
         for (size_t k = 0; k < 3; ++k) {
             const int i = triangles[t + k];
+            auto& corners = made[static_cast<size_t>(i)];
+            const auto same = std::find_if(corners.begin(), corners.end(),
+                                           [&](const auto& corner) { return corner.first == n; });
+            if (same != corners.end()) {
+                indices.push_back(same->second);
+                continue;
+            }
+            const GLuint index = static_cast<GLuint>(data.size() / kMeshFloats);
+            corners.emplace_back(n, index);
+            indices.push_back(index);
             const glm::vec3& v = vertices[i];
             const glm::vec4 c = colors.empty() ? glm::vec4(1.0f) : colors[i];
             data.insert(data.end(), {v.x, v.y, v.z, c.r, c.g, c.b, c.a, n.x, n.y, n.z});
@@ -435,10 +456,13 @@ void GlRenderer::fill(Buffers& gpu, const Mesh& mesh) {
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
                  GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
+                 indices.data(), GL_DYNAMIC_DRAW);
     static_assert(kMeshFloats == 3 + 4 + 3);
     LayFloatAttributes({3, 4, 3}); // position, colour, normal
     glBindVertexArray(0);
-    gpu.vertexCount = static_cast<GLsizei>(data.size() / kMeshFloats);
+    gpu.vertexCount = static_cast<GLsizei>(indices.size());
 }
 
 // Buffers of meshes no longer drawn (the world was rebuilt, a figure went) are freed.
@@ -569,7 +593,7 @@ void GlRenderer::drawMeshes(const glm::mat4& viewProj, float pixelsPerUnit, cons
             glBindVertexArray(buffers.vao);
             boundVao = buffers.vao;
         }
-        glDrawArrays(GL_TRIANGLES, 0, buffers.vertexCount);
+        glDrawElements(GL_TRIANGLES, buffers.vertexCount, GL_UNSIGNED_INT, nullptr);
     }
     glBindVertexArray(0);
 }
@@ -673,6 +697,8 @@ uint32_t GlRenderer::CreateTarget(int width, int height, int depthBits) {
         glDeleteTextures(1, &t.depth);
         return 0;
     }
+    // A new image holds whatever the driver gives it.
+    t.ink = Ink{0, 0, width, height};
     const uint32_t handle = nextTarget_++;
     targets_[handle] = t;
     return handle;
@@ -703,14 +729,23 @@ void GlRenderer::bindTarget(const RenderTarget* target) {
 
 void GlRenderer::Clear(RenderTarget* target, bool depth, bool color, const glm::vec4& value) {
     bindTarget(target);
+    Target* t = nullptr;
+    if (target && !target->isScreen())
+        if (auto it = targets_.find(target->handle()); it != targets_.end()) t = &it->second;
     glClearColor(value.r, value.g, value.b, value.a);
     glDepthMask(GL_TRUE);
-    glClear((depth ? GL_DEPTH_BUFFER_BIT : 0) | (color ? GL_COLOR_BUFFER_BIT : 0));
-    if (!color || !target || target->isScreen()) return;
-    if (auto it = targets_.find(target->handle()); it != targets_.end()) {
-        Target& t = it->second;
-        t.ink = value == glm::vec4(0.0f) ? Ink{} : Ink{0, 0, t.width, t.height};
+    // Clearing an image of no depth to transparent black need only touch
+    // where it may hold something else: the mask is cleared every frame, and
+    // its ring covers a few hundred pixels of a screen-sized image.
+    const bool toBlack = color && value == glm::vec4(0.0f) && t && (!depth || !t->depth);
+    if (toBlack) {
+        if (t->ink.empty()) return;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(t->ink.x0, t->ink.y0, t->ink.x1 - t->ink.x0, t->ink.y1 - t->ink.y0);
     }
+    glClear((depth ? GL_DEPTH_BUFFER_BIT : 0) | (color ? GL_COLOR_BUFFER_BIT : 0));
+    glDisable(GL_SCISSOR_TEST);
+    if (color && t) t->ink = toBlack ? Ink{} : Ink{0, 0, t->width, t->height};
 }
 
 // The pixels the objects on the mask's layers can cover, from their bounds;
@@ -873,6 +908,8 @@ void GlRenderer::Discard(RenderTarget& target) {
     const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
     glInvalidateFramebuffer(GL_FRAMEBUFFER, it->second.depth ? 2 : 1, attachments);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // From now on it may hold anything.
+    it->second.ink = Ink{0, 0, it->second.width, it->second.height};
 }
 
 } // namespace pf::gles

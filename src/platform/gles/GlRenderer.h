@@ -60,8 +60,8 @@ public:
 
 private:
     struct Buffers {
-        GLuint vao = 0, vbo = 0;
-        GLsizei vertexCount = 0; // three per triangle
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei vertexCount = 0; // corners drawn (indices), three per triangle
     };
     struct GpuMesh {
         std::weak_ptr<Mesh> owner;
@@ -131,7 +131,7 @@ private:
     std::vector<Draw> draws_;
     std::vector<const ParticleSystem*> particles_;
     std::unique_ptr<RenderTarget> window_; // a copy of the window's picture, for a pass that reads it
-    bool canInvalidate_ = false;
+    bool canInvalidate_ = false;           // discarded images are invalidated (the browser only)
     int screenWidth_ = 1, screenHeight_ = 1;
     double lastTime_ = 0.0;
     bool initialised_ = false;

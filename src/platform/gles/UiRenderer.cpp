@@ -120,8 +120,9 @@ constexpr const char* kCoverage[] = {
     float d = roundedBox(v_local, v_shape.xy, v_shape.z);
     return clamp(0.5 - (abs(d + v_param * 0.5) - v_param * 0.5), 0.0, 1.0);
 })",
-    "float coverage() { return 1.0 - smoothstep(-v_param, v_param, roundedBox(v_local, v_shape.xy, "
-    "v_shape.z)); }",
+    R"(float coverage() {
+    return 1.0 - smoothstep(-v_param, v_param, roundedBox(v_local, v_shape.xy, v_shape.z));
+})",
     "float coverage() { return 1.0; }",
 };
 
