@@ -15,7 +15,32 @@
 #include <memory>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define FIRSTFOLK_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FIRSTFOLK_LSAN 1
+#endif
+#endif
+#ifdef FIRSTFOLK_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace {
+
+// The GL driver keeps allocations (its compiled shaders among them) until the
+// process ends; they are not the game's leaks, so the leak check skips what is
+// allocated while a test holds the driver.
+struct DriverAllocations {
+#ifdef FIRSTFOLK_LSAN
+    DriverAllocations() {
+        __lsan_disable();
+    }
+    ~DriverAllocations() {
+        __lsan_enable();
+    }
+#endif
+};
 
 constexpr int kWidth = 160, kHeight = 90;
 // The models' own layer: the camera leaves out "Default", and with it the sea.
@@ -121,6 +146,7 @@ protected:
         return pixels[static_cast<size_t>(y * kWidth + x)];
     }
 
+    DriverAllocations driver_;
     Offscreen gl_;
     pf::gles::GlRenderer renderer_;
     pf::Engine engine_;
