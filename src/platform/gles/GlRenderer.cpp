@@ -80,15 +80,19 @@ out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
 
+// The waves' arguments are linear in the position, so they are worked out
+// per corner and come to each pixel interpolated.
 constexpr const char* kSeaVs = R"(
 layout(location = 0) in vec2 aPosition;
 uniform mat4 uViewProj;
 uniform float uHeight;
 uniform vec2 uCentre;
-out vec3 vWorld;
+uniform vec2 uPhase;
+out vec2 vTurns;
 void main() {
-    vWorld = vec3(aPosition.x + uCentre.x, uHeight, aPosition.y + uCentre.y);
-    gl_Position = uViewProj * vec4(vWorld, 1.0);
+    vec2 at = aPosition + uCentre;
+    vTurns = vec2(at.x * 0.0557042, at.y * 0.0461549) + uPhase;
+    gl_Position = uViewProj * vec4(at.x, uHeight, at.y, 1.0);
 }
 )";
 
@@ -97,18 +101,17 @@ void main() {
 // the light without the shimmer comes in as a uniform, and the waves are
 // parabolas in the shape of a sine (at most 0.2 % of brightness off one).
 constexpr const char* kSeaFs = R"(
-in vec3 vWorld;
+in vec2 vTurns;
 uniform vec4 uColor; // lit, without the shimmer
 uniform vec3 uShimmer;
-uniform vec2 uPhase;
 out vec4 fragColor;
-float wave(float turns) {
-    float t = fract(turns) * 2.0 - 1.0;
+vec2 wave(vec2 turns) {
+    vec2 t = fract(turns) * 2.0 - 1.0;
     return 4.0 * t * (abs(t) - 1.0);
 }
 void main() {
-    float shimmer = wave(vWorld.x * 0.0557042 + uPhase.x) * wave(vWorld.z * 0.0461549 + uPhase.y);
-    fragColor = vec4(uColor.rgb + uShimmer * shimmer, uColor.a);
+    vec2 w = wave(vTurns);
+    fragColor = vec4(uColor.rgb + uShimmer * (w.x * w.y), uColor.a);
 }
 )";
 
@@ -133,9 +136,9 @@ in vec4 vColor;
 out vec4 fragColor;
 void main() {
     float r = length(vCorner);
-    float a = vColor.a * (1.0 - smoothstep(0.4, 1.0, r));
-    if (a <= 0.0) discard;
-    fragColor = vec4(vColor.rgb, a);
+    // No discard where a is 0: blending leaves the pixel as it was anyway,
+    // and a shader that may discard is slower under software GL.
+    fragColor = vec4(vColor.rgb, vColor.a * (1.0 - smoothstep(0.4, 1.0, r)));
 }
 )";
 
@@ -228,7 +231,7 @@ uint64_t key(ObjectId id) {
 GlRenderer::~GlRenderer() {
     if (!initialised_) return;
     if (Graphics::device() == this) Graphics::SetDevice(nullptr);
-    scene_.reset();
+    window_.reset();
     for (auto& [mesh, gpu] : meshes_) {
         release(gpu.buffers);
         releaseFar(gpu);
@@ -272,9 +275,10 @@ bool GlRenderer::Init() {
     glBindVertexArray(0);
 
 #ifdef __EMSCRIPTEN__
-    canInvalidate_ = true; // core in OpenGL ES 3.0
-#else
-    canInvalidate_ = epoxy_gl_version() >= 43 || epoxy_has_gl_extension("GL_ARB_invalidate_subdata");
+    // Core in OpenGL ES 3.0, and worth it on a phone's tiled GPU. A desktop
+    // keeps its images in memory either way, and a kept image lets the next
+    // clear touch only where the ring was.
+    canInvalidate_ = true;
 #endif
     initialised_ = true;
     Graphics::SetDevice(this);
@@ -407,6 +411,7 @@ void GlRenderer::releaseFar(GpuMesh& gpu) {
 void GlRenderer::release(Buffers& gpu) {
     if (gpu.vao) glDeleteVertexArrays(1, &gpu.vao);
     if (gpu.vbo) glDeleteBuffers(1, &gpu.vbo);
+    if (gpu.ebo) glDeleteBuffers(1, &gpu.ebo);
     gpu = {};
 }
 
@@ -414,20 +419,36 @@ void GlRenderer::fill(Buffers& gpu, const Mesh& mesh) {
     if (!gpu.vao) {
         glGenVertexArrays(1, &gpu.vao);
         glGenBuffers(1, &gpu.vbo);
+        glGenBuffers(1, &gpu.ebo);
     }
-    // Every triangle gets corners of its own with the face's normal (see the
-    // world shader); which way it points does not matter, the shader turns it
-    // towards the eye.
+    // Every triangle's corners carry the face's normal (see the world shader);
+    // which way it points does not matter, the shader turns it towards the
+    // eye. A corner is shared only by faces of the same normal, as the two
+    // halves of a flat quad are, so software GL shades it once for both.
     const auto& vertices = mesh.vertices();
     const auto& colors = mesh.colors();
     const auto& triangles = mesh.triangles();
     std::vector<float> data;
     data.reserve(triangles.size() * kMeshFloats);
+    std::vector<GLuint> indices;
+    indices.reserve(triangles.size());
+    // For each of the mesh's vertices, the corners made of it so far: (normal, index).
+    std::vector<std::vector<std::pair<glm::vec3, GLuint>>> made(vertices.size());
     for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
         const glm::vec3& a = vertices[triangles[t]];
         const glm::vec3 n = faceNormal(a, vertices[triangles[t + 1]], vertices[triangles[t + 2]]);
         for (size_t k = 0; k < 3; ++k) {
             const int i = triangles[t + k];
+            auto& corners = made[static_cast<size_t>(i)];
+            const auto same = std::find_if(corners.begin(), corners.end(),
+                                           [&](const auto& corner) { return corner.first == n; });
+            if (same != corners.end()) {
+                indices.push_back(same->second);
+                continue;
+            }
+            const GLuint index = static_cast<GLuint>(data.size() / kMeshFloats);
+            corners.emplace_back(n, index);
+            indices.push_back(index);
             const glm::vec3& v = vertices[i];
             const glm::vec4 c = colors.empty() ? glm::vec4(1.0f) : colors[i];
             data.insert(data.end(), {v.x, v.y, v.z, c.r, c.g, c.b, c.a, n.x, n.y, n.z});
@@ -437,10 +458,13 @@ void GlRenderer::fill(Buffers& gpu, const Mesh& mesh) {
     glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
                  GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
+                 indices.data(), GL_DYNAMIC_DRAW);
     static_assert(kMeshFloats == 3 + 4 + 3);
     LayFloatAttributes({3, 4, 3}); // position, colour, normal
     glBindVertexArray(0);
-    gpu.vertexCount = static_cast<GLsizei>(data.size() / kMeshFloats);
+    gpu.vertexCount = static_cast<GLsizei>(indices.size());
 }
 
 // Buffers of meshes no longer drawn (the world was rebuilt, a figure went) are freed.
@@ -472,19 +496,14 @@ void GlRenderer::RenderFrame(Engine& engine, int widthPx, int heightPx) {
     gather(engine);
     sweep();
 
+    // The scene goes straight into the window; the camera's image effect (the
+    // selection outline) then turns the window's picture into itself. It only
+    // adds the ring, so it is called only while something on the outline layer
+    // is in view: otherwise it would give the picture back unchanged.
     const glm::mat4 viewProj = camera->projection() * camera->view();
-    // The camera's image effect (the selection outline) gives the picture back
-    // unchanged while nothing on the outline layer is in view; the scene is
-    // then drawn straight into the window, which spares software GL a
-    // full-screen copy.
     const bool effect = outlineInView(viewProj);
-    if (effect && (!scene_ || scene_->width() != screenWidth_ || scene_->height() != screenHeight_)) {
-        scene_.reset();
-        scene_ = std::make_unique<RenderTarget>(screenWidth_, screenHeight_, 24);
-    }
-    RenderTarget* picture = effect ? scene_.get() : screen.get();
-    Clear(picture, true, true, {glm::vec3(camera->clearColor), 1.0f});
-    bindTarget(picture);
+    Clear(screen.get(), true, true, {glm::vec3(camera->clearColor), 1.0f});
+    bindTarget(screen.get());
 
     const glm::vec3 eye = camera->node().position();
     glEnable(GL_DEPTH_TEST);
@@ -508,7 +527,7 @@ void GlRenderer::RenderFrame(Engine& engine, int widthPx, int heightPx) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
 
-    if (effect && !engine.RenderImage(camera->node(), *scene_, *screen)) Blit(*scene_, *screen, nullptr, 0);
+    if (effect) engine.RenderImage(camera->node(), *screen, *screen);
     bindTarget(screen.get());
     FrameStats::EndFrame();
 }
@@ -582,7 +601,7 @@ void GlRenderer::drawMeshes(const glm::mat4& viewProj, float pixelsPerUnit, cons
             glBindVertexArray(buffers.vao);
             boundVao = buffers.vao;
         }
-        glDrawArrays(GL_TRIANGLES, 0, buffers.vertexCount);
+        glDrawElements(GL_TRIANGLES, buffers.vertexCount, GL_UNSIGNED_INT, nullptr);
         if (!silhouette) FrameStats::CountDraw(static_cast<uint64_t>(buffers.vertexCount / 3));
     }
     glBindVertexArray(0);
@@ -687,6 +706,8 @@ uint32_t GlRenderer::CreateTarget(int width, int height, int depthBits) {
         glDeleteTextures(1, &t.depth);
         return 0;
     }
+    // A new image holds whatever the driver gives it.
+    t.ink = Ink{0, 0, width, height};
     const uint32_t handle = nextTarget_++;
     targets_[handle] = t;
     return handle;
@@ -717,14 +738,23 @@ void GlRenderer::bindTarget(const RenderTarget* target) {
 
 void GlRenderer::Clear(RenderTarget* target, bool depth, bool color, const glm::vec4& value) {
     bindTarget(target);
+    Target* t = nullptr;
+    if (target && !target->isScreen())
+        if (auto it = targets_.find(target->handle()); it != targets_.end()) t = &it->second;
     glClearColor(value.r, value.g, value.b, value.a);
     glDepthMask(GL_TRUE);
-    glClear((depth ? GL_DEPTH_BUFFER_BIT : 0) | (color ? GL_COLOR_BUFFER_BIT : 0));
-    if (!color || !target || target->isScreen()) return;
-    if (auto it = targets_.find(target->handle()); it != targets_.end()) {
-        Target& t = it->second;
-        t.ink = value == glm::vec4(0.0f) ? Ink{} : Ink{0, 0, t.width, t.height};
+    // Clearing an image of no depth to transparent black need only touch
+    // where it may hold something else: the mask is cleared every frame, and
+    // its ring covers a few hundred pixels of a screen-sized image.
+    const bool toBlack = color && value == glm::vec4(0.0f) && t && (!depth || !t->depth);
+    if (toBlack) {
+        if (t->ink.empty()) return;
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(t->ink.x0, t->ink.y0, t->ink.x1 - t->ink.x0, t->ink.y1 - t->ink.y0);
     }
+    glClear((depth ? GL_DEPTH_BUFFER_BIT : 0) | (color ? GL_COLOR_BUFFER_BIT : 0));
+    glDisable(GL_SCISSOR_TEST);
+    if (color && t) t->ink = toBlack ? Ink{} : Ink{0, 0, t->width, t->height};
 }
 
 // The pixels the objects on the mask's layers can cover, from their bounds;
@@ -788,9 +818,16 @@ void GlRenderer::fullScreen() {
 }
 
 void GlRenderer::Blit(RenderTarget& source, RenderTarget& destination, const Material* material, int pass) {
-    auto it = targets_.find(source.handle());
-    if (source.isScreen() || it == targets_.end()) return;
-    const Target& src = it->second;
+    // The window copied onto itself is already there; any other pass reads a
+    // copy of the window's picture.
+    if (source.isScreen() && !material && destination.isScreen()) return;
+    const Target* found = source.isScreen() ? windowCopy() : nullptr;
+    if (!source.isScreen()) {
+        auto it = targets_.find(source.handle());
+        if (it != targets_.end()) found = &it->second;
+    }
+    if (!found) return;
+    const Target& src = *found;
     Target* dst = nullptr;
     if (auto d = targets_.find(destination.handle()); !destination.isScreen() && d != targets_.end())
         dst = &d->second;
@@ -856,6 +893,22 @@ void GlRenderer::Blit(RenderTarget& source, RenderTarget& destination, const Mat
     if (dst && !composite) dst->ink = blur ? area : Ink{0, 0, dst->width, dst->height};
 }
 
+const GlRenderer::Target* GlRenderer::windowCopy() {
+    if (!window_ || window_->width() != screenWidth_ || window_->height() != screenHeight_) {
+        window_.reset();
+        window_ = std::make_unique<RenderTarget>(screenWidth_, screenHeight_, 0);
+    }
+    auto it = targets_.find(window_->handle());
+    if (it == targets_.end()) return nullptr;
+    Target& t = it->second;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.fbo);
+    glBlitFramebuffer(0, 0, t.width, t.height, 0, 0, t.width, t.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    t.ink = Ink{0, 0, t.width, t.height};
+    return &t;
+}
+
 void GlRenderer::Discard(RenderTarget& target) {
     if (!canInvalidate_ || target.isScreen()) return;
     auto it = targets_.find(target.handle());
@@ -864,6 +917,8 @@ void GlRenderer::Discard(RenderTarget& target) {
     const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
     glInvalidateFramebuffer(GL_FRAMEBUFFER, it->second.depth ? 2 : 1, attachments);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // From now on it may hold anything.
+    it->second.ink = Ink{0, 0, it->second.width, it->second.height};
 }
 
 } // namespace pf::gles

@@ -66,8 +66,8 @@ public:
 
 private:
     struct Buffers {
-        GLuint vao = 0, vbo = 0;
-        GLsizei vertexCount = 0; // three per triangle
+        GLuint vao = 0, vbo = 0, ebo = 0;
+        GLsizei vertexCount = 0; // corners drawn (indices), three per triangle
     };
     struct GpuMesh {
         std::weak_ptr<Mesh> owner;
@@ -124,6 +124,8 @@ private:
     void fullScreen();
     Ink inkOf(const glm::mat4& viewProj, uint32_t mask, int width, int height) const;
     void sweep();
+    // The window's picture copied into window_ (made at the window's size); null if it cannot be made.
+    const Target* windowCopy();
 
     GlShader world_, flat_, sea_, particle_, copy_, blur_, composite_;
     GLuint emptyVao_ = 0;
@@ -136,8 +138,8 @@ private:
     uint32_t nextTarget_ = 1;
     std::vector<Draw> draws_;
     std::vector<const ParticleSystem*> particles_;
-    std::unique_ptr<RenderTarget> scene_; // the camera's picture before the post effect
-    bool canInvalidate_ = false;
+    std::unique_ptr<RenderTarget> window_; // a copy of the window's picture, for a pass that reads it
+    bool canInvalidate_ = false;           // discarded images are invalidated (the browser only)
     int screenWidth_ = 1, screenHeight_ = 1;
     double lastTime_ = 0.0;
     bool initialised_ = false;

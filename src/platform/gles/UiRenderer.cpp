@@ -1,11 +1,10 @@
 // Contents:
 //   [sprites]   the sprite names the renderer draws, and what each shows
-//   [shader]    one program: rounded boxes, rings and soft shadows by distance, glyphs from the atlas
-//   [frame]     Init, Draw, the pass over the draw list
-//   [images]    boxes, icons, shapes, fill amounts
+//   [shader]    a program per kind: rounded boxes, rings and soft shadows by distance, glyphs from the atlas,
+//   panels [frame]     Init, Draw, the pass over the draw list [images]    boxes, icons, shapes, fill amounts
 //   [joystick]  base and knob
 //   [labels]    laid-out runs with per-character alpha
-//   [quads]     clipping and the vertex batch
+//   [quads]     clipping, the known middles of shapes, the vertex batch in runs by kind
 #include "platform/gles/UiRenderer.h"
 
 #include "platform/core/Engine.h"
@@ -19,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
 
 namespace pf::gles {
 namespace {
@@ -74,13 +75,13 @@ layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
 layout(location = 2) in vec4 a_color;
 layout(location = 3) in vec2 a_local;
-layout(location = 4) in vec4 a_shape;
+layout(location = 4) in vec3 a_shape;
 layout(location = 5) in float a_param;
 uniform vec2 u_screen;
 out vec2 v_uv;
 out vec4 v_color;
 out vec2 v_local;
-out vec4 v_shape;
+out vec3 v_shape;
 out float v_param;
 void main() {
     v_uv = a_uv;
@@ -92,11 +93,15 @@ void main() {
 }
 )";
 
-constexpr const char* kFragment = R"(
+// One program per kind of shape, each with its own coverage: software GL
+// works out every branch of a shader for every pixel, so one program for all
+// kinds paid for the atlas lookup and the rounded box's sums on every pixel
+// of every panel and every letter.
+constexpr const char* kFragmentHead = R"(
 in vec2 v_uv;
 in vec4 v_color;
 in vec2 v_local;
-in vec4 v_shape;
+in vec3 v_shape; // half size, corner radius
 in float v_param;
 uniform sampler2D u_atlas;
 out vec4 o_color;
@@ -104,23 +109,25 @@ float roundedBox(vec2 p, vec2 h, float r) {
     vec2 q = abs(p) - h + vec2(r);
     return length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - r;
 }
-void main() {
-    float coverage = 1.0;
-    if (v_shape.w > 3.5) {
-        // a plain panel: nothing to work out
-    } else if (v_shape.w > 0.5 && v_shape.w < 1.5) {
-        coverage = texture(u_atlas, v_uv).r;
-    } else {
-        float d = roundedBox(v_local, v_shape.xy, v_shape.z);
-        if (v_shape.w > 2.5) {
-            coverage = 1.0 - smoothstep(-v_param, v_param, d);
-        } else {
-            if (v_shape.w > 1.5) d = abs(d + v_param * 0.5) - v_param * 0.5;
-            coverage = clamp(0.5 - d, 0.0, 1.0);
-        }
-    }
-    o_color = vec4(v_color.rgb, v_color.a * coverage);
-}
+)";
+
+// By Kind: a box's rim is smooth over one pixel, a ring is a box's rim
+// v_param wide, a shadow fades over v_param either side of its edge.
+constexpr const char* kCoverage[] = {
+    "float coverage() { return clamp(0.5 - roundedBox(v_local, v_shape.xy, v_shape.z), 0.0, 1.0); }",
+    "float coverage() { return texture(u_atlas, v_uv).r; }",
+    R"(float coverage() {
+    float d = roundedBox(v_local, v_shape.xy, v_shape.z);
+    return clamp(0.5 - (abs(d + v_param * 0.5) - v_param * 0.5), 0.0, 1.0);
+})",
+    R"(float coverage() {
+    return 1.0 - smoothstep(-v_param, v_param, roundedBox(v_local, v_shape.xy, v_shape.z));
+})",
+    "float coverage() { return 1.0; }",
+};
+
+constexpr const char* kFragmentMain = R"(
+void main() { o_color = vec4(v_color.rgb, v_color.a * coverage()); }
 )";
 
 Rect intersect(const Rect& a, const Rect& b) {
@@ -150,6 +157,18 @@ float uniformScale(const UiTransform& t) {
     return std::min(std::fabs(t.scale.x), std::fabs(t.scale.y));
 }
 
+Rect inset(const Rect& r, float by) {
+    return grow(r, -by);
+}
+
+// How far inside a rounded box of corner radius r every point lies at least
+// `depth` pixels inside its edge (the box's signed distance at most −depth).
+// Beyond the radius the edge is straight; within it the corner's arc lies
+// within (r − depth) of the corner's centre, whose square reaches (r − depth) / √2.
+float insetForDepth(float r, float depth) {
+    return depth >= r ? depth : r - (r - depth) * 0.70710678f;
+}
+
 } // namespace
 
 bool UiRenderer::KnowsSprite(std::string_view name) {
@@ -165,14 +184,18 @@ UiRenderer::~UiRenderer() {
 
 bool UiRenderer::Init(const FontFiles& fonts) {
     if (!atlas_.Init(fonts)) return false;
-    if (!shader_.Build("screen interface", kVertex, kFragment)) return false;
+    static_assert(std::size(kCoverage) == kKinds);
+    for (int kind = 0; kind < kKinds; ++kind) {
+        const std::string fragment = std::string(kFragmentHead) + kCoverage[kind] + kFragmentMain;
+        if (!shaders_[kind].Build("screen interface", kVertex, fragment)) return false;
+    }
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-    // position, atlas, colour, from the centre, half size + radius + kind, param
-    static_assert(sizeof(Vertex) == (2 + 2 + 4 + 2 + 4 + 1) * sizeof(float));
-    LayFloatAttributes({2, 2, 4, 2, 4, 1});
+    // position, atlas, colour, from the centre, half size + radius, param
+    static_assert(sizeof(Vertex) == (2 + 2 + 4 + 2 + 3 + 1) * sizeof(float));
+    LayFloatAttributes({2, 2, 4, 2, 3, 1});
     glBindVertexArray(0);
     ready_ = true;
     return true;
@@ -193,16 +216,22 @@ void UiRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    shader_.Use();
-    glUniform2f(shader_.Uniform("u_screen"), static_cast<float>(widthPx), static_cast<float>(heightPx));
-    glUniform1i(shader_.Uniform("u_atlas"), 0);
+    for (GlShader& shader : shaders_) {
+        shader.Use();
+        glUniform2f(shader.Uniform("u_screen"), static_cast<float>(widthPx), static_cast<float>(heightPx));
+        glUniform1i(shader.Uniform("u_atlas"), 0);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas_.texture());
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
                  vertices_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    // In the draw list's order, one program per run of shapes of a kind.
+    for (const Run& run : runs_) {
+        shaders_[run.kind].Use();
+        glDrawArrays(GL_TRIANGLES, run.first, run.count);
+    }
     glBindVertexArray(0);
     if (depth) glEnable(GL_DEPTH_TEST);
     if (cull) glEnable(GL_CULL_FACE);
@@ -211,6 +240,7 @@ void UiRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
 
 void UiRenderer::build(Engine& engine) {
     vertices_.clear();
+    runs_.clear();
     for (const UiItem& item : UiDrawList::Build(engine)) {
         if (item.alpha <= 0.001f) continue;
         if (const Image* image = item.node->Get<Image>(); image && image->enabled) drawImage(item, *image);
@@ -377,27 +407,58 @@ void UiRenderer::shape(const UiTransform& t, const Rect& box, const Rect& clip, 
     const glm::vec2 c = drawnBox.center();
     const float hw = drawnBox.width * 0.5f, hh = drawnBox.height * 0.5f;
     const float rr = std::min(radius * s, std::min(hw, hh));
-    const Vertex lo{area.x,
-                    area.y,
-                    0,
-                    0,
-                    colour.r,
-                    colour.g,
-                    colour.b,
-                    colour.a,
-                    area.x - c.x,
-                    area.y - c.y,
-                    hw,
-                    hh,
-                    rr,
-                    static_cast<float>(kind),
-                    param * s};
-    Vertex hi = lo;
-    hi.x = area.x + area.width;
-    hi.y = area.y + area.height;
-    hi.lx = hi.x - c.x;
-    hi.ly = hi.y - c.y;
-    push(lo, hi);
+    Vertex v{};
+    v.r = colour.r;
+    v.g = colour.g;
+    v.b = colour.b;
+    v.a = colour.a;
+    v.hw = hw;
+    v.hh = hh;
+    v.radius = rr;
+    v.param = param * s;
+    const auto piece = [&](const Rect& part, Kind as) {
+        if (part.width <= 0.0f || part.height <= 0.0f) return;
+        Vertex lo = v, hi = v;
+        lo.x = part.x;
+        lo.y = part.y;
+        hi.x = part.x + part.width;
+        hi.y = part.y + part.height;
+        lo.lx = lo.x - c.x;
+        lo.ly = lo.y - c.y;
+        hi.lx = hi.x - c.x;
+        hi.ly = hi.y - c.y;
+        push(lo, hi, as);
+    };
+    const Pieces pieces = Cut(kind, area, drawnBox, rr, param * s);
+    for (int i = 0; i < pieces.rimCount; ++i)
+        piece(pieces.rims[i], kind);
+    if (pieces.drawMiddle) piece(pieces.middle, kPanel);
+}
+
+UiRenderer::Pieces UiRenderer::Cut(Kind kind, const Rect& area, const Rect& box, float radius, float param) {
+    Pieces out;
+    // How deep inside the edge the coverage is settled; half a pixel to spare
+    // keeps rounding on the safe side.
+    constexpr float kSpare = 0.5f;
+    float depth = -1.0f;
+    if (kind == kBox) depth = 0.5f + kSpare;
+    if (kind == kShadow) depth = param + kSpare;
+    if (kind == kRing) depth = param + 0.5f + kSpare;
+    const Rect middle = depth < 0.0f ? Rect{} : intersect(inset(box, insetForDepth(radius, depth)), area);
+    if (middle.width <= 0.0f || middle.height <= 0.0f) {
+        out.rims[out.rimCount++] = area;
+        return out;
+    }
+    const float x1 = area.x + area.width, y1 = area.y + area.height;
+    const float mx1 = middle.x + middle.width, my1 = middle.y + middle.height;
+    for (const Rect& band :
+         {Rect{area.x, area.y, area.width, middle.y - area.y}, Rect{area.x, my1, area.width, y1 - my1},
+          Rect{area.x, middle.y, middle.x - area.x, middle.height},
+          Rect{mx1, middle.y, x1 - mx1, middle.height}})
+        if (band.width > 0.0f && band.height > 0.0f) out.rims[out.rimCount++] = band;
+    out.middle = middle;
+    out.drawMiddle = kind != kRing;
+    return out;
 }
 
 void UiRenderer::glyph(const UiTransform& t, const Rect& quad, const gles::Glyph& g, const Rect& clip,
@@ -409,30 +470,27 @@ void UiRenderer::glyph(const UiTransform& t, const Rect& quad, const gles::Glyph
     const float fy0 = (part.y - quad.y) / quad.height, fy1 = (part.y + part.height - quad.y) / quad.height;
     const glm::vec2 a = t.Apply(part.min()), b = t.Apply(part.max());
     if (a.x == b.x || a.y == b.y) return;
-    Vertex lo{a.x,
-              a.y,
-              g.u0 + (g.u1 - g.u0) * fx0,
-              g.v1 + (g.v0 - g.v1) * fy0,
-              colour.r,
-              colour.g,
-              colour.b,
-              colour.a,
-              0,
-              0,
-              0,
-              0,
-              0,
-              static_cast<float>(kGlyph),
-              0};
+    Vertex lo{};
+    lo.x = a.x;
+    lo.y = a.y;
+    lo.u = g.u0 + (g.u1 - g.u0) * fx0;
+    lo.v = g.v1 + (g.v0 - g.v1) * fy0;
+    lo.r = colour.r;
+    lo.g = colour.g;
+    lo.b = colour.b;
+    lo.a = colour.a;
     Vertex hi = lo;
     hi.x = b.x;
     hi.y = b.y;
     hi.u = g.u0 + (g.u1 - g.u0) * fx1;
     hi.v = g.v1 + (g.v0 - g.v1) * fy1;
-    push(lo, hi);
+    push(lo, hi, kGlyph);
 }
 
-void UiRenderer::push(const Vertex& lo, const Vertex& hi) {
+void UiRenderer::push(const Vertex& lo, const Vertex& hi, Kind kind) {
+    if (runs_.empty() || runs_.back().kind != kind)
+        runs_.push_back({kind, static_cast<GLint>(vertices_.size()), 0});
+    runs_.back().count += 6;
     Vertex loHi = lo; // x, u, lx from lo; y, v, ly from hi
     loHi.y = hi.y;
     loHi.v = hi.v;

@@ -6,7 +6,8 @@
 // alpha of its groups. Images without a sprite are rounded boxes with a soft
 // shadow; a sprite is an icon from the icon font or a drawn shape, looked up
 // by name (the table is in docs/platform-models.md); an unknown name draws a
-// neutral dot and is logged once. One batch, one texture (the glyph atlas).
+// neutral dot and is logged once. One vertex batch, one texture (the glyph
+// atlas), drawn in runs by kind of shape.
 // It only reads the scene.
 
 #include "platform/gles/FontAtlas.h"
@@ -44,17 +45,39 @@ public:
     // Whether a sprite name draws a picture of its own (an icon or a shape).
     static bool KnowsSprite(std::string_view name);
 
+    // What a quad's pixels draw; each kind has its program.
+    enum Kind { kBox = 0, kGlyph = 1, kRing = 2, kShadow = 3, kPanel = 4, kKinds = 5 };
+    // A box, ring or shadow's quad `area` (screen pixels) cut where its coverage
+    // is known without the distance sums: deep inside a box or a shadow it is
+    // 1, deep inside a ring 0. The rim bands keep the kind; the middle is a
+    // plain panel, or is not drawn at all inside a ring. Shared edges are the
+    // same numbers, so every pixel is drawn once. `box` is the shape, `radius`
+    // its corner radius and `param` its ring width or shadow softness, all
+    // in pixels.
+    struct Pieces {
+        Rect rims[4];
+        int rimCount = 0;
+        Rect middle;
+        bool drawMiddle = false;
+    };
+    static Pieces Cut(Kind kind, const Rect& area, const Rect& box, float radius, float param);
+
 private:
     struct Vertex {
         float x, y; // screen pixels
         float u, v; // atlas, for glyphs
         float r, g, b, a;
-        float lx, ly;       // from the shape's centre, pixels
-        float hw, hh;       // the shape's half size
-        float radius, kind; // corner radius; what the fragment draws
-        float param;        // ring width, shadow softness
+        float lx, ly; // from the shape's centre, pixels
+        float hw, hh; // the shape's half size
+        float radius; // corner radius
+        float param;  // ring width, shadow softness
     };
-    enum Kind { kBox = 0, kGlyph = 1, kRing = 2, kShadow = 3, kPanel = 4 };
+    // Consecutive quads of one kind, in vertices.
+    struct Run {
+        Kind kind;
+        GLint first;
+        GLsizei count;
+    };
 
     void build(Engine& engine);
     void drawImage(const UiItem& item, const Image& image);
@@ -65,12 +88,13 @@ private:
                Kind kind, float param = 0.0f);
     void glyph(const UiTransform& t, const Rect& quad, const gles::Glyph& g, const Rect& clip,
                const glm::vec4& colour);
-    void push(const Vertex& corner00, const Vertex& corner11);
+    void push(const Vertex& corner00, const Vertex& corner11, Kind kind);
 
     FontAtlas atlas_;
-    GlShader shader_;
+    GlShader shaders_[kKinds];
     GLuint vao_ = 0, vbo_ = 0;
     std::vector<Vertex> vertices_;
+    std::vector<Run> runs_;
     std::set<std::string> toldSprites_;
     bool ready_ = false;
 };

@@ -1,0 +1,214 @@
+#include "platform/gles/GlRenderer.h"
+
+#include "interaction/OutlinePostEffect.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Node.h"
+#include "platform/core/Rotation.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/Screen.h"
+
+#include <epoxy/egl.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define FIRSTFOLK_LSAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FIRSTFOLK_LSAN 1
+#endif
+#endif
+#ifdef FIRSTFOLK_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace {
+
+// The GL driver keeps allocations (its compiled shaders among them) until the
+// process ends; they are not the game's leaks, so the leak check skips what is
+// allocated while a test holds the driver.
+struct DriverAllocations {
+#ifdef FIRSTFOLK_LSAN
+    DriverAllocations() {
+        __lsan_disable();
+    }
+    ~DriverAllocations() {
+        __lsan_enable();
+    }
+#endif
+};
+
+constexpr int kWidth = 160, kHeight = 90;
+// The models' own layer: the camera leaves out "Default", and with it the sea.
+constexpr int kModels = 1;
+const glm::vec4 kSky{0.0f, 0.0f, 0.0f, 1.0f};
+
+// A picture of kWidth x kHeight on Mesa's software renderer, without a
+// window: an EGL pbuffer on the surfaceless platform.
+class Offscreen {
+public:
+    bool Open() {
+        display_ = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+        if (display_ == EGL_NO_DISPLAY || !eglInitialize(display_, nullptr, nullptr)) return false;
+        if (!eglBindAPI(EGL_OPENGL_API)) return false;
+        const EGLint config[] = {EGL_SURFACE_TYPE,
+                                 EGL_PBUFFER_BIT,
+                                 EGL_RENDERABLE_TYPE,
+                                 EGL_OPENGL_BIT,
+                                 EGL_RED_SIZE,
+                                 8,
+                                 EGL_GREEN_SIZE,
+                                 8,
+                                 EGL_BLUE_SIZE,
+                                 8,
+                                 EGL_ALPHA_SIZE,
+                                 8,
+                                 EGL_DEPTH_SIZE,
+                                 24,
+                                 EGL_NONE};
+        EGLConfig chosen = nullptr;
+        EGLint count = 0;
+        if (!eglChooseConfig(display_, config, &chosen, 1, &count) || count < 1) return false;
+        const EGLint size[] = {EGL_WIDTH, kWidth, EGL_HEIGHT, kHeight, EGL_NONE};
+        surface_ = eglCreatePbufferSurface(display_, chosen, size);
+        const EGLint version[] = {EGL_CONTEXT_MAJOR_VERSION,
+                                  3,
+                                  EGL_CONTEXT_MINOR_VERSION,
+                                  3,
+                                  EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                                  EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                  EGL_NONE};
+        context_ = eglCreateContext(display_, chosen, EGL_NO_CONTEXT, version);
+        return surface_ != EGL_NO_SURFACE && context_ != EGL_NO_CONTEXT &&
+               eglMakeCurrent(display_, surface_, surface_, context_);
+    }
+    ~Offscreen() {
+        if (display_ == EGL_NO_DISPLAY) return;
+        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+        if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
+        if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
+        eglTerminate(display_);
+    }
+
+private:
+    EGLDisplay display_ = EGL_NO_DISPLAY;
+    EGLSurface surface_ = EGL_NO_SURFACE;
+    EGLContext context_ = EGL_NO_CONTEXT;
+};
+
+// A flat square of side 2 facing the camera (which looks along +Z), in one colour.
+std::shared_ptr<pf::Mesh> square(const glm::vec4& colour) {
+    auto mesh = std::make_shared<pf::Mesh>();
+    mesh->SetVertices({{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}});
+    mesh->SetColors(std::vector<glm::vec4>(4, colour));
+    mesh->SetTriangles({0, 1, 2, 0, 2, 3});
+    mesh->RecalculateBounds();
+    return mesh;
+}
+
+class GlRendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!gl_.Open()) GTEST_SKIP() << "no EGL pbuffer on the surfaceless platform here";
+        ASSERT_TRUE(renderer_.Init());
+        pf::Screen::SetSize(kWidth, kHeight);
+        camera_.isMain = true;
+        camera_.clearColor = kSky;
+        camera_.fieldOfView = 60.0f;
+        camera_.cullingMask = (1u << kModels) | (1u << pf::Layer::Outline);
+    }
+
+    pf::Node& place(const std::shared_ptr<pf::Mesh>& mesh, const glm::vec3& at, int layer = kModels) {
+        pf::Node& node = engine_.CreateNode("Model");
+        node.SetPosition(at);
+        node.SetLayer(layer);
+        node.Add<pf::MeshFilter>().mesh = mesh;
+        return node;
+    }
+
+    // Starts what was added, draws a frame and reads it back, bottom row first.
+    std::vector<glm::u8vec4> draw() {
+        engine_.Frame(1.0f / 60.0f);
+        renderer_.RenderFrame(engine_, kWidth, kHeight);
+        std::vector<glm::u8vec4> pixels(kWidth * kHeight);
+        glFinish();
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+    // The pixel where a world point lands.
+    glm::u8vec4 at(const std::vector<glm::u8vec4>& pixels, const glm::vec3& world) const {
+        const glm::vec3 p = camera_.WorldToScreenPoint(world);
+        const int x = static_cast<int>(p.x), y = static_cast<int>(p.y);
+        return pixels[static_cast<size_t>(y * kWidth + x)];
+    }
+
+    DriverAllocations driver_;
+    Offscreen gl_;
+    pf::gles::GlRenderer renderer_;
+    pf::Engine engine_;
+    pf::Camera& camera_ = engine_.CreateNode("Main Camera").Add<pf::Camera>();
+};
+
+// Two meshes, the first drawn twice: each copy lands where its own node is,
+// whichever mesh's copies come first in the instanced draws.
+TEST_F(GlRendererTest, EveryCopyOfAMeshIsDrawnWhereItsNodeStands) {
+    const auto red = square({1, 0, 0, 1});
+    const auto green = square({0, 1, 0, 1});
+    const glm::vec3 left{-4, 0, 10}, middle{0, 0, 10}, right{4, 0, 10};
+    place(red, left);
+    place(green, middle);
+    place(red, right);
+    const auto pixels = draw();
+    for (const glm::vec3& p : {left, right}) {
+        EXPECT_GT(at(pixels, p).r, 100) << p.x;
+        EXPECT_EQ(at(pixels, p).g, 0) << p.x;
+    }
+    EXPECT_GT(at(pixels, middle).g, 100);
+    EXPECT_EQ(at(pixels, middle).r, 0);
+    EXPECT_EQ(at(pixels, {-2, 0, 10}), glm::u8vec4(0, 0, 0, 255)) << "sky between the squares";
+}
+
+// A ridge: two faces of one colour meeting along an edge they share. Each is
+// lit by its own normal, so they differ in brightness.
+TEST_F(GlRendererTest, FacesSharingCornersAreEachLitByTheirOwnNormal) {
+    auto ridge = std::make_shared<pf::Mesh>();
+    // One face turned up towards the light, one facing the camera.
+    ridge->SetVertices({{-2, 0, 0}, {2, 0, 0}, {2, 0, 4}, {-2, 0, 4}, {-2, -3, 0}, {2, -3, 0}});
+    ridge->SetColors(std::vector<glm::vec4>(6, glm::vec4(0.8f, 0.8f, 0.8f, 1.0f)));
+    ridge->SetTriangles({0, 3, 2, 0, 2, 1, 4, 0, 1, 4, 1, 5});
+    ridge->RecalculateBounds();
+    camera_.node().SetPosition({0, 4, -6});
+    camera_.node().SetRotation(pf::Euler(35.0f, 0.0f, 0.0f));
+    place(ridge, {0, 0, 6});
+    // Light from straight above: the top face 0.8 × (0.5 + 0.5), the front 0.8 × 0.5.
+    renderer_.lightDirection = {0, 1, 0};
+    renderer_.ambient = 0.5f;
+    renderer_.diffuse = 0.5f;
+    const auto pixels = draw();
+    EXPECT_NEAR(at(pixels, {0, 0, 8}).r, 204, 3);
+    EXPECT_NEAR(at(pixels, {0, -1.5f, 6}).r, 102, 3);
+    EXPECT_NEAR(at(pixels, {0, -0.3f, 6}).r, 102, 3) << "by the shared edge too";
+}
+
+// The selection ring follows its object: where the object stood a frame ago
+// the picture is the plain scene again.
+TEST_F(GlRendererTest, AnOutlineLeavesNothingWhereItsObjectNoLongerIs) {
+    OutlinePostEffect& outline = camera_.node().Add<OutlinePostEffect>();
+    outline.outlineColor = {0.0f, 1.0f, 1.0f, 1.0f};
+    const auto grey = square({0.5f, 0.5f, 0.5f, 1.0f});
+    pf::Node& selected = place(grey, {-4, 0, 10}, pf::Layer::Outline);
+    const glm::vec3 oldRim{-4, 1.25f, 10};
+    const auto before = draw();
+    EXPECT_GT(at(before, oldRim).g, 40) << "a ring above the square";
+
+    selected.SetPosition({4, 0, 10});
+    const auto after = draw();
+    EXPECT_EQ(at(after, oldRim), glm::u8vec4(0, 0, 0, 255));
+    EXPECT_GT(at(after, {4, 1.25f, 10}).g, 40) << "the ring moved with it";
+}
+
+} // namespace
