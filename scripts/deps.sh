@@ -30,7 +30,9 @@ BUILD_PACKAGES=(cmake make g++ pkg-config libglm-dev libsdl2-dev libepoxy-dev li
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth libgl1-mesa-dri
                libglx-mesa0)
 WEB_PACKAGES=(emscripten nodejs fonttools python3 xz-utils)
-WEB_TEST_PACKAGES=(chromium)
+# chromium-sandbox: a user's Chromium keeps its sandbox where it may not make
+# user namespaces (a chroot, a container); as root the test turns it off.
+WEB_TEST_PACKAGES=(chromium chromium-sandbox)
 
 # web_freetype DIR: FreeType compiled for the browser from Debian's source
 # package, installed under DIR (made once); prints DIR. Emscripten's own
