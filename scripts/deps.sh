@@ -45,7 +45,7 @@ web_freetype() {
             set -e
             cd "$dir"
             # Source lists of our own, beside the binary ones the machine has.
-            mkdir -p apt/lists/partial apt/sources
+            mkdir -p apt/lists/partial apt/sources apt/cache/archives/partial
             for f in /etc/apt/sources.list.d/*.sources; do
                 [ -f "$f" ] && sed 's/^Types: deb$/Types: deb-src/' "$f" >"apt/sources/$(basename "$f")"
             done
@@ -53,7 +53,8 @@ web_freetype() {
                 sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >apt/sources/main.list
             fi
             local opts=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$dir/apt/sources"
-                        -o Dir::State::Lists="$dir/apt/lists" -o APT::Sandbox::User=root)
+                        -o Dir::State::Lists="$dir/apt/lists" -o Dir::Cache="$dir/apt/cache"
+                        -o APT::Sandbox::User=root)
             apt-get "${opts[@]}" update -q >/dev/null
             apt-get "${opts[@]}" source --download-only -q freetype >/dev/null
             rm -rf src && mkdir src
