@@ -20,7 +20,7 @@ ensure_packages() {
             { echo "apt-get install failed for: ${missing[*]}" >&2; return 1; }
     else
         echo "Missing packages. Install them with:" >&2
-        echo "  sudo apt-get install ${missing[*]}" >&2
+        echo "  sudo apt-get update && sudo apt-get install --no-install-recommends ${missing[*]}" >&2
         return 1
     fi
 }
