@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,15 @@ TEST_F(ControlVillageTest, SettlingTheLastContinentClearsTheWorldOnce) {
     EXPECT_EQ(manager->intReward, 4);
     EXPECT_EQ(heardCount("Celebrate"), 1);
     EXPECT_EQ(heardCount("VillageUp"), 2);
+}
+
+TEST_F(ControlVillageTest, ACountOfClearedWorldsAtTheIntsEndStaysThere) {
+    stand(*last);
+    manager->intReward = std::numeric_limits<int>::max();
+    village(*last, 1.9f).Change成長値(0.25f);
+
+    EXPECT_TRUE(map->boolGameClear);
+    EXPECT_EQ(manager->intReward, std::numeric_limits<int>::max());
 }
 
 TEST_F(ControlVillageTest, AVillageGrowingWhileThePlayerIsAwayGivesOnlyItsLevelUp) {

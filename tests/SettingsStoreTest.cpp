@@ -426,6 +426,55 @@ TEST_F(SettingsStoreTest, AnotherWritersTemporaryFileIsNeitherTruncatedNorTaken)
     EXPECT_EQ(files(), (std::vector<std::string>{"settings.txt", "settings.txt.tmp"}));
 }
 
+// A kill during a save leaves its temporary file; the next program to hold
+// the folder removes those, and only those.
+TEST_F(SettingsStoreTest, TemporaryFilesOfCutShortSavesGoWhenTheFolderIsHeld) {
+    fs::create_directories(folder);
+    const std::vector<std::string> left = {"settings.txt.tmp-aZ09xQ", "settings.txt.tmp-000000",
+                                           "settings.txt.tmp-Live00"};
+    const std::vector<std::string> kept = {"settings.txt.tmp",         "settings.txt.tmp-aZ09x",
+                                           "settings.txt.tmp-aZ09xQ7", "settings.txt.tmp-aZ0-xQ",
+                                           "other.txt.tmp-aZ09xQ",     "settings.txt.tmp-aZ09xQ.bak"};
+    for (const std::string& name : kept)
+        writeBytes(folder / name, "half a store");
+    // A link of that name is not a file of ours: its target stays.
+    writeBytes(root / "target", "someone else's");
+    fs::create_symlink(root / "target", folder / "settings.txt.tmp-LiNk01");
+
+    // While another program holds the folder, its temporary file may be live.
+    EXPECT_EQ(inAnotherProgram([this] {
+                  pf::SettingsStore holder(fixedNow);
+                  if (!holder.Open(folder)) return 1;
+                  writeBytes(folder / "settings.txt.tmp-Live00", "a write under way");
+                  return inAnotherProgram([this] {
+                      pf::SettingsStore store(fixedNow);
+                      const bool held = store.Open(folder) && store.HeldByAnother();
+                      return held && readBytes(folder / "settings.txt.tmp-Live00") == "a write under way" ? 0
+                                                                                                          : 2;
+                  });
+              }),
+              0);
+    for (const std::string& name : left)
+        writeBytes(folder / name, "half a store");
+
+    {
+        pf::SettingsStore first = open();
+        for (const std::string& name : left)
+            EXPECT_FALSE(fs::exists(folder / name)) << name;
+        // A second store of this process on the folder: the first one's writes may be under way.
+        writeBytes(folder / left[0], "the first store's write");
+        pf::SettingsStore second = open();
+        EXPECT_EQ(readBytes(folder / left[0]), "the first store's write");
+    }
+    pf::SettingsStore last = open();
+    std::vector<std::string> expected = kept;
+    expected.push_back("settings.txt.tmp-LiNk01");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(files(), expected);
+    EXPECT_EQ(readBytes(root / "target"), "someone else's");
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(SettingsStoreTest, ASecondProgramOnTheFolderReadsItButNeverWrites) {
     pf::SettingsStore first = open();
     first.SetInt("k", 1);

@@ -3,8 +3,10 @@
 #include "core/Data.h"
 #include "core/Manager.h"
 #include "interaction/SystemButton.h"
+#include "interaction/SystemText.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Node.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/Ui.h"
 #include "scene/SampleScene.h"
@@ -43,6 +45,9 @@ constexpr float kDashSpeed = 7.5f;
 constexpr float kStuckSeconds = 4.0f;
 // Seconds (roughly) it tries one way off a continent before it tries another.
 constexpr float kTravelPatience = 40.0f;
+// After a clear it watches the celebration this long before it starts the next world.
+constexpr float kAdmireSeconds = 10.0f;
+constexpr float kMenuTapEvery = 1.0f;
 
 glm::vec2 flat(glm::vec3 v) {
     return {v.x, v.z};
@@ -73,11 +78,13 @@ EnumItem toolFor(EnumClimate climate) {
 }
 
 // A tap as a finger gives it: only on a button that is on screen and answers.
+bool tapShown(pf::Node* node, std::string_view mode) {
+    if (!node || node->name() != mode || pf::Ui::EffectiveAlpha(*node) <= 0.01f) return false;
+    return pf::Ui::Tap(*node);
+}
+
 bool tapShown(SystemButton* button, std::string_view mode) {
-    if (!button) return false;
-    pf::Node& node = button->node();
-    if (node.name() != mode || pf::Ui::EffectiveAlpha(node) <= 0.01f) return false;
-    return pf::Ui::Tap(node);
+    return button && tapShown(&button->node(), mode);
 }
 
 } // namespace
@@ -106,7 +113,10 @@ void AutoPlayer::Step(float seconds) {
     }
     Player& avatar = *manager->Player;
     const CreateMap& map = *manager->CreateMap;
-    if (map.boolGameClear) return stick(*manager, {0.0f, 0.0f});
+    if (map.boolGameClear) {
+        if (playOn_) return startNextWorld(*manager, seconds);
+        return stick(*manager, {0.0f, 0.0f});
+    }
 
     // A menu holds the world still; it is closed by the toggle it opened with.
     if (engine_.time().timeScale == 0.0f) {
@@ -150,6 +160,38 @@ void AutoPlayer::Step(float seconds) {
         return travelTo(*manager, 1);
     }
     drive(*manager, seconds);
+}
+
+// The clear is celebrated first; then the system menu's new world with both
+// of its questions answered yes, a tap a second as a hand would give them.
+void AutoPlayer::startNextWorld(Manager& manager, float seconds) {
+    if (leave_ > 0.0f) {
+        leave_ -= seconds;
+        return stick(manager, leaveAxes_);
+    }
+    // Touching a unit hides the system menu's toggle: it steps away first.
+    if (ColliderCheck* selected = manager.Player->SlotColliderTarget.get()) {
+        held_ = selected;
+        heldWant_ = EnumRole::Nothing;
+        return actOnSelected(manager, *selected);
+    }
+    stick(manager, {0.0f, 0.0f});
+    if ((clearedFor_ += seconds) < kAdmireSeconds || (menuWait_ -= seconds) > 0.0f) return;
+    pf::Node* confirm = manager.SystemText->ButtonDis ? &manager.SystemText->ButtonDis->node() : nullptr;
+    if (tapShown(confirm, "NewGame")) {
+        // The scene reloads at the end of this frame; the next world is planned anew.
+        ++newWorlds_;
+        manager_ = nullptr;
+        clearedFor_ = 0.0f;
+        menuWait_ = 0.0f;
+        return;
+    }
+    pf::Node* menu = manager.TransformBoxSystemMenu.get();
+    if (tapShown(confirm, "NewGameDoubleCheck") ||
+        tapShown(manager.ButtonSpecial.get(), "ButtonSpecialOff") ||
+        tapShown(manager.ButtonSystem.get(), "ButtonSystemOn") ||
+        (menu && tapShown(menu->Find("ButtonNewGame"), "ButtonNewGame")))
+        menuWait_ = kMenuTapEvery;
 }
 
 void AutoPlayer::plan(Manager& manager) {

@@ -40,6 +40,13 @@ public:
     // Changes of people's roles it has made, and first people it has placed.
     int taps() const { return taps_; }
 
+    // Once a world is cleared, start the next one from the system menu and
+    // play on, as a player who keeps playing does (long runs); without it, it
+    // stands still in the cleared world.
+    void SetPlayOn(bool on) { playOn_ = on; }
+    // New worlds it has started.
+    int newWorlds() const { return newWorlds_; }
+
 private:
     struct Change {
         pf::Ref<UnitPeople> person;
@@ -69,6 +76,7 @@ private:
     const Change* changeFor(const UnitPeople& person) const;
     void stick(Manager& manager, glm::vec2 axes);
     float random01();
+    void startNextWorld(Manager& manager, float seconds);
 
     pf::Engine& engine_;
     const Manager* manager_ = nullptr; // the scene it planned for; a reload plans anew
@@ -95,4 +103,8 @@ private:
     int detour_ = 0;
     int taps_ = 0;
     uint64_t random_;
+    bool playOn_ = false;
+    float clearedFor_ = 0.0f; // seconds it has looked at the cleared world
+    float menuWait_ = 0.0f;   // until the next tap in the system menu
+    int newWorlds_ = 0;
 };

@@ -89,6 +89,10 @@ const Row kRows[] = {
      [](Options& o, std::string_view v) { return parseNumber(v, o.saveEvery) && o.saveEvery > 0.0f; }},
     {"--memory-every", "S", kSim, "print the memory in use every S simulated seconds (soak runs)",
      [](Options& o, std::string_view v) { return parseNumber(v, o.memoryEvery) && o.memoryEvery > 0.0f; }},
+    {"--play-on", nullptr, kSim,
+     "--autoplay, and once a world is cleared start a new one from the system\n"
+     "menu and play on until --seconds are over (soak runs)",
+     [](Options& o, std::string_view) { return o.autoplay = o.playOn = true; }},
     {"--screenshot", "FILE", kDesktop,
      "render --frames frames on a fixed 1/60 s step, write the last one\nto FILE as PNG and quit",
      [](Options& o, std::string_view v) {

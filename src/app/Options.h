@@ -34,6 +34,7 @@ struct Options {
     bool save = false;
     float saveEvery = 0.0f;
     float memoryEvery = 0.0f;
+    bool playOn = false;
 
     static constexpr int kMaxWorldSize = 1024;
 

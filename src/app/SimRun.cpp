@@ -47,6 +47,18 @@ long heapInUse() {
 #endif
 }
 
+// Bytes the allocator has taken from the system: the heap in use, the freed
+// memory it keeps for reuse and, under the address sanitizer, its quarantine
+// of freed blocks held back to catch a use after free.
+long heapHeld() {
+#ifdef FIRSTFOLK_ASAN
+    return static_cast<long>(__sanitizer_get_heap_size() / 1024);
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long>((info.arena + info.hblkhd) / 1024);
+#endif
+}
+
 // Resident and peak resident memory in kB, from the kernel's view of this process.
 std::pair<long, long> residentMemory() {
     std::ifstream status("/proc/self/status");
@@ -68,6 +80,10 @@ int RunSimulation(pf::Engine& engine, const Options& options, unsigned long long
     const double end = start + options.seconds;
     std::optional<AutoPlayer> player;
     if (options.autoplay) player.emplace(engine, seed);
+    if (player) player->SetPlayOn(options.playOn);
+    // Empty once the scene is reloaded: a new world, started after a clear.
+    pf::Ref<Manager> world(first);
+    int worlds = 1;
     PlayRecord record;
     InvariantCheck invariants;
     double nextCheck = start + 1.0;
@@ -78,9 +94,20 @@ int RunSimulation(pf::Engine& engine, const Options& options, unsigned long long
     while (engine.time().time < end) {
         if (player) player->Step(kFrame);
         engine.Frame(kFrame);
-        const Manager* manager = FindManager(engine);
+        Manager* manager = FindManager(engine);
         if (!manager) continue;
         const double now = engine.time().time - start;
+        if (!world) {
+            // What was recorded and checked belongs to the last world, whose
+            // flags and people are gone; this one starts from nothing.
+            std::printf("  world %d: cleared at t=%.0fs, most people %d, %d stalls; world %d begins at "
+                        "t=%.0fs\n",
+                        worlds, record.clearedAt(), record.maxPopulation(), record.stalls(), worlds + 1, now);
+            world = manager;
+            record = PlayRecord();
+            invariants = InvariantCheck();
+            ++worlds;
+        }
         if (options.checkInvariants && engine.time().time >= nextCheck) {
             nextCheck += 1.0;
             if (const std::string broken = invariants.Check(*manager); !broken.empty()) {
@@ -98,8 +125,9 @@ int RunSimulation(pf::Engine& engine, const Options& options, unsigned long long
             size_t people = 0;
             for (const auto& list : manager->CreateMap->ListListPeopleContinent)
                 people += list.size();
-            std::printf("  memory t=%.0fs: rss %ld kB, peak %ld kB, heap %ld kB, people %zu\n",
-                        engine.time().time, rss, peak, heapInUse(), people);
+            std::printf("  memory t=%.0fs: rss %ld kB, peak %ld kB, heap %ld kB, held %ld kB, world %d, "
+                        "people %zu\n",
+                        engine.time().time, rss, peak, heapInUse(), heapHeld(), worlds, people);
             std::fflush(stdout);
             nextMemory += options.memoryEvery;
         }
@@ -115,7 +143,7 @@ int RunSimulation(pf::Engine& engine, const Options& options, unsigned long long
             nextMinute += kMinute;
             std::printf("%s\n", PlayRecord::MinuteLine(*manager, now).c_str());
         }
-        if (record.cleared()) break;
+        if (record.cleared() && !options.playOn) break;
     }
     std::printf("  simulated: %.1f s in %ld frames\n", engine.time().time, engine.time().frameCount);
     const Manager* manager = FindManager(engine);
@@ -124,6 +152,7 @@ int RunSimulation(pf::Engine& engine, const Options& options, unsigned long long
     if (player)
         std::printf("  autoplayer: %d taps, %d stalls, most people at once %d\n", player->taps(),
                     record.stalls(), record.maxPopulation());
+    if (player && options.playOn) std::printf("  played on: %d new worlds\n", player->newWorlds());
     if (options.save) {
         if (!manager->Save->SaveAll()) return 1;
         std::printf("  saved: %d people\n", pf::Prefs().GetInt("INTCOUNTPEOPLE"));

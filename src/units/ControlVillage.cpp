@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
@@ -88,7 +89,8 @@ void ControlVillage::Change成長値(float FLOAT変化量) {
             if (c == map.int大陸数 - 1) {
                 Celebrate("グレートジャーニー達成！", kSettledDelay);
                 map.boolGameClear = true;
-                manager.intReward += 1;
+                // A stored count at the int's end stays there rather than wrapping.
+                if (manager.intReward < std::numeric_limits<int>::max()) manager.intReward += 1;
             } else {
                 Celebrate("定住しました", kSettledDelay);
             }

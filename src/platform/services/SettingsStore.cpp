@@ -4,6 +4,7 @@
 #include "platform/core/Program.h"
 #include "platform/system/System.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <condition_variable>
@@ -14,6 +15,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -291,6 +293,19 @@ std::string replaceFile(const fs::path& folder, std::string_view text) {
     return syncFolder(folder);
 }
 
+// Exactly a name writeTemporary makes: the prefix and mkostemp's six letters or digits.
+bool isTemporaryName(std::string_view name) {
+    const std::string prefix = std::string(kFileName) + ".tmp-";
+    if (name.size() != prefix.size() + 6 || !name.starts_with(prefix)) return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    });
+}
+
+// The lock files this process holds a lock on, by device and inode, once per store.
+std::mutex gLockedMutex;
+std::vector<std::pair<std::uintmax_t, std::uintmax_t>> gLocked;
+
 std::string timestamp(std::chrono::system_clock::time_point now) {
     const std::time_t t = std::chrono::system_clock::to_time_t(now);
     std::tm utc{};
@@ -301,15 +316,18 @@ std::string timestamp(std::chrono::system_clock::time_point now) {
 
 } // namespace
 
-SettingsStore::FolderLock::FolderLock(FolderLock&& other) noexcept : m_fd(other.m_fd) {
-    other.m_fd = -1;
+SettingsStore::FolderLock::FolderLock(FolderLock&& other) noexcept {
+    *this = std::move(other);
 }
 
 SettingsStore::FolderLock& SettingsStore::FolderLock::operator=(FolderLock&& other) noexcept {
     if (this != &other) {
         Release();
-        m_fd = other.m_fd;
-        other.m_fd = -1;
+        m_fd = std::exchange(other.m_fd, -1);
+        m_counted = std::exchange(other.m_counted, false);
+        m_sole = std::exchange(other.m_sole, false);
+        m_device = other.m_device;
+        m_inode = other.m_inode;
     }
     return *this;
 }
@@ -333,7 +351,19 @@ bool SettingsStore::FolderLock::Take(const std::filesystem::path& folder, bool& 
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
-    if (::fcntl(m_fd, F_SETLK, &lock) == 0) return true;
+    if (::fcntl(m_fd, F_SETLK, &lock) == 0) {
+        struct stat file {};
+        if (::fstat(m_fd, &file) == 0) {
+            m_device = file.st_dev;
+            m_inode = file.st_ino;
+            const std::lock_guard guard(gLockedMutex);
+            const auto key = std::make_pair(m_device, m_inode);
+            m_sole = std::find(gLocked.begin(), gLocked.end(), key) == gLocked.end();
+            gLocked.push_back(key);
+            m_counted = true;
+        }
+        return true;
+    }
     const int error = errno;
     if (error == EAGAIN || error == EACCES) {
         held = true;
@@ -348,6 +378,13 @@ bool SettingsStore::FolderLock::Take(const std::filesystem::path& folder, bool& 
 }
 
 void SettingsStore::FolderLock::Release() {
+    if (m_counted) {
+        const std::lock_guard guard(gLockedMutex);
+        const auto it = std::find(gLocked.begin(), gLocked.end(), std::make_pair(m_device, m_inode));
+        if (it != gLocked.end()) gLocked.erase(it);
+    }
+    m_counted = false;
+    m_sole = false;
     if (m_fd >= 0) ::close(m_fd);
     m_fd = -1;
 }
@@ -437,9 +474,25 @@ bool SettingsStore::Open(const std::filesystem::path& folder) {
     }
     Log::SetFile(folder / (Program::Name() + ".log"));
     m_lock.Take(folder, m_heldByAnother);
+    if (m_lock.Sole()) removeStaleTemporaries();
     readFile();
     m_open = true;
     return true;
+}
+
+// A write cut short (a kill, a power cut) leaves its temporary file behind.
+// While the folder is this store's alone, none of them is being written.
+void SettingsStore::removeStaleTemporaries() {
+    std::error_code ec;
+    for (fs::directory_iterator it(m_folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code kind;
+        if (!isTemporaryName(name) || it->symlink_status(kind).type() != fs::file_type::regular) continue;
+        if (std::error_code gone; fs::remove(it->path(), gone))
+            Log::Info("removed " + quoted(it->path()) + ", left by a save that was cut short");
+        else if (gone)
+            Log::Error("cannot remove " + quoted(it->path()) + ": " + gone.message());
+    }
 }
 
 void SettingsStore::readFile() {

@@ -100,14 +100,23 @@ private:
         // True when the folder is ours; false, with held set, when another program has it.
         bool Take(const std::filesystem::path& folder, bool& held);
         void Release();
+        // Locked, and no other store of this process has the folder: nobody
+        // but this store can be writing there (the record lock does not tell
+        // two stores of one process apart).
+        bool Sole() const { return m_sole; }
 
     private:
         int m_fd = -1;
+        bool m_counted = false; // among the process's locked folders
+        bool m_sole = false;
+        std::uintmax_t m_device = 0;
+        std::uintmax_t m_inode = 0;
     };
 
     class Writer;
 
     void readFile();
+    void removeStaleTemporaries();
     bool tellWriterFailure(const std::string& wrong);
     void keepDamaged(std::string_view reason);
     std::string text() const;
