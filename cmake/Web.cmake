@@ -25,7 +25,7 @@ add_custom_command(
   VERBATIM)
 add_custom_target(web_fonts DEPENDS ${WEB_FONTS}/text.ttf ${WEB_FONTS}/icons.ttf)
 
-add_executable(firstfolk-web src/app/WebMain.cpp src/app/WebProbe.cpp src/app/BenchSummary.cpp)
+add_executable(firstfolk-web src/app/WebMain.cpp src/app/WebProbe.cpp src/app/FrameBench.cpp)
 firstfolk_include_root(firstfolk-web app ${CMAKE_SOURCE_DIR}/src/app)
 set_target_properties(firstfolk-web PROPERTIES OUTPUT_NAME firstfolk SUFFIX .js)
 add_dependencies(firstfolk-web web_fonts)

@@ -62,6 +62,35 @@ TEST_F(CameraTest, TheFrustumCornersAreTheViewportCorners) {
     }
 }
 
+// The field of view spans the shorter side: a portrait screen shows across
+// what a landscape one shows from top to bottom, and landscape keeps the plain
+// vertical field.
+TEST_F(CameraTest, PortraitSharesTheFieldBetweenItsWidthAndItsHeight) {
+    camera.fieldOfView = 70.0f;
+    const float d = 20.0f;
+    const float half = d * std::tan(glm::radians(35.0f)); // half the field at that distance
+    const float tall = std::sqrt(1280.0f / 720.0f);
+    struct Case {
+        int width, height;
+        glm::vec2 edge; // toward the right edge (1, 0) or the top edge (0, 1)
+        float reach;    // that edge's distance off the centre, in halves of the field
+    } cases[] = {
+        {1280, 720, {0.0f, 1.0f}, 1.0f},        // landscape: the height keeps the field
+        {720, 1280, {1.0f, 0.0f}, 1.0f / tall}, // portrait: wider than a strip of the field...
+        {720, 1280, {0.0f, 1.0f}, tall},        // ...and taller than the field
+        {1000, 1000, {1.0f, 0.0f}, 1.0f},       // square: both
+        {1000, 1000, {0.0f, 1.0f}, 1.0f},
+    };
+    for (const Case& c : cases) {
+        pf::Screen::SetSize(c.width, c.height);
+        const glm::vec3 world = ahead(d) + (node.right() * c.edge.x + node.up() * c.edge.y) * half * c.reach;
+        const glm::vec3 v = camera.WorldToViewportPoint(world);
+        EXPECT_NEAR(c.edge.x != 0.0f ? v.x : v.y, 1.0f, 1e-4) << c.width << " x " << c.height;
+    }
+    pf::Screen::SetSize(1280, 720);
+    EXPECT_FLOAT_EQ(camera.verticalFieldOfView(), 70.0f);
+}
+
 TEST_F(CameraTest, APointBehindHasANegativeDistance) {
     EXPECT_NEAR(camera.WorldToScreenPoint(ahead(-8.0f) + node.right()).z, -8.0f, 1e-4);
     // Mirrored through the centre by the perspective divide.

@@ -156,6 +156,24 @@ TEST_F(CreateMapTest, HigherTileWinsTheSharedEdges) {
     EXPECT_EQ(scene.map->ColliderMeshWorld->mesh().get(), scene.map->meshWorld().get());
 }
 
+TEST_F(CreateMapTest, AColourEditRunsOverAnEdgeOnlyToANeighbourOfTheSameColour) {
+    const glm::vec4 forest = scene.map->ColorForest;
+    std::vector<glm::vec4> expected = scene.mesh().colors();
+    const std::vector<int> west = scene.map->CheckVerticesFromFace(scene.tile(4, 5).intFace);
+    const std::vector<int> own = scene.map->CheckVerticesFromFace(scene.tile(5, 5).intFace);
+    // The west neighbour first: nothing around it has its colour, so only its centre takes it.
+    scene.map->AroundChangeColorVertices(scene.tile(4, 5), forest);
+    expected[static_cast<size_t>(west[0])] = forest;
+    EXPECT_EQ(scene.mesh().colors(), expected);
+    // Then the tile: its centre, and its west edge, which it shares in colour with that neighbour.
+    const uint64_t version = scene.mesh().version();
+    scene.map->AroundChangeColorVertices(scene.tile(5, 5), forest);
+    expected[static_cast<size_t>(own[0])] = forest;
+    expected[static_cast<size_t>(own[1])] = forest;
+    EXPECT_EQ(scene.mesh().colors(), expected);
+    EXPECT_GT(scene.mesh().version(), version); // the renderer uploads the edit
+}
+
 TEST_F(CreateMapTest, ChangeMeshAltitudeMovesOnlyThatTilesArea) {
     raise({{3, 3, 1}});
     const std::vector<glm::vec3> before = scene.mesh().vertices();

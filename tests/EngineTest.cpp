@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -57,6 +60,11 @@ struct Destroyer : pf::Component {
     }
 };
 
+// Only moves what a screen would show.
+struct ScreenOnly : Counter {
+    static constexpr bool kScreenOnly = true;
+};
+
 class EngineTest : public ::testing::Test {
 protected:
     void SetUp() override { g_log = &log; }
@@ -108,6 +116,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, FixedStepTest,
                                            StepCase{1.0f, 30, 0.01f, 15}, // every other frame
                                            StepCase{0.0f, 100, 0.02f, 0}, // paused: no steps at all
                                            StepCase{0.5f, 40, 0.02f, 20}));
+
+TEST(HeadlessEngineTest, ScreenOnlyComponentsStartButGetNoFrames) {
+    for (const bool early : {true, false}) {
+        Engine engine;
+        if (early) engine.SetHeadless(true);
+        Node& node = engine.CreateNode("n");
+        ScreenOnly& screen = node.Add<ScreenOnly>();
+        Counter& game = node.Add<Counter>();
+        if (!early) engine.SetHeadless(true); // made headless after the scene was built
+        engine.RunFor(0.1f);
+        EXPECT_EQ(screen.starts, 1);
+        EXPECT_EQ(screen.updates + screen.fixed, 0);
+        EXPECT_EQ(game.updates, 6);
+        EXPECT_EQ(game.fixed, 5);
+    }
+    Engine onScreen;
+    ScreenOnly& shown = onScreen.CreateNode("n").Add<ScreenOnly>();
+    onScreen.RunFor(0.1f);
+    EXPECT_EQ(shown.updates, 6);
+}
 
 TEST_F(EngineTest, StepDeltaIsTheFixedStepInsideFixedUpdate) {
     struct Probe : pf::Component {
@@ -315,6 +343,79 @@ TEST_F(EngineTest, ReparentingKeepsTheWorldPosition) {
     EXPECT_NEAR(b.position().x, 3.0f, 1e-5);
     EXPECT_NEAR(b.localPosition().x, -7.0f, 1e-5);
     EXPECT_EQ(engine.roots().size(), 1u);
+}
+
+// The answer walked up the parents every time, as the cache must give it.
+bool walkedActive(const Node& node) {
+    for (const Node* n = &node; n; n = n->parent())
+        if (!n->activeSelf()) return false;
+    return true;
+}
+
+TEST_F(EngineTest, CachedActivityInTheHierarchyFollowsEveryChange) {
+    // A small forest that is asked, switched, moved and pruned in a fixed random order.
+    std::mt19937 random(14);
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 24; ++i) {
+        Node* parent = nodes.empty() || random() % 4 == 0 ? nullptr : nodes[random() % nodes.size()];
+        nodes.push_back(&engine.CreateNode("n" + std::to_string(i), parent));
+    }
+    int inactive = 0;
+    for (int round = 0; round < 2000; ++round) {
+        Node& a = *nodes[random() % nodes.size()];
+        Node& b = *nodes[random() % nodes.size()];
+        switch (random() % 5) {
+        case 0:
+        case 1:
+            a.SetActive(!a.activeSelf());
+            break;
+        case 2:
+            a.SetParent(random() % 5 == 0 ? nullptr : &b); // refused when it would make a loop
+            break;
+        case 3: { // a subtree ends at once, while enough of the forest stays
+            std::vector<Node*> gone;
+            for (Node* n : nodes)
+                if (n == &a || n->IsChildOf(a)) gone.push_back(n);
+            if (nodes.size() - gone.size() < 8) break;
+            std::erase_if(nodes,
+                          [&](Node* n) { return std::find(gone.begin(), gone.end(), n) != gone.end(); });
+            engine.DestroyImmediate(a);
+            break;
+        }
+        default:
+            nodes.push_back(&engine.CreateNode("new", &a));
+            break;
+        }
+        // Asked in a random order, so a node may be asked before or after its parents.
+        for (size_t k = 0; k < nodes.size(); ++k) {
+            const Node& n = *nodes[random() % nodes.size()];
+            ASSERT_EQ(n.activeInHierarchy(), walkedActive(n)) << "round " << round << ", " << n.name();
+            inactive += walkedActive(n) ? 0 : 1;
+        }
+    }
+    EXPECT_GT(inactive, 1000); // both answers were asked for often
+}
+
+TEST_F(EngineTest, SetPositionUnderAParentMatchesAFreshInverseToTheBit) {
+    Node& a = engine.CreateNode("a");
+    Node& b = engine.CreateNode("b");
+    Node& under = engine.CreateNode("under", &a);
+    Node& other = engine.CreateNode("other", &b);
+    a.SetLocalPosition({3.3f, -1.7f, 12.9f});
+    a.SetLocalRotation(glm::angleAxis(0.7f, glm::normalize(glm::vec3(1, 2, 3))));
+    b.SetLocalScale({1.5f, 0.25f, 2.0f});
+    auto expected = [](const Node& parent, const glm::vec3& p) {
+        return glm::vec3(glm::inverse(parent.localToWorld()) * glm::vec4(p, 1.0f));
+    };
+    for (int i = 0; i < 12; ++i) {
+        const glm::vec3 p{0.37f * static_cast<float>(i), -2.1f, 5.0f / static_cast<float>(i + 1)};
+        // Turns between the two parents, and moves the first one halfway.
+        if (i == 6) a.SetLocalPosition({-8.0f, 0.5f, 0.125f});
+        Node& n = i % 3 == 2 ? other : under;
+        n.SetPosition(p);
+        const glm::vec3 local = expected(*n.parent(), p);
+        EXPECT_EQ(std::memcmp(&n.localPosition(), &local, sizeof local), 0) << "step " << i;
+    }
 }
 
 TEST_F(EngineTest, SceneLoadReplacesEveryNodeAtTheEndOfTheFrame) {

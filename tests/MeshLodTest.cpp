@@ -7,6 +7,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include <cmath>
+#include <limits>
 #include <set>
 
 namespace {
@@ -116,6 +117,76 @@ TEST(MeshLodTest, TrianglesTheGridMakesIdenticalAreKeptOnce) {
     const pf::Mesh far = pf::MeshLod::Simplify(m, 4);
     ASSERT_EQ(far.triangles().size(), 3u);
     EXPECT_EQ(far.vertices().size(), 3u);
+}
+
+} // namespace
+
+namespace {
+
+// A flat square of n × n quads, each in its own colour: nothing to merge until a cube holds two corners.
+pf::Mesh quadGrid(int n) {
+    std::vector<glm::vec3> v;
+    std::vector<int> t;
+    for (int z = 0; z <= n; ++z)
+        for (int x = 0; x <= n; ++x)
+            v.push_back({float(x) / n, 0.0f, float(z) / n});
+    for (int z = 0; z < n; ++z)
+        for (int x = 0; x < n; ++x) {
+            const int a = z * (n + 1) + x, b = a + 1, c = a + n + 1, d = c + 1;
+            t.insert(t.end(), {a, c, d, a, d, b});
+        }
+    pf::Mesh m;
+    m.SetVertices(v);
+    m.SetTriangles(t);
+    return m;
+}
+
+TEST(MeshLodTest, TheFewerPixelsAModelCoversTheCoarserItsLevel) {
+    const struct {
+        float pixels;
+        size_t level;
+    } cases[] = {{1000.0f, 0},
+                 {16.0f, 0},
+                 {15.9f, 1},
+                 {6.0f, 1},
+                 {5.9f, 2},
+                 {0.0f, 2},
+                 {std::numeric_limits<float>::infinity(), 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(pf::MeshLod::LevelFor(c.pixels), c.level) << c.pixels;
+}
+
+TEST(MeshLodTest, EachLevelIsCoarserThanTheOneBeforeIt) {
+    const pf::Mesh near = ball(24, 48);
+    const std::vector<pf::Mesh> levels = pf::MeshLod::Levels(near);
+    ASSERT_EQ(levels.size(), pf::MeshLod::kLevels.size());
+    size_t finer = near.triangles().size();
+    for (size_t k = 0; k < levels.size(); ++k) {
+        SCOPED_TRACE(k);
+        ASSERT_FALSE(levels[k].triangles().empty());
+        ExpectDrawable(levels[k], "level");
+        EXPECT_LE(levels[k].triangles().size() * 4, finer * 3);
+        finer = levels[k].triangles().size();
+    }
+}
+
+// Its quads are wider than the cubes of the finer grid, which would keep
+// every triangle: only the coarse level is made, and the mesh itself is drawn
+// down to its size.
+TEST(MeshLodTest, ALevelThatSavesTooLittleIsLeftOut) {
+    const pf::Mesh grid = quadGrid(8);
+    const std::vector<pf::Mesh> levels = pf::MeshLod::Levels(grid);
+    ASSERT_EQ(levels.size(), 2u);
+    EXPECT_TRUE(levels[0].triangles().empty());
+    EXPECT_FALSE(levels[1].triangles().empty());
+    EXPECT_LT(levels[1].triangles().size(), grid.triangles().size());
+}
+
+TEST(MeshLodTest, ASmallMeshHasNoFarLevels) {
+    const pf::Mesh small = quadGrid(5); // 50 triangles
+    ASSERT_LT(small.triangles().size() / 3, pf::MeshLod::kMinTriangles);
+    for (const pf::Mesh& level : pf::MeshLod::Levels(small))
+        EXPECT_TRUE(level.triangles().empty());
 }
 
 } // namespace

@@ -45,6 +45,12 @@ TEST_F(MeshTest, EveryChangeBumpsTheVersionAndVerticesMoveTheBounds) {
     EXPECT_EQ(mesh.version(), 5u);
     EXPECT_EQ(mesh.geometryVersion(), 3u); // a colour edit leaves the ground as it is
     EXPECT_EQ(mesh.colors()[3], glm::vec4(1, 0, 0, 1));
+
+    mesh.SetColor(1, {0, 1, 0, 1});
+    EXPECT_EQ(mesh.version(), 6u);
+    EXPECT_EQ(mesh.geometryVersion(), 3u);
+    EXPECT_EQ(mesh.colors()[1], glm::vec4(0, 1, 0, 1));
+    EXPECT_EQ(mesh.colors()[3], glm::vec4(1, 0, 0, 1));
     EXPECT_TRUE(errors.empty());
 }
 
@@ -55,7 +61,8 @@ TEST_F(MeshTest, ArraysThatDoNotFitTheMeshAreRefused) {
     mesh.SetTriangles({0, -1, 2});
     mesh.SetColors(std::vector<glm::vec4>(3, glm::vec4(1.0f)));
     mesh.SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}); // the triangles use vertex 3
-    EXPECT_EQ(errors.size(), 5u);
+    mesh.SetColor(4, glm::vec4(1.0f));                   // no vertex 4
+    EXPECT_EQ(errors.size(), 6u);
     EXPECT_EQ(mesh.version(), version);
     EXPECT_EQ(mesh.geometryVersion(), 2u);
     EXPECT_EQ(mesh.triangles().size(), 6u);

@@ -199,3 +199,33 @@ TEST(ModelBuilderTest, RoughnessIsTheSameEveryRun) {
 }
 
 } // namespace
+
+namespace {
+
+// Three boxes: one sunk wholly into the ground near the middle, one sunk as
+// deep but out where the ground may dip, one standing half out of the ground,
+// whose floor alone lies wholly under it.
+TEST(ModelBuilderTest, OnlyTheFacesWhollyUnderTheGroundNearTheMiddleAreLeftOut) {
+    ModelBuilder b;
+    b.Box({0.5f, -0.5f, 0.0f}, {0.4f, 0.4f, 0.4f}, kRed); // under, within 1
+    b.Box({2.0f, -0.5f, 0.0f}, {0.4f, 0.4f, 0.4f}, kRed); // under, beyond 1
+    b.Box({-0.3f, 0.0f, 0.3f}, {0.4f, 0.4f, 0.4f}, kRed); // across the ground
+    ASSERT_EQ(b.triangleCount(), 36u);
+    b.DropUnderGround(1.0f);
+    const auto mesh = b.Build("Boxes");
+    const auto& v = mesh->vertices();
+    const auto& t = mesh->triangles();
+    int sunk = 0, out = 0, across = 0;
+    for (size_t i = 0; i < t.size(); i += 3) {
+        const float x = v[t[i]].x;
+        (x > 1.5f ? out : x > 0.0f ? sunk : across)++;
+        if (x < 0.0f) {
+            EXPECT_TRUE(v[t[i]].y > 0.0f || v[t[i + 1]].y > 0.0f || v[t[i + 2]].y > 0.0f);
+        }
+    }
+    EXPECT_EQ(sunk, 0);
+    EXPECT_EQ(out, 12);
+    EXPECT_EQ(across, 10);
+}
+
+} // namespace

@@ -95,4 +95,25 @@ TEST_F(ParticleSystemTest, TheSameSeedGivesTheSameParticles) {
         EXPECT_LE(glm::length(p.position - glm::vec3(p.velocity) * p.age), 1.0f + 1e-4f);
 }
 
+TEST(HeadlessParticleSystemTest, IsNeverUpdatedAndItsDurationRunsOutOnTheGameClock) {
+    pf::Engine engine;
+    engine.SetHeadless(true);
+    pf::ParticleSystem& once = engine.CreateNode("Hit").Add<pf::ParticleSystem>();
+    once.looping = false;
+    once.duration = 0.25f;
+    once.emissionRate = 10.0f;
+    pf::ParticleSystem& looping = engine.CreateNode("Snow").Add<pf::ParticleSystem>();
+    engine.RunFor(0.2f, 0.1f);
+    EXPECT_TRUE(once.isEmitting());
+    engine.RunFor(0.1f, 0.1f);
+    EXPECT_FALSE(once.isEmitting());
+    EXPECT_TRUE(looping.isEmitting());
+    EXPECT_EQ(once.particleCount() + looping.particleCount(), 0);
+    // Played again, it emits again for its duration.
+    once.Play();
+    EXPECT_TRUE(once.isEmitting());
+    engine.RunFor(0.3f, 0.1f);
+    EXPECT_FALSE(once.isEmitting());
+}
+
 } // namespace

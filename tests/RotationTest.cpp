@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <random>
 
 namespace {
 
@@ -138,6 +141,29 @@ TEST(RotationTest, SlerpHalfwayTakesTheShortArcAndClampsT) {
     const glm::quat d = pf::Euler(0, 10, 0);
     expectSameAngles(pf::EulerAngles(pf::Slerp(c, d, 0.5f)), {0, 0, 0});
     expectSameAngles(pf::EulerAngles(pf::Slerp(c, -d, 0.5f)), {0, 0, 0});
+}
+
+TEST(RotationTest, ASlerpPathGivesGlmsSlerpToTheBit) {
+    // Arcs of every size, both ways round, and nearly no arc at all (the straight blend).
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> angle(0.0f, 360.0f);
+    int blended = 0;
+    for (int arc = 0; arc < 200; ++arc) {
+        const glm::quat a = pf::Euler(angle(random), angle(random), angle(random));
+        glm::quat b = arc % 4 == 0 ? a * pf::Euler(0, 0.001f * static_cast<float>(arc % 3), 0)
+                                   : pf::Euler(angle(random), angle(random), angle(random));
+        if (arc % 2 == 1) b = -b;
+        blended +=
+            glm::dot(a, b) > 1.0f - glm::epsilon<float>() || -glm::dot(a, b) > 1.0f - glm::epsilon<float>();
+        const pf::SlerpPath path(a, b);
+        for (int i = -2; i <= 52; ++i) {
+            const float t = static_cast<float>(i) / 50.0f; // past both ends too: held to [0, 1]
+            const glm::quat expected = glm::slerp(a, b, std::clamp(t, 0.0f, 1.0f));
+            const glm::quat got = path.At(t);
+            ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << "arc " << arc << ", t " << t;
+        }
+    }
+    EXPECT_GT(blended, 10);
 }
 
 TEST(RotationTest, DeltaAngleIsTheShortestSignedTurn) {

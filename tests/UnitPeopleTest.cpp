@@ -14,6 +14,7 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,46 @@ TEST_F(UnitPeopleTest, AFreeTileIsNeverThePersonsOwn) {
     replace(5, 5, nullptr);
     UnitPeople& p = person(at(3, 3), EnumRole::Management);
     EXPECT_EQ(p.SearchTransform("EnumTerrainNothing"), at(5, 5).ThisTransform.get());
+}
+
+// A tile goal is tested only when it is nearer than the best so far; the answer
+// must stay that of testing every tile: the nearest passing tile, ties to the
+// first in the continent's list. Bare tiles and grass (where animals arise)
+// are scattered inside the continent's rim of dead trees, where every goal is
+// in reach of every start.
+TEST_F(UnitPeopleTest, TileSearchesSkipOnlyTilesThatCouldNotWin) {
+    std::mt19937 random(21);
+    const std::vector<pf::Ref<Tile>>& tiles = map->ListListTileContinent[1];
+    UnitPeople& p = person(at(3, 3), EnumRole::Gathering);
+    for (int layout = 0; layout < 40; ++layout) {
+        for (int x = 2; x <= 4; ++x)
+            for (int z = 2; z <= 4; ++z) {
+                const unsigned r = random() % 4;
+                replace(x, z, r == 0 ? nullptr : r == 1 ? "Grass" : "TreeDead");
+            }
+        Tile& home = at(2 + static_cast<int>(random() % 3), 2 + static_cast<int>(random() % 3));
+        p.SlotTileEnter = home;
+        const glm::vec3 offset{static_cast<float>(random() % 5) - 2.0f, 0.0f,
+                               static_cast<float>(random() % 5) - 2.0f};
+        p.ThisColliderCheck->ThisTransform->SetPosition(home.ThisTransform->position() + offset);
+        const glm::vec3 here = p.ThisColliderCheck->ThisTransform->position();
+        for (const bool explore : {true, false}) {
+            pf::Node* expected = nullptr;
+            float best = 0.0f;
+            for (const pf::Ref<Tile>& ref : tiles) {
+                Tile& t = *ref;
+                const bool passes = &t != &home && (explore ? t.CheckPutWeather() || t.CheckPutAnimal()
+                                                            : !t.SlotObjectTerrain);
+                const glm::vec3 d = t.ThisTransform->position() - here;
+                if (passes && (!expected || glm::dot(d, d) < best)) {
+                    expected = t.ThisTransform.get();
+                    best = glm::dot(d, d);
+                }
+            }
+            EXPECT_EQ(p.SearchTransform(explore ? "Search" : "EnumTerrainNothing"), expected)
+                << "layout " << layout << (explore ? ", exploring" : ", a free tile");
+        }
+    }
 }
 
 // A departure (only reachable targets): a person walks only straight along its

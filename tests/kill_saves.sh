@@ -85,6 +85,8 @@ while [ "$i" -lt "$kills" ]; do
     if [ "$status" -ne 137 ]; then # not killed: it had ended
         late=$((late + 1))
         [ "$late" -le "$kills" ] || { echo "FAIL: the runs end before the kills come" >&2; exit 1; }
+        # The timed run was slower than this one (a busy machine speeds up): aim earlier.
+        span_ms=$((span_ms * 9 / 10))
         continue
     fi
     i=$((i + 1))

@@ -16,6 +16,7 @@
 #include "units/ControlVillage.h"
 #include "units/Player.h"
 #include "units/UnitPeople.h"
+#include "units/UnitWeather.h"
 #include "world/CreateMap.h"
 
 #include <algorithm>
@@ -48,6 +49,36 @@ constexpr float kTravelPatience = 40.0f;
 // After a clear it watches the celebration this long before it starts the next world.
 constexpr float kAdmireSeconds = 10.0f;
 constexpr float kMenuTapEvery = 1.0f;
+// Touches after which weather that would not turn the right way is left alone.
+constexpr int kSteerTries = 3;
+// Simulated seconds a continent's people may do nothing before they are summoned, and between summons.
+constexpr double kIdleSeconds = 240.0;
+constexpr double kSummonEvery = 300.0;
+// Growth up to which a village is given up with its continent's climate when its people are stuck.
+constexpr float kResetGrowth = 1.25f;
+// Seconds it gives a menu errand before it closes the menu and goes on.
+constexpr float kMenuPatience = 20.0f;
+
+// The grid step of a drift, as (x, z).
+glm::ivec2 stepOf(EnumMove move) {
+    switch (move) {
+    case EnumMove::Up:
+        return {0, 1};
+    case EnumMove::Down:
+        return {0, -1};
+    case EnumMove::Right:
+        return {1, 0};
+    case EnumMove::Left:
+        return {-1, 0};
+    default:
+        return {0, 0};
+    }
+}
+
+const Tile* tileOf(const CreateMap& map, glm::ivec2 at) {
+    if (at.x < 0 || at.y < 0 || at.x >= map.intWorldSize || at.y >= map.intWorldSize) return nullptr;
+    return map.ArrayTileAll[static_cast<size_t>(at.x)][static_cast<size_t>(at.y)].get();
+}
 
 glm::vec2 flat(glm::vec3 v) {
     return {v.x, v.z};
@@ -87,7 +118,59 @@ bool tapShown(SystemButton* button, std::string_view mode) {
     return button && tapShown(&button->node(), mode);
 }
 
+bool isDesertGround(const Tile& t) {
+    return t.SlotObjectTerrain && t.SlotObjectTerrain->ThisEnumTerrain == EnumTerrain::Desert;
+}
+
 } // namespace
+
+bool AutoPlayer::DriftReaches(const CreateMap& map, const Tile& from, EnumMove drift, const Tile& target) {
+    const glm::ivec2 step = stepOf(drift);
+    if (step == glm::ivec2(0)) return &from == &target;
+    // Either way along the line, up to where the drift turns back: the sea, another continent, the edge.
+    for (const glm::ivec2 way : {step, -step}) {
+        for (glm::ivec2 at{from.int座標X, from.int座標Z};; at += way) {
+            const Tile* t = tileOf(map, at);
+            if (!t || t->NoContinent != from.NoContinent) break;
+            if (t == &target) return true;
+        }
+    }
+    return false;
+}
+
+std::vector<EnumMove> AutoPlayer::SafeDrifts(const CreateMap& map, const Tile& from, EnumMove drift,
+                                             const Tile& village) {
+    std::vector<EnumMove> ways;
+    if (!DriftReaches(map, from, drift, village)) return ways;
+    const bool upDown = drift == EnumMove::Up || drift == EnumMove::Down;
+    const EnumMove across[2] = {upDown ? EnumMove::Right : EnumMove::Up,
+                                upDown ? EnumMove::Left : EnumMove::Down};
+    for (const EnumMove way : across) {
+        const Tile* behind = tileOf(map, glm::ivec2{from.int座標X, from.int座標Z} - stepOf(way));
+        if (!behind || behind->NoContinent != from.NoContinent) continue;
+        if (&from == &village || !DriftReaches(map, from, way, village)) ways.push_back(way);
+    }
+    return ways;
+}
+
+const Tile* AutoPlayer::OpenestTile(const CreateMap& map, int continent) {
+    auto open = [&](const Tile* t) { return t && t->NoContinent == continent && !isDesertGround(*t); };
+    const Tile* best = nullptr;
+    int bestOpen = 0;
+    for (const pf::Ref<Tile>& ref : map.ListListTileContinent[static_cast<size_t>(continent)]) {
+        const Tile* tile = ref.get();
+        if (!open(tile)) continue;
+        int around = 0;
+        for (int dx = -2; dx <= 2; ++dx)
+            for (int dz = -2; dz <= 2; ++dz)
+                around += open(tileOf(map, {tile->int座標X + dx, tile->int座標Z + dz})) ? 1 : 0;
+        if (around > bestOpen) {
+            best = tile;
+            bestOpen = around;
+        }
+    }
+    return best;
+}
 
 AutoPlayer::AutoPlayer(pf::Engine& engine, unsigned long long seed)
     : engine_(engine), random_(seed * 6364136223846793005ull + 1442695040888963407ull) {}
@@ -109,6 +192,12 @@ void AutoPlayer::Step(float seconds) {
         manager_ = manager;
         crossings_.clear();
         changes_.clear();
+        steers_.clear();
+        steerTries_.clear();
+        workSeen_.clear();
+        summonFor_ = 0;
+        menuSummon_ = false;
+        resetToo_ = false;
         think_ = 0.0f;
     }
     Player& avatar = *manager->Player;
@@ -120,10 +209,13 @@ void AutoPlayer::Step(float seconds) {
 
     // A menu holds the world still; it is closed by the toggle it opened with.
     if (engine_.time().timeScale == 0.0f) {
+        if (menuSummon_ && (menuFor_ += seconds) < kMenuPatience) return useMenu(*manager);
+        menuSummon_ = false;
         if (!tapShown(manager->ButtonSpecial.get(), "ButtonSpecialOff"))
             tapShown(manager->ButtonSystem.get(), "ButtonSystemOff");
         return;
     }
+    clock_ += seconds;
     if (avatar.ThisColliderCheck && avatar.ThisColliderCheck->Tween強制移動) return;
     if (crossings_.empty()) buildCrossings(*manager);
 
@@ -216,6 +308,9 @@ void AutoPlayer::plan(Manager& manager) {
     for (int c = 1; c < continents_; ++c)
         if (c != frontier_) planContinent(manager, c, frontier_, migrantsDue);
 
+    planWeather(manager);
+    planSummon(manager);
+
     // Waits where the next settling will happen; before anyone lives there,
     // with the migrants' home, whose village sends them.
     homeContinent_ = frontier_ > 0 ? frontier_ : 1;
@@ -263,18 +358,26 @@ void AutoPlayer::planContinent(Manager& manager, int continent, int frontier, in
     }
 
     const float growth = village->float成長値;
+    // Tools for food, and the births they bring, cost growth: only a continent
+    // not yet settled spends it. A settled one that fell below 2 would turn
+    // every migrant back to it. But the last one, settled unseen, must fall
+    // below 2 and settle again in front of the avatar to clear the world.
+    const int flag = data.ArrayVillageFlag[c];
+    const bool lastUnseen = continent == continents_ - 1 && !map.boolGameClear;
+    const bool mayGrow =
+        growth >= kToolGrowth && (flag == 0 || (flag == 2 && continent == frontier) || lastUnseen);
     if (people.size() == 1) {
         // Alone, it gathers and then carries what it found to the village itself,
         // and makes itself a tool for food while the village can spare it.
         UnitPeople* p = people.front();
         const EnumItem item = carried(*p);
-        const bool tool = growth >= kToolGrowth && craftable(data, item) && item != toolFor(climate);
+        const bool tool = mayGrow && craftable(data, item) && item != toolFor(climate);
         want(p, tool                                 ? EnumRole::Craft
                 : builds(data, item) || isFood(item) ? EnumRole::Management
                                                      : EnumRole::Gathering);
         return;
     }
-    const bool settled = data.ArrayVillageFlag[c] == 1;
+    const bool settled = flag == 1;
     UnitPeople* home = nullptr;
     for (UnitPeople* p : people)
         if (!home && p->ThisEnumRole == EnumRole::Management) home = p;
@@ -290,7 +393,7 @@ void AutoPlayer::planContinent(Manager& manager, int continent, int frontier, in
         toolAround = toolAround || item == tool || isFood(item);
         crafting = crafting || (p->ThisEnumRole == EnumRole::Craft && craftable(data, item));
     }
-    bool toolWanted = !toolAround && !crafting && people.size() < kEnoughPeople && growth >= kToolGrowth;
+    bool toolWanted = !toolAround && !crafting && people.size() < kEnoughPeople && mayGrow;
     const bool sends = settled && frontier > 0 && frontier != continent && growth >= 2.0f;
     size_t staying = people.size();
 
@@ -317,6 +420,164 @@ void AutoPlayer::planContinent(Manager& manager, int continent, int frontier, in
     }
 }
 
+void AutoPlayer::planWeather(Manager& manager) {
+    const CreateMap& map = *manager.CreateMap;
+    const Data& data = *manager.Data;
+    steers_.clear();
+    for (int c = 1; c < continents_; ++c) {
+        const ControlVillage* village = data.ArrayVillage[static_cast<size_t>(c)].get();
+        if (!village || !village->ThisColliderCheck || !village->ThisColliderCheck->ThisTile) continue;
+        const Tile& home = *village->ThisColliderCheck->ThisTile;
+        for (const pf::Ref<Tile>& ref : map.ListListTileContinent[static_cast<size_t>(c)]) {
+            const Tile* tile = ref.get();
+            ColliderCheck* weather = tile ? tile->SlotObjectWeather.get() : nullptr;
+            if (!weather || weather->Tween強制移動) continue;
+            const auto tries = steerTries_.find(weather);
+            if (tries != steerTries_.end() && tries->second >= kSteerTries) continue;
+            const std::vector<EnumMove> ways = SafeDrifts(map, *tile, weather->SlotEnumMoveDirection, home);
+            if (!ways.empty()) steers_.push_back({pf::Ref<ColliderCheck>(weather), ways.front(), c});
+        }
+    }
+}
+
+void AutoPlayer::planSummon(Manager& manager) {
+    const CreateMap& map = *manager.CreateMap;
+    const size_t n = static_cast<size_t>(continents_);
+    if (workSeen_.size() != n) {
+        workSeen_.assign(n, 0);
+        workAt_.assign(n, clock_);
+        summonedAt_.assign(n, -kSummonEvery);
+        idleSummons_.assign(n, 0);
+    }
+    if (summonFor_ > 0 && clock_ - summonedAt_[static_cast<size_t>(summonFor_)] < kSummonEvery)
+        summonFor_ = 0;
+    for (size_t c = 1; c < n; ++c) {
+        // Who lives here, in what role, carrying what: any change is work done.
+        uint64_t seen = map.ListListPeopleContinent[c].size();
+        bool migrants = false;
+        for (const pf::Ref<UnitPeople>& p : map.ListListPeopleContinent[c]) {
+            if (!p) continue;
+            migrants = migrants || p->ThisEnumRole == EnumRole::Outcast;
+            const uint64_t id = reinterpret_cast<uintptr_t>(p.get());
+            seen = seen * 1099511628211ull ^ (id + static_cast<uint64_t>(p->ThisEnumRole) * 31 +
+                                              static_cast<uint64_t>(carried(*p)) * 977);
+        }
+        if (seen != workSeen_[c]) {
+            workSeen_[c] = seen;
+            workAt_[c] = clock_;
+            idleSummons_[c] = 0;
+        }
+        const bool workToDo = migrants || !manager.Data->ArrayVillage[c] || static_cast<int>(c) == frontier_;
+        if (!summonFor_ && workToDo && !map.ListListPeopleContinent[c].empty() &&
+            clock_ - workAt_[c] > kIdleSeconds && clock_ - summonedAt_[c] > kSummonEvery &&
+            summonTile(manager, static_cast<int>(c))) {
+            summonFor_ = static_cast<int>(c);
+            // A summon has not helped: the land itself offers nothing in reach. A
+            // village little more than founded loses at most one material by the
+            // reset, as the next founding starts at 1.0.
+            const ControlVillage* village = manager.Data->ArrayVillage[c].get();
+            resetToo_ = idleSummons_[c] >= 1 && manager.Data->ArrayVillageFlag[c] != 1 &&
+                        (!village || village->float成長値 <= kResetGrowth);
+        }
+    }
+}
+
+// Migrants are summoned to the shore they should cross from; the others to open ground.
+const Tile* AutoPlayer::summonTile(Manager& manager, int continent) const {
+    const CreateMap& map = *manager.CreateMap;
+    bool migrants = false;
+    for (const pf::Ref<UnitPeople>& p : map.ListListPeopleContinent[static_cast<size_t>(continent)])
+        migrants = migrants || (p && p->ThisEnumRole == EnumRole::Outcast);
+    if (migrants && frontier_ > 0 && frontier_ != continent) {
+        const int hop = nextHop(continent, frontier_);
+        for (const Crossing& c : crossings_)
+            if (c.fromContinent == continent && c.to == hop && c.from && !isDesertGround(*c.from))
+                return c.from.get();
+    }
+    return OpenestTile(map, continent);
+}
+
+// Stands on the tile, then opens the special menu for the summon.
+void AutoPlayer::summon(Manager& manager, const Tile& tile) {
+    Player& avatar = *manager.Player;
+    const glm::vec3 centre = tile.ThisTransform->position();
+    if (avatar.SlotTileEnter.get() != &tile ||
+        glm::distance(flat(centre), flat(avatar.ThisTransform->position())) > 1.0f)
+        return walkTo(manager, centre, true);
+    stick(manager, {0.0f, 0.0f});
+    if (tapShown(manager.ButtonSpecial.get(), "ButtonSpecialOn")) {
+        menuSummon_ = true;
+        menuFor_ = 0.0f;
+    }
+}
+
+// In the open special menu: the summon while there is fruit, else the advert that brings more.
+void AutoPlayer::useMenu(Manager& manager) {
+    const size_t c = static_cast<size_t>(summonFor_);
+    if (resetToo_) {
+        pf::Node* box = manager.TransformBoxSpecialMenu.get();
+        if (tapShown(box ? box->Find("ButtonResetClimate") : nullptr, "ButtonResetClimate")) {
+            ++resets_;
+            resetToo_ = false;
+            menuSummon_ = false;
+            idleSummons_[c] = 0;
+            summonedAt_[c] = clock_;
+            summonFor_ = 0;
+        }
+        return;
+    }
+    if (tapShown(manager.ButtonCollectPeople.get(), "ButtonCollectPeople")) {
+        ++summons_;
+        ++idleSummons_[c];
+        menuSummon_ = false;
+        summonedAt_[c] = clock_;
+        summonFor_ = 0;
+        return;
+    }
+    pf::Node* confirm = manager.SystemText && manager.SystemText->ButtonDis
+                            ? &manager.SystemText->ButtonDis->node()
+                            : nullptr;
+    if (tapShown(confirm, "ShowReward")) {
+        ++adverts_;
+        return;
+    }
+    tapShown(manager.ButtonReward.get(), "ButtonReward");
+}
+
+// Walks round the weather to the side it should leave by, then into it.
+void AutoPlayer::steer(Manager& manager, const Steer& order) {
+    const glm::vec2 w = flat(order.weather->ThisTransform->position());
+    const glm::vec2 at = flat(manager.Player->ThisTransform->position());
+    const glm::ivec2 grid = stepOf(order.drift);
+    const glm::vec2 d{static_cast<float>(grid.x), static_cast<float>(grid.y)};
+    const glm::vec2 across{-d.y, d.x};
+    const glm::vec2 rel = at - w;
+    const float along = glm::dot(rel, d);
+    const float aside = glm::dot(rel, across);
+    const float tile = CreateMap::FLOAT_SCALE_WORLD;
+    // Well inside the quarter behind it: straight on, the touch turns it the right way.
+    if (along < -1.0f && std::abs(aside) < -along * 0.6f) return walkTo(manager, {w.x, 0.0f, w.y}, false);
+    const Tile* here = manager.Player->SlotTileEnter.get();
+    auto onLand = [&](glm::vec2 p) {
+        const Tile* t = tileAt(manager, p);
+        return t && here && t->NoContinent == here->NoContinent;
+    };
+    glm::vec2 goal = w - d * tile;
+    // From in front or beside it, round it by a corner, not through it.
+    if (along > -tile * 0.5f) {
+        const float side = aside >= 0.0f ? 1.0f : -1.0f;
+        for (const float s : {side, -side}) {
+            const glm::vec2 corner = w - d * tile * 0.7f + across * s * tile;
+            if (onLand(corner)) {
+                goal = corner;
+                break;
+            }
+        }
+    }
+    if (!onLand(goal)) goal = w - d * tile * 0.6f;
+    walkTo(manager, {goal.x, 0.0f, goal.y}, false);
+}
+
 bool AutoPlayer::staysOnLand(Manager& manager, glm::vec2 way, float distance) const {
     const Tile* here = manager.Player->SlotTileEnter.get();
     if (!here) return true;
@@ -341,6 +602,14 @@ void AutoPlayer::actOnSelected(Manager& manager, ColliderCheck& selected) {
         heldFor_ = 0.0f;
         const Change* change = selected.ThisUnitPeople ? changeFor(*selected.ThisUnitPeople) : nullptr;
         heldWant_ = change ? change->role : EnumRole::Nothing;
+        // The touch has turned the weather already; whether it went the right way is seen now.
+        for (const Steer& order : steers_)
+            if (order.weather.get() == &selected) {
+                if (selected.SlotEnumMoveDirection == order.drift)
+                    ++steered_;
+                else
+                    ++steerTries_[&selected];
+            }
     }
     UnitPeople* person = selected.ThisUnitPeople.get();
     const bool done = !person || heldWant_ == EnumRole::Nothing || person->ThisEnumRole == heldWant_ ||
@@ -416,14 +685,45 @@ void AutoPlayer::drive(Manager& manager, float seconds) {
             best = p;
         }
     }
-    // Once the last continent has a village it stays there: the clear is seen only there.
-    const bool lastStands = here == continents_ - 1 &&
-                            manager.Data->ArrayVillage[static_cast<size_t>(here)] &&
-                            (frontier_ == here || homeContinent_ == here);
+    // Once the last continent has a village it stays there: the clear is seen
+    // only there. Unless the village is far from settling with too few people:
+    // then it fetches more first.
+    const ControlVillage* lastVillage =
+        here == continents_ - 1 ? manager.Data->ArrayVillage[static_cast<size_t>(here)].get() : nullptr;
+    const bool lastStands = lastVillage && (frontier_ == here || homeContinent_ == here) &&
+                            (lastVillage->float成長値 >= 1.5f ||
+                             manager.CreateMap->ListListPeopleContinent[static_cast<size_t>(here)].size() >=
+                                 static_cast<size_t>(kSettlers));
     if (best) {
         chase_ = const_cast<UnitPeople*>(best);
         return walkTo(manager, best->ThisColliderCheck->ThisTransform->position(), false);
     }
+    // Then people stuck on this continent, or on another.
+    if (summonFor_ > 0 && (summonFor_ == here || !lastStands)) {
+        if (summonFor_ != here) return travelTo(manager, summonFor_);
+        if (const Tile* tile = summonTile(manager, here)) return summon(manager, *tile);
+    }
+    // Then the weather on a village's line here, the nearest first.
+    const Steer* nearest = nullptr;
+    float nearestDistance = std::numeric_limits<float>::max();
+    int steerElsewhere = 0;
+    for (const Steer& order : steers_) {
+        if (!order.weather) continue;
+        if (order.continent != here) {
+            if (!steerElsewhere) steerElsewhere = order.continent;
+            continue;
+        }
+        const float d = glm::distance(flat(order.weather->ThisTransform->position()), flat(at));
+        if (d < nearestDistance) {
+            nearestDistance = d;
+            nearest = &order;
+        }
+    }
+    // A founder waiting on the frontier comes before weather here: founding opens the continent.
+    const bool founderWaits = elsewhere == frontier_ && frontier_ > 0 && !lastStands &&
+                              !manager.Data->ArrayVillage[static_cast<size_t>(frontier_)];
+    if (nearest && !founderWaits) return steer(manager, *nearest);
+    if (!elsewhere) elsewhere = steerElsewhere;
     if (elsewhere && !lastStands) return travelTo(manager, elsewhere);
     if (here != homeContinent_ && !lastStands) return travelTo(manager, homeContinent_);
 

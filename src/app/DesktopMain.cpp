@@ -4,7 +4,7 @@
 // runs and the bench).
 
 #include "app/AutoPlayer.h"
-#include "app/BenchSummary.h"
+#include "app/FrameBench.h"
 #include "app/InputScript.h"
 #include "app/Options.h"
 #include "core/Manager.h"
@@ -14,6 +14,7 @@
 #include "platform/core/Random.h"
 #include "platform/desktop/SdlBackend.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/render/FrameStats.h"
 #include "platform/render/Screen.h"
 #include "platform/services/RewardedAds.h"
 #include "platform/services/SettingsStore.h"
@@ -25,10 +26,13 @@
 #include "units/Player.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -86,6 +90,7 @@ int main(int argc, char** argv) {
     pf::desktop::SdlBackend backend;
     pf::desktop::SdlBackend::Options backendOptions;
     backendOptions.vsync = !fixedStep;
+    backendOptions.waitForPictures = options.bench > 0;
     backendOptions.audio = options.audio;
     backendOptions.title = "Firstfolk";
     if (!backend.Open(backendOptions)) return 1;
@@ -132,7 +137,7 @@ int main(int argc, char** argv) {
                            : options.bench > 0         ? kWarmUp + options.bench
                            : !script.empty()           ? script.back().frame + 1
                                                        : -1;
-    std::vector<double> frameMs;
+    FrameBench bench;
     double previous = backend.Now();
     while (!backend.quitRequested()) {
         const long frame = engine.time().frameCount + 1;
@@ -140,7 +145,12 @@ int main(int argc, char** argv) {
         const double start = backend.Now();
         engine.Frame(fixedStep ? kStep : static_cast<float>(start - previous));
         previous = start;
-        if (options.bench > 0 && frame > kWarmUp) frameMs.push_back((backend.Now() - start) * 1000.0);
+        if (options.bench > 0) {
+            if (frame > kWarmUp) bench.Add(start, backend.marks());
+            if (frame == kWarmUp) pf::FrameStats::Reset();
+            std::this_thread::sleep_for(
+                std::chrono::duration<double>(start + FrameBench::kPaceSeconds - backend.Now()));
+        }
         if (frame == lastFrame) break;
         backend.Idle();
     }
@@ -149,8 +159,13 @@ int main(int argc, char** argv) {
     const Manager* manager = FindManager(engine);
     const bool started = manager && manager->boolStartGame;
     printState(engine, options);
-    if (!frameMs.empty())
-        std::printf("%s\n", BenchSummary(frameMs, pf::Screen::width(), pf::Screen::height()).c_str());
+    if (bench.frames() > 0) {
+        std::printf("%s\n", bench.Summary(pf::Screen::width(), pf::Screen::height()).c_str());
+        const pf::FrameStats::Totals& t = pf::FrameStats::totals();
+        const double frames = static_cast<double>(std::max<uint64_t>(t.frames, 1));
+        std::printf("drawn: %.0f draws, %.0f triangles a frame in the 3D pass\n",
+                    static_cast<double>(t.draws) / frames, static_cast<double>(t.triangles) / frames);
+    }
     backend.StoreWindowSize();
     const bool flushed = store.Flush();
     if (backend.screenshotFailed() || !started) return 1;

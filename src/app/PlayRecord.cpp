@@ -142,7 +142,7 @@ void PlayRecord::watchTiles(const Manager& manager) {
     const bool first = terrain_.empty();
     terrain_.resize(size * size, 0);
     weather_.resize(size * size, 0);
-    std::unordered_set<const void*> animals;
+    std::unordered_set<uint64_t> animals;
     for (const auto& column : map.ArrayTileAll)
         for (const pf::Ref<Tile>& ref : column) {
             const Tile* tile = ref.get();
@@ -158,10 +158,14 @@ void PlayRecord::watchTiles(const Manager& manager) {
                 ++events_.weatherActs;
             terrain_[f] = kind;
             weather_[f] = weather;
-            if (const ColliderCheck* a = tile->SlotObjectAnimal.get()) animals.insert(a);
+            // By id, not address: a newborn may take a dead animal's place in memory.
+            if (const ColliderCheck* a = tile->SlotObjectAnimal.get()) {
+                const pf::ObjectId id = a->objectId();
+                animals.insert(static_cast<uint64_t>(id.index) << 32 | id.generation);
+            }
         }
     int gone = 0;
-    for (const void* a : animals_)
+    for (const uint64_t a : animals_)
         if (!animals.count(a)) ++gone;
     // Hunted animals leave too; what is left died.
     events_.animalDeaths += std::max(0, gone - (events_.hunts - huntsAtLook_));

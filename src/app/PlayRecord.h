@@ -63,7 +63,7 @@ private:
     std::vector<size_t> population_;
     std::vector<int> terrain_;     // kind of each tile's terrain at the last look, by intFace
     std::vector<uint8_t> weather_; // whether weather stood there
-    std::unordered_set<const void*> animals_;
+    std::unordered_set<uint64_t> animals_;
     int huntsAtLook_ = 0;
     double nextTileLook_ = 0.0;
     int maxPopulation_ = 0;

@@ -1,5 +1,6 @@
 #include "app/SimRun.h"
 
+#include "app/AdvertAudience.h"
 #include "app/AutoPlayer.h"
 #include "app/InvariantCheck.h"
 #include "app/PlayRecord.h"
@@ -85,6 +86,7 @@ int RunSimulation(pf::Engine& engine, const Options& options, unsigned long long
     pf::Ref<Manager> world(first);
     int worlds = 1;
     PlayRecord record;
+    AdvertAudience audience;
     InvariantCheck invariants;
     double nextCheck = start + 1.0;
     double nextMinute = start + kMinute;
@@ -94,6 +96,7 @@ int RunSimulation(pf::Engine& engine, const Options& options, unsigned long long
     while (engine.time().time < end) {
         if (player) player->Step(kFrame);
         engine.Frame(kFrame);
+        if (player) audience.Watch();
         Manager* manager = FindManager(engine);
         if (!manager) continue;
         const double now = engine.time().time - start;
@@ -150,8 +153,11 @@ int RunSimulation(pf::Engine& engine, const Options& options, unsigned long long
     if (!manager) return 1;
     PrintEndSummary(*manager);
     if (player)
-        std::printf("  autoplayer: %d taps, %d stalls, most people at once %d\n", player->taps(),
-                    record.stalls(), record.maxPopulation());
+        std::printf(
+            "  autoplayer: %d taps, %d weather turned, %d summons, %d climate resets, %d adverts, %d stalls, "
+            "most people at once %d\n",
+            player->taps(), player->steered(), player->summons(), player->resets(), player->adverts(),
+            record.stalls(), record.maxPopulation());
     if (player && options.playOn) std::printf("  played on: %d new worlds\n", player->newWorlds());
     if (options.save) {
         if (!manager->Save->SaveAll()) return 1;

@@ -4,7 +4,7 @@
 // (or a fixed 1/60 s step for the bench). The page's own script (web/) has
 // mounted the store's folder and read it back before main runs.
 
-#include "app/BenchSummary.h"
+#include "app/FrameBench.h"
 #include "app/WebProbe.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -25,7 +25,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -40,7 +39,7 @@ struct App {
     pf::Engine engine;
     pf::PhysicsWorld physics{engine};
     long bench = 0;
-    std::vector<double> frameMs;
+    FrameBench frames;
     double previous = 0.0;
     bool firstFrame = true;
 };
@@ -66,11 +65,10 @@ void frame(void* data) {
     if (!fixed) return;
     const long done = app.engine.time().frameCount;
     if (done <= kWarmUp) return;
-    pf::web::FinishGpu();
-    app.frameMs.push_back((pf::web::WebBackend::Now() - start) * 1000.0);
-    if (static_cast<long>(app.frameMs.size()) == app.bench) {
+    app.frames.Add(start, app.backend.marks());
+    if (static_cast<long>(app.frames.frames()) == app.bench) {
         // Printed lines reach the page's console.
-        std::printf("%s\n", BenchSummary(app.frameMs, pf::Screen::width(), pf::Screen::height()).c_str());
+        std::printf("%s\n", app.frames.Summary(pf::Screen::width(), pf::Screen::height()).c_str());
         app.bench = 0;
     }
 }
@@ -90,6 +88,7 @@ int main() {
 
     auto* app = new App();
     app->bench = static_cast<long>(pf::web::AddressNumber("bench").value_or(0));
+    app->backend.SetWaitForPictures(app->bench > 0);
     if (!app->backend.Open()) {
         pf::web::ShowFailure("このブラウザでは遊べません（WebGL2 が必要です）。");
         return 1;
@@ -105,5 +104,9 @@ int main() {
     ExposeForTests(app->engine);
     app->previous = pf::web::WebBackend::Now();
     emscripten_set_main_loop_arg(frame, app, 0, false);
+    // The bench's frames keep their pace in the browser's frames (60 a second).
+    if (app->bench > 0)
+        emscripten_set_main_loop_timing(EM_TIMING_RAF,
+                                        static_cast<int>(FrameBench::kPaceSeconds * 60.0 + 0.5));
     return 0;
 }

@@ -24,6 +24,8 @@ public:
 
     // After the camera has followed the avatar for the frame.
     void LateUpdate();
+    // Only what the box looks like: a headless run never fades it.
+    static constexpr bool kScreenOnly = true;
 
 private:
     bool coversVillage() const;

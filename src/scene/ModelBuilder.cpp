@@ -213,6 +213,20 @@ void ModelBuilder::Blob(glm::vec3 centre, glm::vec3 radii, int subdivisions, flo
         triangle(ids[f.x], ids[f.y], ids[f.z]);
 }
 
+void ModelBuilder::DropUnderGround(float radius) {
+    const auto under = [&](int i) {
+        const glm::vec3& v = vertices_[static_cast<size_t>(i)];
+        return v.y < 0.0f && v.x * v.x + v.z * v.z <= radius * radius;
+    };
+    std::vector<int> kept;
+    kept.reserve(triangles_.size());
+    for (size_t t = 0; t + 2 < triangles_.size(); t += 3) {
+        if (under(triangles_[t]) && under(triangles_[t + 1]) && under(triangles_[t + 2])) continue;
+        kept.insert(kept.end(), {triangles_[t], triangles_[t + 1], triangles_[t + 2]});
+    }
+    triangles_ = std::move(kept);
+}
+
 std::shared_ptr<pf::Mesh> ModelBuilder::Build(std::string name) const {
     auto mesh = std::make_shared<pf::Mesh>();
     mesh->name = std::move(name);

@@ -45,6 +45,11 @@ public:
     // corner in or out by up to that fraction, the same way every run.
     void Blob(glm::vec3 centre, glm::vec3 radii, int subdivisions, float roughness, glm::vec4 color);
 
+    // Takes out the triangles lying wholly under y = 0 within `radius` of the
+    // Y axis: for a model standing where the ground is never lower than its
+    // foot, faces nobody can see. The rest of the model is unchanged.
+    void DropUnderGround(float radius);
+
     size_t vertexCount() const { return vertices_.size(); }
     size_t triangleCount() const { return triangles_.size() / 3; }
     std::shared_ptr<pf::Mesh> Build(std::string name) const;

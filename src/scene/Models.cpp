@@ -19,9 +19,9 @@
 
 #include "platform/core/Animator.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Node.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
-#include "platform/core/Node.h"
 #include "scene/LoopingEmitter.h"
 #include "scene/ModelBuilder.h"
 #include "units/ColliderCheck.h"
@@ -165,6 +165,17 @@ void log(ModelBuilder& b, vec3 centre, float length, float radius) {
     b.Cylinder(centre - h, centre - h - vec3(0.02f, 0, 0), radius * 0.82f, 0.0f, 7, kWoodCut);
 }
 
+// A terrain object stands at its tile's height, and near the tile's middle
+// the ground never lies lower, since a tile's edges take the higher of the two
+// heights they join: faces wholly under the ground there are never seen.
+// Farther out, towards a lower neighbour's corner, the ground may dip.
+constexpr float kGroundedRadius = 1.6f;
+
+std::shared_ptr<pf::Mesh> grounded(ModelBuilder& b, std::string name) {
+    b.DropUnderGround(kGroundedRadius);
+    return b.Build(std::move(name));
+}
+
 // ---------------------------------------------------------------------------
 // terrain
 
@@ -174,7 +185,7 @@ std::shared_ptr<pf::Mesh> stone() {
     b.Blob({-0.75f, 0.15f, 1.0f}, {0.52f, 0.42f, 0.48f}, 1, 0.18f, kStoneDark);
     b.Blob({1.05f, 0.05f, -0.75f}, {0.34f, 0.26f, 0.3f}, 0, 0.15f, kStone);
     b.Blob({-1.1f, 0.0f, -0.5f}, {0.22f, 0.18f, 0.2f}, 0, 0.2f, kStoneDark);
-    return b.Build("Stone");
+    return grounded(b, "Stone");
 }
 
 void grassTuft(ModelBuilder& b, vec3 at, float height, vec4 c) {
@@ -195,7 +206,7 @@ std::shared_ptr<pf::Mesh> grass() {
         grassTuft(b, t, 0.55f + 0.12f * static_cast<float>(i % 3), i % 2 ? kGrassLight : kGrass);
         ++i;
     }
-    return b.Build("Grass");
+    return grounded(b, "Grass");
 }
 
 void leafyTree(ModelBuilder& b, vec3 base, float s) {
@@ -214,7 +225,7 @@ std::shared_ptr<pf::Mesh> tree() {
     leafyTree(b, {0.9f, 0, 0.8f}, 1.0f);
     leafyTree(b, {-1.1f, 0, -0.7f}, 0.62f);
     grassTuft(b, {-1.0f, 0, 1.2f}, 0.45f, kGrassLight);
-    return b.Build("Tree");
+    return grounded(b, "Tree");
 }
 
 std::shared_ptr<pf::Mesh> treeDead() {
@@ -235,7 +246,7 @@ std::shared_ptr<pf::Mesh> treeDead() {
     });
     log(b, {-0.9f, 0.1f, -0.9f}, 1.2f, 0.13f);
     b.Blob({-1.2f, 0.05f, 0.9f}, {0.3f, 0.22f, 0.26f}, 0, 0.15f, kStone);
-    return b.Build("TreeDead");
+    return grounded(b, "TreeDead");
 }
 
 void palm(ModelBuilder& b, vec3 base, float height, float bend) {
@@ -271,7 +282,7 @@ std::shared_ptr<pf::Mesh> oasis() {
     });
     palm(b, {-0.9f, 0, 1.4f}, 2.5f, 0.45f);
     palm(b, {1.7f, 0, -0.9f}, 1.9f, -0.35f);
-    return b.Build("Oasis");
+    return grounded(b, "Oasis");
 }
 
 std::shared_ptr<pf::Mesh> clayLayer() {
@@ -284,7 +295,7 @@ std::shared_ptr<pf::Mesh> clayLayer() {
     });
     b.Blob({-1.3f, 0.05f, -0.6f}, {0.35f, 0.25f, 0.3f}, 0, 0.15f, kClay);
     b.Blob({-0.7f, 0.0f, -1.3f}, {0.25f, 0.18f, 0.22f}, 0, 0.15f, kClayLight);
-    return b.Build("ClayLayer");
+    return grounded(b, "ClayLayer");
 }
 
 std::shared_ptr<pf::Mesh> wheat() {
@@ -308,7 +319,7 @@ std::shared_ptr<pf::Mesh> wheat() {
             }
         }
     }
-    return b.Build("Wheat");
+    return grounded(b, "Wheat");
 }
 
 void conifer(ModelBuilder& b, vec3 base, float height) {
@@ -338,7 +349,7 @@ std::shared_ptr<pf::Mesh> forest() {
         at(b, move(t.at), [&] { conifer(b, vec3(0.0f), t.height); });
     }
     b.Blob({0.1f, -0.05f, 1.7f}, {0.6f, 0.2f, 0.4f}, 1, 0.05f, kSnow);
-    return b.Build("Forest");
+    return grounded(b, "Forest");
 }
 
 std::shared_ptr<pf::Mesh> logPile() {
@@ -355,7 +366,7 @@ std::shared_ptr<pf::Mesh> logPile() {
         b.Cylinder({0, 0.35f, 0}, {0, 0.37f, 0}, 0.26f, 0.0f, 7, kWoodCut);
     });
     log(b, {1.2f, 0.08f, -1.0f}, 0.9f, 0.14f);
-    return b.Build("Log");
+    return grounded(b, "Log");
 }
 
 std::shared_ptr<pf::Mesh> cold() {
@@ -381,7 +392,7 @@ std::shared_ptr<pf::Mesh> cold() {
         b.Cylinder(p, p + vec3(lean, 0.55f + 0.1f * static_cast<float>(i), 0.1f), 0.09f, 0.0f, 4, kIceDeep);
         ++i;
     }
-    return b.Build("Cold");
+    return grounded(b, "Cold");
 }
 
 std::shared_ptr<pf::Mesh> desert() {
@@ -401,7 +412,7 @@ std::shared_ptr<pf::Mesh> desert() {
                        0.04f, 0.0f, 3, kDeadWood);
         }
     });
-    return b.Build("Desert");
+    return grounded(b, "Desert");
 }
 
 // ---------------------------------------------------------------------------
@@ -418,7 +429,7 @@ std::shared_ptr<pf::Mesh> villageGround() {
         b.Cylinder(p + vec3(0, h, 0), p + vec3(0, h + 0.16f, 0), 0.08f, 0.0f, 5, kBark);
     }
     b.Blob({-1.9f, 0.05f, -1.0f}, {0.25f, 0.2f, 0.22f}, 0, 0.15f, kStone);
-    return b.Build("VillageGround");
+    return grounded(b, "VillageGround");
 }
 
 void firePit(ModelBuilder& b, vec3 centre) {
@@ -454,7 +465,7 @@ std::shared_ptr<pf::Mesh> bonfire() {
         });
     });
     log(b, {1.3f, 0.1f, 0.6f}, 0.9f, 0.13f);
-    return b.Build("Bonfire");
+    return grounded(b, "Bonfire");
 }
 
 std::shared_ptr<pf::Mesh> clayHouse() {
@@ -477,7 +488,7 @@ std::shared_ptr<pf::Mesh> clayHouse() {
     at(b, move({0.95f, 0, 0.95f}), [&] {
         lathe(b, {{0.12f, -0.05f}, {0.2f, 0.12f}, {0.22f, 0.28f}, {0.14f, 0.45f}, {0.15f, 0.5f}}, 7, kClay);
     });
-    return b.Build("ClayHouse");
+    return grounded(b, "ClayHouse");
 }
 
 std::shared_ptr<pf::Mesh> logHouse() {
@@ -510,7 +521,7 @@ std::shared_ptr<pf::Mesh> logHouse() {
         log(b, {0, 0.12f, 0.15f}, 0.9f, 0.13f);
         log(b, {0, 0.36f, 0.0f}, 0.9f, 0.13f);
     });
-    return b.Build("LogHouse");
+    return grounded(b, "LogHouse");
 }
 
 // ---------------------------------------------------------------------------

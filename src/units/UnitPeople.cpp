@@ -9,12 +9,12 @@
 #include "persistence/Save.h"
 #include "platform/core/Animator.h"
 #include "platform/core/Engine.h"
-#include "platform/ui/Label.h"
 #include "platform/core/Node.h"
 #include "platform/core/Random.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/core/Rotation.h"
 #include "platform/core/Tween.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Label.h"
 #include "tiles/Tile.h"
 #include "units/ColliderCheck.h"
 #include "units/ControlItem.h"
@@ -76,7 +76,9 @@ std::optional<size_t> gatherRow(const Data& data, EnumItem item, EnumClimate cli
 // Walking and deciding
 
 void UnitPeople::FixedUpdate() {
-    pf::Node& self = *ThisColliderCheck->ThisTransform;
+    // Every person, every step: each reference is looked up once.
+    const ::ColliderCheck& check = *ThisColliderCheck;
+    pf::Node& self = *check.ThisTransform;
     const float dt = pf::Time::deltaTime();
     pf::Rigidbody& body = *ThisRigidbody;
 
@@ -84,14 +86,14 @@ void UnitPeople::FixedUpdate() {
         body.velocity = glm::vec3(0.0f);
         return;
     }
-    if (ThisColliderCheck->bool選択中) {
+    if (check.bool選択中) {
         body.velocity = glm::vec3(0.0f);
         const pf::Node& avatar = *Manager->Player->ThisTransform;
         const glm::quat look = ColliderCheck::LookRotationLevel(self, avatar.position());
         self.SetLocalRotation(pf::Slerp(self.localRotation(), look, dt));
         return;
     }
-    if (ThisColliderCheck->Tween強制移動) return;
+    if (check.Tween強制移動) return;
 
     // Steering happens only through the turns started at a decision.
     const float speed = SlotTransform目標 ? kSpeedTarget : kSpeedWander;
@@ -253,9 +255,9 @@ bool UnitPeople::walkable(const pf::Node& goal) const {
     const int x1 = cellOf(p.x + kBodyHalfWidth);
     const int z0 = cellOf(p.y - kBodyHalfWidth);
     const int z1 = cellOf(p.y + kBodyHalfWidth);
-    auto clear = [&](glm::vec2 q) {
-        for (int x = cellOf(q.x - kPathHalfWidth); x <= cellOf(q.x + kPathHalfWidth); ++x) {
-            for (int z = cellOf(q.y - kPathHalfWidth); z <= cellOf(q.y + kPathHalfWidth); ++z) {
+    auto clearCells = [&](int qx0, int qx1, int qz0, int qz1) {
+        for (int x = qx0; x <= qx1; ++x) {
+            for (int z = qz0; z <= qz1; ++z) {
                 if (x >= x0 && x <= x1 && z >= z0 && z <= z1) continue;
                 if (x < 0 || z < 0 || x >= map.intWorldSize || z >= map.intWorldSize) return false;
                 const Tile& t = *map.ArrayTileAll[static_cast<size_t>(x)][static_cast<size_t>(z)];
@@ -266,15 +268,31 @@ bool UnitPeople::walkable(const pf::Node& goal) const {
         }
         return true;
     };
+    // Points half a unit apart mostly cover the cells the one before covered:
+    // the same cells are looked at once.
+    glm::ivec4 lastCells{0};
+    bool lastClear = false;
+    bool known = false;
+    auto clear = [&](glm::vec2 q) {
+        const glm::ivec4 cells{cellOf(q.x - kPathHalfWidth), cellOf(q.x + kPathHalfWidth),
+                               cellOf(q.y - kPathHalfWidth), cellOf(q.y + kPathHalfWidth)};
+        if (!known || cells != lastCells) {
+            known = true;
+            lastCells = cells;
+            lastClear = clearCells(cells.x, cells.y, cells.z, cells.w);
+        }
+        return lastClear;
+    };
 
     const glm::quat from = self.localRotation();
     const glm::quat to = ColliderCheck::LookRotationLevel(self, goal.position());
+    const pf::SlerpPath turn(from, to);
     const float step = pf::Time::fixedDeltaTime();
     const int turnSteps = static_cast<int>(std::ceil(kTurnSeconds / step));
     for (int i = 1; i <= turnSteps; ++i) {
         const float t =
             pf::Evaluate(pf::Ease::Default, static_cast<float>(i) / static_cast<float>(turnSteps));
-        p += flat(pf::Forward(pf::Slerp(from, to, t))) * kSpeedTarget * step;
+        p += flat(pf::Forward(turn.At(t))) * kSpeedTarget * step;
         if (!clear(p)) return false;
     }
     const glm::vec2 ahead = flat(pf::Forward(to));
@@ -308,19 +326,31 @@ pf::Node* UnitPeople::SearchTransform(const std::string& CASE) {
     const glm::vec3 here = ThisColliderCheck->ThisTransform->position();
     pf::Node* best = nullptr;
     float bestDistance = 0.0f;
+    auto distanceTo = [&](const pf::Node& node) {
+        const glm::vec3 d = node.position() - here;
+        return glm::dot(d, d);
+    };
+    // Ties keep the earlier candidate in the continent's tile order, so only
+    // a strictly nearer one can win.
+    auto nearer = [&](float distance) { return !best || distance < bestDistance; };
     for (const pf::Ref<Tile>& ref :
          Manager->CreateMap->ListListTileContinent[static_cast<size_t>(own->NoContinent)]) {
         Tile& t = *ref;
         pf::Node* candidate = nullptr;
+        float distance = 0.0f;
         switch (test) {
         case Test::FreeTile:
-            if (!t.SlotObjectTerrain && &t != own) candidate = t.ThisTransform.get();
-            break;
         case Test::Explore:
-            // Never its own tile: arriving means entering, and it is in there
-            // already. It would walk through it into the sea, be carried back
-            // and choose it again, for good.
-            if (&t != own && (t.CheckPutWeather() || t.CheckPutAnimal())) candidate = t.ThisTransform.get();
+            // The tile itself is the goal: its distance is cheaper than its
+            // tests, so a tile that could not win is not tested.
+            candidate = t.ThisTransform.get();
+            if (!candidate || &t == own || !nearer(distance = distanceTo(*candidate))) continue;
+            // Never its own tile when exploring: arriving means entering, and
+            // it is in there already. It would walk through it into the sea,
+            // be carried back and choose it again, for good.
+            if (test == Test::FreeTile ? static_cast<bool>(t.SlotObjectTerrain)
+                                       : !(t.CheckPutWeather() || t.CheckPutAnimal()))
+                continue;
             break;
         case Test::AnyAnimal:
             if (t.SlotObjectAnimal) candidate = t.SlotObjectAnimal->ThisTransform.get();
@@ -337,11 +367,9 @@ pf::Node* UnitPeople::SearchTransform(const std::string& CASE) {
             break;
         }
         if (!candidate) continue;
-        const glm::vec3 d = candidate->position() - here;
-        const float distance = glm::dot(d, d);
-        // Ties keep the earlier candidate in the continent's tile order. The
-        // walk is followed only for a candidate that would win: it is costly.
-        if ((!best || distance < bestDistance) && walkable(*candidate)) {
+        if (test != Test::FreeTile && test != Test::Explore) distance = distanceTo(*candidate);
+        // The walk is followed only for a candidate that would win: it is costly.
+        if (nearer(distance) && walkable(*candidate)) {
             best = candidate;
             bestDistance = distance;
         }

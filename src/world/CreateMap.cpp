@@ -9,13 +9,13 @@
 #include "core/Enums.h"
 #include "core/Manager.h"
 #include "interaction/Effect.h"
-#include "platform/physics/Collider.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Random.h"
+#include "platform/core/Tween.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
-#include "platform/core/Random.h"
 #include "platform/services/SettingsStore.h"
-#include "platform/core/Tween.h"
 #include "tiles/Tile.h"
 #include "units/ColliderCheck.h"
 #include "units/ControlVillage.h"
@@ -277,9 +277,15 @@ void CreateMap::AroundChangeColorVertices(const ::Tile& TILE, const glm::vec4& C
     const std::array<int, 5> own = faceVertices(TILE.intFace);
 
     if (batchDepth_ > 0) writePendingGrid();
-    std::vector<glm::vec4> copy;
-    std::vector<glm::vec4>& colors = batchDepth_ > 0 ? pendingColors_ : (copy = mesh_->colors());
-    colors[own[0]] = COLOR;
+    // Outside a batch the mesh is edited in place, not copied whole for five vertices.
+    const std::vector<glm::vec4>& colors = batchDepth_ > 0 ? pendingColors_ : mesh_->colors();
+    auto set = [&](int vertex) {
+        if (batchDepth_ > 0)
+            pendingColors_[static_cast<size_t>(vertex)] = COLOR;
+        else
+            mesh_->SetColor(static_cast<size_t>(vertex), COLOR);
+    };
+    set(own[0]);
 
     // W, N, E, S: a colour runs over an edge only where both centres have it.
     const int dx[4] = {-1, 0, 1, 0};
@@ -288,10 +294,8 @@ void CreateMap::AroundChangeColorVertices(const ::Tile& TILE, const glm::vec4& C
         const int nx = X + dx[k];
         const int nz = Z + dz[k];
         if (nx < 0 || nx >= n || nz < 0 || nz >= n) continue;
-        if (sameColor(colors[nx * n + nz], COLOR)) colors[own[1 + k]] = COLOR;
+        if (sameColor(colors[nx * n + nz], COLOR)) set(own[1 + k]);
     }
-
-    if (batchDepth_ == 0) mesh_->SetColors(std::move(copy));
 }
 
 glm::vec3 CreateMap::CheckVec3AroundCenter(const ::Tile& TILE, float FLOAT半径) const {

@@ -7,11 +7,14 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 
 export class Browser {
-  static async launch(binary = process.env.CHROMIUM || 'chromium') {
+  // `gl`: 'swiftshader' (Chromium's own software GL, the default) or
+  // 'llvmpipe' (Mesa's, the desktop program's, under Chromium's ANGLE).
+  static async launch({binary = process.env.CHROMIUM || 'chromium', gl = 'swiftshader'} = {}) {
     const profile = mkdtempSync(join(tmpdir(), 'firstfolk-chromium-'));
     const args = [
       '--headless=new', '--remote-debugging-pipe', `--user-data-dir=${profile}`,
-      '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--ignore-gpu-blocklist',
+      ...(gl === 'llvmpipe' ? ['--use-gl=angle', '--use-angle=gl-egl'] : ['--use-angle=swiftshader', '--enable-unsafe-swiftshader']),
+      '--ignore-gpu-blocklist',
       '--disable-background-networking', '--disable-component-update', '--disable-sync',
       '--no-first-run', '--no-default-browser-check', '--autoplay-policy=no-user-gesture-required',
       '--disable-features=Translate,MediaRouter', '--mute-audio',

@@ -2,7 +2,9 @@
 // phone's size and prints the game's own frame-time line, the first frame's
 // time and what the page downloads, compressed. With --store FILE the world
 // is that settings file's (a lived-in world from firstfolk-sim --save).
-// usage: node bench.mjs WEB_DIR [--frames N] [--seed N] [--store FILE] [--screenshot FILE]
+// --gl llvmpipe draws with Mesa's software GL, the one the desktop bench
+// uses, instead of Chromium's SwiftShader.
+// usage: node bench.mjs WEB_DIR [--frames N] [--seed N] [--store FILE] [--gl swiftshader|llvmpipe] [--screenshot FILE]
 import {readFileSync, writeFileSync} from 'node:fs';
 import {gzipSync} from 'node:zlib';
 import {join} from 'node:path';
@@ -19,6 +21,7 @@ const frames = Number(option('--frames', 300));
 const seed = Number(option('--seed', 7));
 const store = option('--store', null);
 const screenshot = option('--screenshot', null);
+const gl = option('--gl', 'swiftshader');
 
 let total = 0;
 for (const f of ['index.html', 'firstfolk.js', 'firstfolk.wasm', 'firstfolk.data', 'sw.js', 'manifest.webmanifest', 'icon.svg']) {
@@ -31,7 +34,7 @@ console.log(`download: ${(total / 1e6).toFixed(2)} MB gzipped in all`);
 
 const server = await serve(webDir);
 const origin = `http://127.0.0.1:${server.address().port}/`;
-const browser = await Browser.launch();
+const browser = await Browser.launch({gl});
 const open = async () => {
   const page = await browser.newPage();
   await page.send('Runtime.enable');
@@ -58,9 +61,9 @@ try {
   console.log(`first frame at ${(await page.evaluate('Module.ffFirstFrameMs')).toFixed(0)} ms after the page started loading`);
   const until = Date.now() + 600000;
   for (;;) {
-    const found = page.console.find((c) => c.text.startsWith('bench:'));
-    if (found) {
-      console.log(`web ${found.text}`);
+    // The phases' line comes last.
+    if (page.console.some((c) => c.text.startsWith('bench phases'))) {
+      for (const c of page.console.filter((c) => c.text.startsWith('bench'))) console.log(`web (${gl}) ${c.text}`);
       if (screenshot) {
         // Two picture pixels a CSS pixel, as the game draws.
         const {data} = await page.send('Page.captureScreenshot',

@@ -7,6 +7,14 @@ namespace pf {
 
 class Engine;
 
+// When a bench asks a windowed backend to wait for every picture: the moments
+// of its last frame's drawing, in seconds of the backend's clock.
+struct FrameMarks {
+    double renderStart = 0.0; // Render began
+    double submitted = 0.0;   // every draw call of the frame made
+    double drawn = 0.0;       // the GPU has finished the picture (before it is shown)
+};
+
 class Backend {
 public:
     virtual ~Backend() = default;

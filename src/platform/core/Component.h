@@ -12,7 +12,10 @@
 //   void OnCollisionEnter(pf::Collider&);  after a physics step
 //   void OnRenderImage(pf::RenderTarget& source, pf::RenderTarget& destination);
 //                        once per rendered frame, on the main camera's node
-// A type that lacks one simply is not called for it.
+// A type that lacks one simply is not called for it. A type whose frame
+// callbacks only serve what a screen shows declares
+//   static constexpr bool kScreenOnly = true;
+// and a headless engine never calls its FixedUpdate, Update or LateUpdate.
 
 #include "platform/core/BlockPool.h"
 #include "platform/core/Log.h"
@@ -74,6 +77,7 @@ struct ComponentType {
     void (*triggerExit)(void*, Collider&) = nullptr;
     void (*collisionEnter)(void*, Collider&) = nullptr;
     void (*renderImage)(void*, RenderTarget&, RenderTarget&) = nullptr;
+    bool screenOnly = false;
 };
 
 template <class T> const ComponentType& componentType() {
@@ -82,6 +86,7 @@ template <class T> const ComponentType& componentType() {
         ComponentType t;
         t.key = typeKey<T>();
         t.asComponent = [](void* p) -> Component* { return static_cast<T*>(p); };
+        if constexpr (requires { T::kScreenOnly; }) t.screenOnly = T::kScreenOnly;
         if constexpr (requires(T & c) { c.Start(); }) t.start = [](void* p) { static_cast<T*>(p)->Start(); };
         if constexpr (requires(T & c) { c.FixedUpdate(); })
             t.fixedUpdate = [](void* p) { static_cast<T*>(p)->FixedUpdate(); };

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <new>
 
 namespace pf {
@@ -66,6 +67,7 @@ Node& Engine::CreateNode(std::string name, Node* parent) {
 void Engine::attach(NodePtr node, Node* parent) {
     node->parent_ = parent;
     node->markDirty();
+    node->forgetActive();
     if (parent) {
         parent->children_.push_back(pool_, std::move(node));
     } else {
@@ -93,9 +95,10 @@ void registerComponent(Engine& engine, Node& node, ComponentBox& box) {
     const Engine::Entry entry{c.id_, box.type};
     c.started_ = box.type->start == nullptr;
     if (box.type->start) engine.starts_.push_back(entry);
-    if (box.type->fixedUpdate) engine.fixedUpdates_.push_back(entry);
-    if (box.type->update) engine.updates_.push_back(entry);
-    if (box.type->lateUpdate) engine.lateUpdates_.push_back(entry);
+    const bool frames = !(engine.headless_ && box.type->screenOnly);
+    if (box.type->fixedUpdate && frames) engine.fixedUpdates_.push_back(entry);
+    if (box.type->update && frames) engine.updates_.push_back(entry);
+    if (box.type->lateUpdate && frames) engine.lateUpdates_.push_back(entry);
     if (box.type->animatorIK) engine.animatorIKs_.push_back(entry);
     if (box.type->applyIK) engine.applyIKs_.push_back(entry);
 }
@@ -191,6 +194,7 @@ void Engine::freeTree(Node& node) {
         freeTree(*c);
     for (auto& box : node.components_)
         ObjectTable::Free(box->component().id_);
+    endedComponents_ += node.components_.size();
     ObjectTable::Free(node.id_);
 }
 
@@ -239,6 +243,16 @@ void Engine::destroyAll() {
     destroyQueue_.clear();
     for (auto* list : {&starts_, &fixedUpdates_, &updates_, &lateUpdates_, &animatorIKs_, &applyIKs_})
         list->clear();
+    endedComponents_ = 0;
+}
+
+void Engine::SetHeadless(bool headless) {
+    if (headless == headless_) return;
+    if (!headless) Log::Fatal("a headless engine was given a screen again");
+    headless_ = true;
+    // What was registered before loses its screen-only frames now.
+    for (auto* list : {&fixedUpdates_, &updates_, &lateUpdates_})
+        std::erase_if(*list, [](const Entry& e) { return e.type->screenOnly; });
 }
 
 void Engine::runHook(std::vector<Entry>& list, Hook ComponentType::*hook) {
@@ -255,6 +269,13 @@ void Engine::runHook(std::vector<Entry>& list, Hook ComponentType::*hook) {
 }
 
 void Engine::runStarts() {
+    // Most frames start nothing: the list then holds only components waiting
+    // on inactive nodes (the templates'), looked at without being rebuilt.
+    const bool nothingToDo = std::all_of(starts_.begin(), starts_.end(), [](const Entry& e) {
+        void* object = ObjectTable::Resolve(e.id, e.type->key);
+        return object && !e.type->asComponent(object)->isActiveAndEnabled();
+    });
+    if (nothingToDo) return;
     // Start may add components (start-up builds the world); they start in the same pass.
     for (int round = 0; round < 64 && !starts_.empty(); ++round) {
         std::vector<Entry> pending;
@@ -279,24 +300,28 @@ void Engine::runStarts() {
 }
 
 void Engine::DeliverContact(Node& node, Contact kind, Collider& other) {
+    void (*ComponentType::*hook)(void*, Collider&) =
+        kind == Contact::TriggerEnter  ? &ComponentType::triggerEnter
+        : kind == Contact::TriggerExit ? &ComponentType::triggerExit
+                                       : &ComponentType::collisionEnter;
     // Copy the entries first: a handler may add components or destroy the node.
-    std::vector<Entry> entries;
+    // A node has a handful, so they stay on the stack: a crowd delivers
+    // thousands of contacts a second.
+    Entry local[8];
+    std::vector<Entry> more;
+    Entry* entries = local;
+    if (node.components_.size() > std::size(local)) {
+        more.resize(node.components_.size());
+        entries = more.data();
+    }
+    size_t count = 0;
     for (const auto& box : node.components_)
-        entries.push_back({box->component().id_, box->type});
-    for (const Entry& e : entries) {
+        if (box->type->*hook) entries[count++] = {box->component().id_, box->type};
+    for (size_t i = 0; i < count; ++i) {
+        const Entry& e = entries[i];
         void* object = ObjectTable::Resolve(e.id, e.type->key);
         if (!object || !e.type->asComponent(object)->isActiveAndEnabled()) continue;
-        switch (kind) {
-        case Contact::TriggerEnter:
-            if (e.type->triggerEnter) e.type->triggerEnter(object, other);
-            break;
-        case Contact::TriggerExit:
-            if (e.type->triggerExit) e.type->triggerExit(object, other);
-            break;
-        case Contact::CollisionEnter:
-            if (e.type->collisionEnter) e.type->collisionEnter(object, other);
-            break;
-        }
+        (e.type->*hook)(object, other);
     }
 }
 
@@ -363,9 +388,18 @@ void Engine::endOfFrame() {
     queue.swap(destroyQueue_);
     for (ObjectId id : queue)
         if (Node* n = static_cast<Node*>(ObjectTable::Resolve(id, typeKey<Node>()))) DestroyImmediate(*n);
-    if (!queue.empty())
-        for (auto* list : {&fixedUpdates_, &updates_, &lateUpdates_, &animatorIKs_, &applyIKs_})
+    // The lists skip ended components anyway, so they are swept only once
+    // an eighth of them may be dead, not after every frame that ended a
+    // node: a crowd's world ends an effect nearly every frame.
+    const auto lists = {&fixedUpdates_, &updates_, &lateUpdates_, &animatorIKs_, &applyIKs_};
+    size_t entries = 0;
+    for (const auto* list : lists)
+        entries += list->size();
+    if (endedComponents_ * 8 > entries) {
+        for (auto* list : lists)
             compact(*list);
+        endedComponents_ = 0;
+    }
     if (!pendingScene_.empty()) {
         std::string name;
         name.swap(pendingScene_);

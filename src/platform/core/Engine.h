@@ -86,9 +86,10 @@ public:
     void SetBackend(Backend* backend) { backend_ = backend; }
     Backend* backend() const { return backend_; }
     // Nothing this engine runs is ever shown or heard (the headless runner):
-    // work only a screen would show is skipped (the animation pass, particles),
-    // and game state stays what it would be on screen.
-    void SetHeadless(bool headless) { headless_ = headless; }
+    // work only a screen would show is skipped (the animation pass, the frame
+    // callbacks of screen-only components such as particles), and game state
+    // stays what it would be on screen. Once headless, always headless.
+    void SetHeadless(bool headless);
     bool headless() const { return headless_; }
 
     // Called by physics after each step to deliver a trigger or collision to the components on a node.
@@ -140,6 +141,8 @@ private:
     NodeList roots_; // released by ~Engine
     std::vector<Entry> starts_, fixedUpdates_, updates_, lateUpdates_, animatorIKs_, applyIKs_;
     std::vector<ObjectId> destroyQueue_;
+    // Components ended since the callback lists were last swept of them.
+    size_t endedComponents_ = 0;
     std::map<std::string, SceneBuilder> scenes_;
     std::string activeScene_;
     std::string pendingScene_;

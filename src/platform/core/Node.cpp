@@ -5,6 +5,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace pf {
 
@@ -55,9 +57,18 @@ void NodeDelete::operator()(Node* node) const {
 }
 
 bool Node::activeInHierarchy() const {
-    for (const Node* n = this; n; n = n->parent_)
-        if (!n->active_) return false;
-    return true;
+    if (activity_ == Activity::Unknown)
+        activity_ =
+            active_ && (!parent_ || parent_->activeInHierarchy()) ? Activity::Active : Activity::Inactive;
+    return activity_ == Activity::Active;
+}
+
+// A node not known has nothing known below it, so the walk stops there.
+void Node::forgetActive() {
+    if (activity_ == Activity::Unknown) return;
+    activity_ = Activity::Unknown;
+    for (auto& c : children_)
+        c->forgetActive();
 }
 
 void Node::SetParent(Node* parent, bool worldPositionStays) {
@@ -115,6 +126,7 @@ void Node::markDirty() {
 void Node::SetActive(bool active) {
     if (active_ == active) return;
     active_ = active;
+    forgetActive();
     if (watchBelow_) noteSubtree();
 }
 
@@ -184,8 +196,36 @@ glm::vec3 Node::lossyScale() const {
     return s;
 }
 
+namespace {
+
+// Inverses of the parent matrices last asked for, a few per parent node's
+// address. The physics places every body each step, a person under the
+// world node and an animal or a cloud under its tile, which never move: the
+// inverse is taken again only when a parent's matrix changes. Keyed by the
+// matrix's bits, an entry gives the same answer as inverting afresh.
+const glm::mat4& inverseOf(const Node& parent, const glm::mat4& m) {
+    struct Entry {
+        glm::mat4 matrix;
+        glm::mat4 inverse;
+        bool known = false;
+    };
+    static thread_local std::array<Entry, 128> entries;
+    // Nodes are blocks of three cache lines: the line number spreads them.
+    const size_t slot = (reinterpret_cast<uintptr_t>(&parent) / 64) % entries.size();
+    Entry& e = entries[slot];
+    if (!e.known || std::memcmp(&e.matrix, &m, sizeof m) != 0) {
+        e.matrix = m;
+        e.inverse = glm::inverse(m);
+        e.known = true;
+    }
+    return e.inverse;
+}
+
+} // namespace
+
 void Node::SetPosition(const glm::vec3& p) {
-    SetLocalPosition(parent_ ? glm::vec3(glm::inverse(parent_->localToWorld()) * glm::vec4(p, 1.0f)) : p);
+    SetLocalPosition(parent_ ? glm::vec3(inverseOf(*parent_, parent_->localToWorld()) * glm::vec4(p, 1.0f))
+                             : p);
 }
 
 void Node::SetRotation(const glm::quat& r) {

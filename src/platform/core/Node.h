@@ -1,7 +1,8 @@
 #pragma once
 // Scene nodes: a name, an active flag, a layer, a parent and children, a local
 // transform (position, rotation, scale) with the world transform cached until
-// something above it changes, and components found by type.
+// something above it changes, the same for the activity in the hierarchy, and
+// components found by type.
 
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
@@ -102,6 +103,8 @@ private:
     explicit Node(std::string name);
     BlockPool& pool() const;
     void markDirty();
+    // Forgets the cached activity of this node and everything below it.
+    void forgetActive();
     // Watched nodes (those of the physics world's resting colliders) report
     // moves, activity changes and their end through the engine's watch hook.
     void watch();
@@ -123,6 +126,12 @@ private:
     bool pendingDestroy_ = false;
     bool watched_ = false;
     bool watchBelow_ = false; // this node or one below it is watched
+    // Whether the node is active in the hierarchy, kept until an activity
+    // above it or its parent changes: every callback asks it of every
+    // component. Like the world matrix, a node whose answer is known has
+    // ancestors whose answers are known.
+    enum class Activity : uint8_t { Unknown, Active, Inactive };
+    mutable Activity activity_ = Activity::Unknown;
 
     // Read only while clean, and a node starts dirty: left unset, so making a
     // node never touches this line.

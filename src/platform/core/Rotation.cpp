@@ -70,8 +70,29 @@ glm::vec3 Forward(const glm::quat& rotation) {
 }
 
 glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t) {
-    // glm::slerp flips b when that is the shorter way round.
-    return glm::slerp(a, b, std::clamp(t, 0.0f, 1.0f));
+    return SlerpPath(a, b).At(t);
+}
+
+// glm::slerp's own steps, in its order, with the per-arc part taken out.
+SlerpPath::SlerpPath(const glm::quat& a, const glm::quat& b) : a_(a), b_(b) {
+    float cosTheta = glm::dot(a, b);
+    if (cosTheta < 0.0f) {
+        b_ = -b;
+        cosTheta = -cosTheta;
+    }
+    nearlyEqual_ = cosTheta > 1.0f - glm::epsilon<float>();
+    if (!nearlyEqual_) {
+        angle_ = std::acos(cosTheta);
+        sinAngle_ = std::sin(angle_);
+    }
+}
+
+glm::quat SlerpPath::At(float t) const {
+    t = std::clamp(t, 0.0f, 1.0f);
+    if (nearlyEqual_)
+        return glm::quat(glm::mix(a_.w, b_.w, t), glm::mix(a_.x, b_.x, t), glm::mix(a_.y, b_.y, t),
+                         glm::mix(a_.z, b_.z, t));
+    return (std::sin((1.0f - t) * angle_) * a_ + std::sin(t * angle_) * b_) / sinAngle_;
 }
 
 float DeltaAngle(float from, float to) {

@@ -26,6 +26,21 @@ glm::vec3 Forward(const glm::quat& rotation);
 // Along the shorter arc; t is held to [0, 1].
 glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t);
 
+// One arc asked at many fractions: what does not change along it (its angle
+// and that angle's sine) is worked out once. At(t) is Slerp(a, b, t) to the bit.
+class SlerpPath {
+public:
+    SlerpPath(const glm::quat& a, const glm::quat& b);
+    glm::quat At(float t) const;
+
+private:
+    glm::quat a_;
+    glm::quat b_; // negated when that is the shorter way round
+    float angle_ = 0.0f;
+    float sinAngle_ = 1.0f;
+    bool nearlyEqual_ = false; // a straight blend, with no sine to divide by
+};
+
 // The shortest turn from one heading to another in degrees, in (-180, 180].
 float DeltaAngle(float from, float to);
 

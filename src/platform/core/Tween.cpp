@@ -172,9 +172,12 @@ void TweenService::step(Tween& t, float dt) {
         }
         t.position -= t.duration;
     }
-    const float f = t.duration > 0.0f ? t.position / t.duration : 1.0f;
-    const bool backwards = t.loopType == LoopType::Yoyo && t.loopsDone % 2 == 1;
-    if (t.apply) t.apply(Evaluate(t.ease, backwards ? 1.0f - f : f));
+    // Most running tweens are delayed calls, which have no value to set.
+    if (t.apply) {
+        const float f = t.duration > 0.0f ? t.position / t.duration : 1.0f;
+        const bool backwards = t.loopType == LoopType::Yoyo && t.loopsDone % 2 == 1;
+        t.apply(Evaluate(t.ease, backwards ? 1.0f - f : f));
+    }
     if (t.onUpdate) t.onUpdate();
 }
 

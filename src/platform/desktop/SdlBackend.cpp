@@ -3,14 +3,14 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Program.h"
-#include "platform/render/Screen.h"
-#include "platform/services/SettingsStore.h"
 #include "platform/desktop/AudioDevice.h"
 #include "platform/desktop/DesktopInput.h"
 #include "platform/desktop/Screenshot.h"
 #include "platform/desktop/SystemFonts.h"
 #include "platform/gles/GlRenderer.h"
 #include "platform/gles/UiRenderer.h"
+#include "platform/render/Screen.h"
+#include "platform/services/SettingsStore.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -82,6 +82,7 @@ bool SdlBackend::Open(const Options& options) {
         return false;
     }
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+    waitForPictures_ = options.waitForPictures;
     updateSize();
 
     if (!renderer_->Init()) return false;
@@ -176,8 +177,14 @@ void SdlBackend::PollInput(Engine& engine) {
 void SdlBackend::Render(Engine& engine) {
     if (audioOpen_) devices_->audio.Pump(engine);
     if (minimised_) return;
+    if (waitForPictures_) marks_.renderStart = Now();
     renderer_->RenderFrame(engine, widthPx_, heightPx_);
     devices_->ui.Draw(engine, widthPx_, heightPx_);
+    if (waitForPictures_) {
+        marks_.submitted = Now();
+        GlRenderer::WaitUntilDrawn();
+        marks_.drawn = Now();
+    }
     if (!screenshotPath_.empty()) {
         glFinish();
         screenshotFailed_ = !WriteScreenshot(screenshotPath_, widthPx_, heightPx_);

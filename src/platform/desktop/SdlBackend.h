@@ -27,6 +27,9 @@ public:
     struct Options {
         bool vsync = true;
         bool audio = true;
+        // Each frame waits until its picture is drawn, before showing it,
+        // and notes when (marks()): the bench's frame time.
+        bool waitForPictures = false;
         std::string title; // the window's; the program's name when empty
     };
 
@@ -53,6 +56,8 @@ public:
     // The next rendered frame is also written to this PNG file.
     void RequestScreenshot(std::string path) { screenshotPath_ = std::move(path); }
     bool screenshotFailed() const { return screenshotFailed_; }
+    // The last frame's moments, kept with Options::waitForPictures.
+    const FrameMarks& marks() const { return marks_; }
 
     bool quitRequested() const { return quit_; }
     bool minimised() const { return minimised_; }
@@ -81,6 +86,8 @@ private:
     bool minimised_ = false;
     bool fullscreen_ = false;
     bool audioOpen_ = false;
+    bool waitForPictures_ = false;
+    FrameMarks marks_;
     int widthPx_ = 1, heightPx_ = 1;
 };
 

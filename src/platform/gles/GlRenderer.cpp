@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FrameStats.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
@@ -195,14 +196,8 @@ constexpr float kPoseRate = 10.0f;    // how fast a pose eases in and out, per s
 constexpr float kDeathRate = 3.0f;    // falling over takes about a third of a second
 constexpr size_t kParticleFloats = 9; // position 3, corner 2, colour 4
 constexpr size_t kMeshFloats = 10;    // position 3, colour 4, face normal 3
-// A model whose bounding ball is under this many pixels across its radius is
-// drawn from its far copy, a grid of this many cubes along its longest side:
-// a cube is then at most a few pixels wide. Models of fewer triangles have none.
-constexpr float kFarPixels = 16.0f;
-constexpr int kFarCells = 10;
-constexpr size_t kFarMinTriangles = 64;
-constexpr float kBlurSpacing = 1.2f; // pixels between blur taps
-constexpr int kBlurReach = 6;        // pixels one blur pass spreads the mask: 4 taps of 1.2, rounded up
+constexpr float kBlurSpacing = 1.2f;  // pixels between blur taps
+constexpr int kBlurReach = 6;         // pixels one blur pass spreads the mask: 4 taps of 1.2, rounded up
 
 glm::mat4 rotation(float degrees, const glm::vec3& axis) {
     return glm::rotate(glm::mat4(1.0f), glm::radians(degrees), axis);
@@ -236,7 +231,7 @@ GlRenderer::~GlRenderer() {
     scene_.reset();
     for (auto& [mesh, gpu] : meshes_) {
         release(gpu.buffers);
-        release(gpu.far);
+        releaseFar(gpu);
     }
     for (auto& [handle, t] : targets_) {
         glDeleteFramebuffers(1, &t.fbo);
@@ -381,25 +376,32 @@ GlRenderer::GpuMesh* GlRenderer::upload(const std::shared_ptr<Mesh>& mesh) {
     }
     if (gpu.version == mesh->version()) return &gpu;
     fill(gpu.buffers, *mesh);
-    // The far copy is made again when first wanted (the ground never is).
-    release(gpu.far);
-    gpu.farKnown = false;
+    // The far copies are made again when first wanted (the ground never is).
+    releaseFar(gpu);
     gpu.bounds = mesh->bounds();
     gpu.version = mesh->version();
     return &gpu;
 }
 
-// Only where it saves a good part of the triangles; else the mesh itself.
-const GlRenderer::Buffers& GlRenderer::farOf(GpuMesh& gpu) {
-    if (!gpu.farKnown) {
+// A level that saves too little is empty (pf::MeshLod::Levels): the finer one is drawn.
+const GlRenderer::Buffers& GlRenderer::levelOf(GpuMesh& gpu, size_t level) {
+    if (level > 0 && !gpu.farKnown) {
         gpu.farKnown = true;
-        const std::shared_ptr<Mesh> mesh = gpu.owner.lock();
-        if (mesh && mesh->triangles().size() / 3 >= kFarMinTriangles) {
-            const Mesh far = MeshLod::Simplify(*mesh, kFarCells);
-            if (far.triangles().size() * 4 <= mesh->triangles().size() * 3) fill(gpu.far, far);
+        if (const std::shared_ptr<Mesh> mesh = gpu.owner.lock()) {
+            const std::vector<Mesh> levels = MeshLod::Levels(*mesh);
+            for (size_t k = 0; k < levels.size(); ++k)
+                if (!levels[k].triangles().empty()) fill(gpu.far[k], levels[k]);
         }
     }
-    return gpu.far.vertexCount > 0 ? gpu.far : gpu.buffers;
+    for (; level > 0; --level)
+        if (gpu.far[level - 1].vertexCount > 0) return gpu.far[level - 1];
+    return gpu.buffers;
+}
+
+void GlRenderer::releaseFar(GpuMesh& gpu) {
+    for (Buffers& far : gpu.far)
+        release(far);
+    gpu.farKnown = false;
 }
 
 void GlRenderer::release(Buffers& gpu) {
@@ -446,7 +448,7 @@ void GlRenderer::sweep() {
     for (auto it = meshes_.begin(); it != meshes_.end();) {
         if (!it->second.seen || it->second.owner.expired()) {
             release(it->second.buffers);
-            release(it->second.far);
+            releaseFar(it->second);
             it = meshes_.erase(it);
         } else {
             it->second.seen = false;
@@ -508,6 +510,13 @@ void GlRenderer::RenderFrame(Engine& engine, int widthPx, int heightPx) {
 
     if (effect && !engine.RenderImage(camera->node(), *scene_, *screen)) Blit(*scene_, *screen, nullptr, 0);
     bindTarget(screen.get());
+    FrameStats::EndFrame();
+}
+
+void GlRenderer::WaitUntilDrawn() {
+    unsigned char pixel[4];
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
 }
 
 // ---------------------------------------------------------------------------
@@ -568,13 +577,13 @@ void GlRenderer::drawMeshes(const glm::mat4& viewProj, float pixelsPerUnit, cons
             glUniform4fv(tint, 1, glm::value_ptr(d.tint));
             setTint = d.tint;
         }
-        const Buffers& buffers =
-            pixelRadius(d, viewProj, pixelsPerUnit) < kFarPixels ? farOf(*d.mesh) : d.mesh->buffers;
+        const Buffers& buffers = levelOf(*d.mesh, MeshLod::LevelFor(pixelRadius(d, viewProj, pixelsPerUnit)));
         if (boundVao != buffers.vao) {
             glBindVertexArray(buffers.vao);
             boundVao = buffers.vao;
         }
         glDrawArrays(GL_TRIANGLES, 0, buffers.vertexCount);
+        if (!silhouette) FrameStats::CountDraw(static_cast<uint64_t>(buffers.vertexCount / 3));
     }
     glBindVertexArray(0);
 }

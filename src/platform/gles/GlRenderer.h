@@ -9,11 +9,13 @@
 #include "platform/gles/GlShader.h"
 #include "platform/render/Graphics.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/MeshLod.h"
 #include "platform/render/RenderTarget.h"
 
 #include "platform/gles/Gl.h"
 #include <glm/glm.hpp>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -40,6 +42,10 @@ public:
     bool Init();
     // The 3D pass and the main camera's post effect, into the window's picture of that size.
     void RenderFrame(Engine& engine, int widthPx, int heightPx);
+    // Returns once the GPU has finished everything drawn so far (a bench's
+    // wait): one pixel of the window's picture is read back, which no GL can
+    // answer early, where WebGL's finish returns at once.
+    static void WaitUntilDrawn();
 
     // The sea surface: a gentle blue plane at this height, a little transparent.
     float seaHeight = 0.6f;
@@ -67,7 +73,8 @@ private:
         std::weak_ptr<Mesh> owner;
         uint64_t version = ~0ull;
         Buffers buffers;
-        Buffers far;           // pf::MeshLod's copy for a model a few pixels big; none when empty
+        // pf::MeshLod's copies for a model a few pixels big, one per far level; none when empty
+        std::array<Buffers, MeshLod::kLevels.size()> far;
         bool farKnown = false; // whether `far` has been made for this version
         Bounds bounds;
         bool seen = false;
@@ -101,7 +108,8 @@ private:
     GpuMesh* upload(const std::shared_ptr<Mesh>& mesh);
     void fill(Buffers& gpu, const Mesh& mesh);
     static void release(Buffers& gpu);
-    const Buffers& farOf(GpuMesh& gpu);
+    const Buffers& levelOf(GpuMesh& gpu, size_t level); // 0 is the mesh itself
+    static void releaseFar(GpuMesh& gpu);
     void bindTarget(const RenderTarget* target);
     // On one of the mask's layers and not wholly outside the frustum.
     static bool drawn(const Draw& d, uint32_t mask, const Frustum& frustum);

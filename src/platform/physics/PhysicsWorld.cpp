@@ -21,6 +21,8 @@ uint32_t g_worlds = 0; // worlds made so far: a collider's slot names the world 
 constexpr float kCell = 5.0f;
 constexpr int kMaxCells = 1024; // per axis; a larger world gets larger cells
 constexpr float kBigCells = 8.0f;
+// Cells with more moving colliders than this sort and sweep them; smaller ones test every pair.
+constexpr size_t kSweepFrom = 8;
 
 uint64_t pack(ObjectId id) {
     return (static_cast<uint64_t>(id.index) << 32) | id.generation;
@@ -106,6 +108,7 @@ void PhysicsWorld::Add(Collider& collider) {
     const uint32_t serial = m.serial + 1;
     m = Member{};
     m.serial = serial;
+    marks_[slot].serial = serial;
     m.collider = Ref<Collider>(collider);
     m.ptr = &collider;
     m.order = nextOrder_++;
@@ -181,6 +184,18 @@ int PhysicsWorld::cellOf(float v, float origin, int count, bool high) const {
             ++k;
     }
     return k;
+}
+
+// The shape still ends in the cells it ended in: each bound lies between the
+// borders that cellOf would settle on for it (so it would give the same cells).
+bool PhysicsWorld::withinCells(const Member& m) const {
+    auto border = [&](float origin, int i) { return origin + static_cast<float>(i) * cell_; };
+    const Shape& s = m.shape;
+    return m.x0 < m.x1 + 1 && m.x1 + 1 < nx_ && m.z1 + 1 < nz_ && border(gridX_, m.x0) <= s.lo.x &&
+           s.lo.x < border(gridX_, m.x0 + 1) && border(gridX_, m.x1) < s.hi.x &&
+           s.hi.x <= border(gridX_, m.x1 + 1) && border(gridZ_, m.z0) <= s.lo.z &&
+           s.lo.z < border(gridZ_, m.z0 + 1) && border(gridZ_, m.z1) < s.hi.z &&
+           s.hi.z <= border(gridZ_, m.z1 + 1);
 }
 
 void PhysicsWorld::cellsOf(const Shape& s, int& x0, int& x1, int& z0, int& z1) const {
@@ -330,7 +345,7 @@ void PhysicsWorld::placeMoving() {
             } else if (m.shape.big != (m.x1 < m.x0)) {
                 unplace(slot);
                 place(slot);
-            } else if (!m.shape.big) {
+            } else if (!m.shape.big && !withinCells(m)) {
                 int x0, x1, z0, z1;
                 cellsOf(m.shape, x0, x1, z0, z1);
                 if (x0 != m.x0 || x1 != m.x1 || z0 != m.z0 || z1 != m.z1) {
@@ -430,8 +445,14 @@ void PhysicsWorld::place(uint32_t slot) {
     auto& cells = moving ? movingCells_ : restingCells_;
     if (cells.empty()) return; // the first refit places it
     for (int x = m.x0; x <= m.x1; ++x)
-        for (int z = m.z0; z <= m.z1; ++z)
-            cells[static_cast<size_t>(x) * nz_ + z].push_back(slot);
+        for (int z = m.z0; z <= m.z1; ++z) {
+            const size_t cell = static_cast<size_t>(x) * nz_ + z;
+            cells[cell].push_back(slot);
+            if (moving && !cellActive_[cell]) {
+                cellActive_[cell] = 1;
+                movingActive_.push_back(static_cast<uint32_t>(cell));
+            }
+        }
 }
 
 void PhysicsWorld::unplace(uint32_t slot) {
@@ -457,7 +478,7 @@ void PhysicsWorld::release(uint32_t slot) {
     orphan(slot);
     m.collider = {};
     m.ptr = nullptr;
-    ++m.serial; // the pairs others hold with it no longer match
+    marks_[slot].serial = ++m.serial; // the pairs others hold with it no longer match
     free_.push_back(slot);
 }
 
@@ -519,6 +540,8 @@ void PhysicsWorld::refit() {
     const size_t cells = static_cast<size_t>(nx_) * nz_;
     restingCells_.assign(cells, {});
     movingCells_.assign(cells, {});
+    cellActive_.assign(cells, 0);
+    movingActive_.clear();
     for (const std::vector<uint32_t>* list : {&resting_, &moving_})
         for (uint32_t slot : *list)
             place(slot);
@@ -551,25 +574,211 @@ void PhysicsWorld::probe(uint32_t slot) {
     p.trigger = m.shape.trigger;
     p.moving = m.state == State::Moving;
     p.body = m.body;
+    p.bodyKey = m.body ? m.body->objectId().index + 1 : 0;
 }
 
 // Each moving collider owns its pairs with the world's colliders and with
 // the moving colliders that joined after it; a step compares what it finds
 // with what it held, so a pair that stays costs one test and no lookup.
 void PhysicsWorld::findContacts() {
+    sweepMoving();
     for (size_t i = 0; i < moving_.size(); ++i)
         if (members_[moving_[i]].inGrid) findContacts(moving_[i]);
+}
+
+// Pairs of moving colliders, cell by cell: each cell keeps its moving
+// colliders in order of their low x from step to step (an insertion sort
+// mends the few that passed each other), so a sweep meets only the pairs
+// that overlap along x, each once. A pair sharing several cells counts in the
+// first of them; its finding goes to the collider that joined earlier.
+void PhysicsWorld::sweepMoving() {
+    met_.clear();
+    for (size_t k = 0; k < movingActive_.size();) {
+        const uint32_t cell = movingActive_[k];
+        if (movingCells_[cell].empty()) {
+            cellActive_[cell] = 0;
+            movingActive_[k] = movingActive_.back();
+            movingActive_.pop_back();
+            continue;
+        }
+        const size_t n = movingCells_[cell].size();
+        if (n > kSweepFrom)
+            sweepCell(cell);
+        else if (n > 1)
+            pairCell(cell);
+        ++k;
+    }
+    // Grouped by owner in two passes, for findContacts to read in place.
+    metStart_.assign(moving_.size() + 1, 0);
+    for (const Met& p : met_)
+        ++metStart_[p.owner + 1];
+    for (size_t i = 1; i < metStart_.size(); ++i)
+        metStart_[i] += metStart_[i - 1];
+    metOther_.resize(met_.size());
+    for (const Met& p : met_)
+        metOther_[metStart_[p.owner]++] = p.other;
+    // Each start moved to the next one's: shift back.
+    for (size_t i = metStart_.size() - 1; i > 0; --i)
+        metStart_[i] = metStart_[i - 1];
+    metStart_[0] = 0;
+}
+
+// A cell of a few moving colliders: every pair of them, without the sweep's setting up.
+void PhysicsWorld::pairCell(size_t cell) {
+    const std::vector<uint32_t>& members = movingCells_[cell];
+    const int16_t cx = static_cast<int16_t>(cell / static_cast<size_t>(nz_));
+    const int16_t cz = static_cast<int16_t>(cell % static_cast<size_t>(nz_));
+    for (size_t i = 0; i < members.size(); ++i) {
+        const Probe& p = probes_[members[i]];
+        for (size_t j = i + 1; j < members.size(); ++j) {
+            const Probe& q = probes_[members[j]];
+            if (std::max(p.x0, q.x0) != cx || std::max(p.z0, q.z0) != cz || p.body == q.body ||
+                !touching(p, q))
+                continue;
+            const bool mine = p.order < q.order;
+            const uint32_t owner = mine ? members[i] : members[j];
+            met_.push_back({members_[owner].listIndex, mine ? members[j] : members[i]});
+        }
+    }
+}
+
+void PhysicsWorld::Sweep::resize(size_t n) {
+    if (n <= keys.size()) return; // only grows: a cell reads the first n
+    for (std::vector<float>* v : {&lox, &hix, &loy, &hiy, &loz, &hiz, &cx, &cy, &cz, &radius, &keys})
+        v->resize(n);
+    for (std::vector<uint32_t>* v : {&body, &first, &order, &list, &found, &sphere, &hit})
+        v->resize(n);
+}
+
+void PhysicsWorld::sweepCell(size_t cell) {
+    std::vector<uint32_t>& members = movingCells_[cell];
+    const size_t n = members.size();
+    Sweep& s = sweep_;
+    s.resize(n);
+    // A bound that is not a number overlaps nothing; it sorts last, where the sweep never reaches.
+    for (size_t i = 0; i < n; ++i) {
+        const float lox = probes_[members[i]].lo.x;
+        s.keys[i] = std::isnan(lox) ? INFINITY : lox;
+    }
+    for (size_t i = 1; i < n; ++i) {
+        if (!(s.keys[i] < s.keys[i - 1])) continue;
+        const float key = s.keys[i];
+        const uint32_t slot = members[i];
+        size_t j = i;
+        for (; j > 0 && key < s.keys[j - 1]; --j) {
+            s.keys[j] = s.keys[j - 1];
+            members[j] = members[j - 1];
+        }
+        s.keys[j] = key;
+        members[j] = slot;
+    }
+    const int cx = static_cast<int>(cell / static_cast<size_t>(nz_));
+    const int cz = static_cast<int>(cell % static_cast<size_t>(nz_));
+    for (size_t i = 0; i < n; ++i) {
+        const Probe& p = probes_[members[i]];
+        s.lox[i] = p.lo.x, s.hix[i] = p.hi.x, s.loy[i] = p.lo.y, s.hiy[i] = p.hi.y;
+        s.loz[i] = p.lo.z, s.hiz[i] = p.hi.z;
+        s.cx[i] = p.center.x, s.cy[i] = p.center.y, s.cz[i] = p.center.z, s.radius[i] = p.radius;
+        s.body[i] = p.bodyKey;
+        s.first[i] = (p.x0 == cx ? 1u : 0u) | (p.z0 == cz ? 2u : 0u);
+        s.order[i] = p.order;
+        s.list[i] = members_[members[i]].listIndex;
+        s.sphere[i] = p.sphere;
+    }
+    for (size_t a = 0; a < n; ++a) {
+        size_t end = a + 1;
+        while (end < n && s.keys[end] < s.hix[a])
+            ++end;
+        if (end == a + 1) continue;
+        // The same exact test as touching(), in lanes: spheres by their
+        // centres' distance, a sphere and a box by the closest point of the
+        // box, two boxes by their bounds. A pair sharing several cells counts
+        // in the first of them.
+        const float lox = s.lox[a], hix = s.hix[a], loy = s.loy[a], hiy = s.hiy[a], loz = s.loz[a],
+                    hiz = s.hiz[a];
+        const float ax = s.cx[a], ay = s.cy[a], az = s.cz[a], ar = s.radius[a];
+        const uint32_t body = s.body[a];
+        const bool ball = s.sphere[a] != 0;
+        // Every field loaded and values picked by compares, as std::min and
+        // std::max pick them: the lanes stay free of branches. A pair counts
+        // in the first cell both cover: this one, along x and along z, for one
+        // of them at least.
+        const float* bLox = s.lox.data();
+        const float* bHix = s.hix.data();
+        const float* bLoy = s.loy.data();
+        const float* bHiy = s.hiy.data();
+        const float* bLoz = s.loz.data();
+        const float* bHiz = s.hiz.data();
+        const float* bCx = s.cx.data();
+        const float* bCy = s.cy.data();
+        const float* bCz = s.cz.data();
+        const float* bR = s.radius.data();
+        const uint32_t* bBody = s.body.data();
+        const uint32_t* bFirst = s.first.data();
+        const uint32_t* bSphere = s.sphere.data();
+        const uint32_t first = s.first[a];
+        uint32_t* hit = s.hit.data();
+        if (ball) {
+            // A sphere: another's centre, or a box's point nearest to this centre.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC ivdep // hit shares no memory with the fields it is made from
+#endif
+            for (size_t b = a + 1; b < end; ++b) {
+                const float l0 = bLox[b], h0 = bHix[b], l1 = bLoy[b], h1 = bHiy[b], l2 = bLoz[b],
+                            h2 = bHiz[b];
+                const float c0 = bCx[b], c1 = bCy[b], c2 = bCz[b], rb = bR[b];
+                const bool other = bSphere[b] != 0;
+                const bool bounds =
+                    (lox < h0) & (l0 < hix) & (loy < h1) & (l1 < hiy) & (loz < h2) & (l2 < hiz);
+                const float m0 = ax < l0 ? l0 : ax, m1 = ay < l1 ? l1 : ay, m2 = az < l2 ? l2 : az;
+                const float k0 = h0 < m0 ? h0 : m0, k1 = h1 < m1 ? h1 : m1, k2 = h2 < m2 ? h2 : m2;
+                const float dx = (other ? c0 : k0) - ax, dy = (other ? c1 : k1) - ay,
+                            dz = (other ? c2 : k2) - az;
+                const float r = ar + (other ? rb : 0.0f);
+                hit[b] = bounds & ((first | bFirst[b]) == 3) & (bBody[b] != body) &
+                         (dx * dx + dy * dy + dz * dz < r * r);
+            }
+        } else {
+            // A box: a sphere's centre against it, or another box's bounds alone.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC ivdep // hit shares no memory with the fields it is made from
+#endif
+            for (size_t b = a + 1; b < end; ++b) {
+                const float c0 = bCx[b], c1 = bCy[b], c2 = bCz[b], rb = bR[b];
+                const bool bounds = (lox < bHix[b]) & (bLox[b] < hix) & (loy < bHiy[b]) & (bLoy[b] < hiy) &
+                                    (loz < bHiz[b]) & (bLoz[b] < hiz);
+                const float m0 = c0 < lox ? lox : c0, m1 = c1 < loy ? loy : c1, m2 = c2 < loz ? loz : c2;
+                const float dx = (hix < m0 ? hix : m0) - c0, dy = (hiy < m1 ? hiy : m1) - c1,
+                            dz = (hiz < m2 ? hiz : m2) - c2;
+                hit[b] = bounds & ((first | bFirst[b]) == 3) & (bBody[b] != body) &
+                         ((dx * dx + dy * dy + dz * dz < rb * rb) | (bSphere[b] == 0));
+            }
+        }
+        // The hits' places first, unconditionally written, then their pairs.
+        uint32_t* found = s.found.data();
+        size_t k = 0;
+        for (size_t b = a + 1; b < end; ++b) {
+            found[k] = static_cast<uint32_t>(b);
+            k += hit[b];
+        }
+        for (size_t i = 0; i < k; ++i) {
+            const size_t b = found[i];
+            if (s.order[a] < s.order[b])
+                met_.push_back({s.list[a], members[b]});
+            else
+                met_.push_back({s.list[b], members[a]});
+        }
+    }
 }
 
 void PhysicsWorld::findContacts(uint32_t slot) {
     Member& m = members_[slot];
     if (++pass_ == 0) { // wrapped: older passes must not look like this one
-        std::fill(marks_.begin(), marks_.end(), Mark{});
+        for (Mark& k : marks_)
+            k.seen = k.found = 0;
         pass_ = 1;
     }
     const uint32_t pass = pass_;
-    for (const Contact& c : m.contacts)
-        if (members_[c.slot].serial == c.serial) marks_[c.slot].held = pass;
     hits_.clear();
 
     const Probe& me = probes_[slot];
@@ -595,40 +804,39 @@ void PhysicsWorld::findContacts(uint32_t slot) {
                 const size_t cell = static_cast<size_t>(x) * nz_ + z;
                 for (uint32_t other : restingCells_[cell])
                     test(other);
-                // Two moving colliders meet only in the first cell they share: no marks needed.
-                for (uint32_t other : movingCells_[cell]) {
-                    const Probe& o = probes_[other];
-                    if (o.order <= me.order || std::max(me.x0, o.x0) != x || std::max(me.z0, o.z0) != z ||
-                        o.body == me.body || !touching(me, o))
-                        continue;
-                    marks_[other].found = pass;
-                    hits_.push_back(other);
-                }
             }
+        // The sweep met each moving partner once; they are read in place below.
+        for (uint32_t i = metStart_[m.listIndex]; i < metStart_[m.listIndex + 1]; ++i)
+            marks_[metOther_[i]].found = pass;
         for (uint32_t other : bigResting_)
             test(other);
         for (uint32_t other : bigMoving_)
             test(other);
     }
 
+    // A pair held and found again stays, and its finding is used up; what
+    // is left of the findings afterwards has begun.
     next_.clear();
     for (const Contact& c : m.contacts) {
-        const Member& o = members_[c.slot];
-        if (o.serial == c.serial && marks_[c.slot].found == pass) {
+        Mark& k = marks_[c.slot];
+        const bool same = k.serial == c.serial;
+        if (same && k.found == pass) {
+            k.found = 0;
             next_.push_back(c);
             continue;
         }
         --contacts_;
         // A leave names both colliders; one that is gone takes its pairs along silently.
-        if (c.trigger && o.serial == c.serial) {
+        if (c.trigger && same) {
+            const Member& o = members_[c.slot];
             const bool mineFirst = m.order < o.order;
             const Member& f = mineFirst ? m : o;
             const Member& s = mineFirst ? o : m;
             exits_.push_back({Engine::Contact::TriggerExit, f.collider, s.collider, f.order, s.order});
         }
     }
-    for (uint32_t other : hits_) {
-        if (marks_[other].held == pass) continue;
+    auto begun = [&](uint32_t other) {
+        if (marks_[other].found != pass) return;
         const Member& o = members_[other];
         const bool trigger = me.trigger || probes_[other].trigger;
         next_.push_back({other, o.serial, trigger});
@@ -636,12 +844,17 @@ void PhysicsWorld::findContacts(uint32_t slot) {
             auto it = orphans_.find(orderKey(m.order, o.order));
             if (it != orphans_.end() && it->second.trigger == trigger) {
                 orphans_.erase(it); // taken over: it began before this step
-                continue;
+                return;
             }
         }
         ++contacts_;
         enter(m, o, trigger);
-    }
+    };
+    for (uint32_t other : hits_)
+        begun(other);
+    if (!m.shape.big)
+        for (uint32_t i = metStart_[m.listIndex]; i < metStart_[m.listIndex + 1]; ++i)
+            begun(metOther_[i]);
     m.contacts.swap(next_);
 }
 

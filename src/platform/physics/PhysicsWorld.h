@@ -11,9 +11,10 @@
 //      only when their node reports a change; those on bodies are placed
 //      every step; both sit in a uniform XZ grid;
 //   3. contacts: each collider on a body keeps the list of pairs it owns;
-//      the grid gives its candidates, the exact shapes decide, and the
-//      difference against the list becomes events, collected first and
-//      dispatched after: leaves, then entries, then collisions.
+//      the grid gives its candidates among the world's colliders and a sorted
+//      sweep of each cell its partners on other bodies, the exact shapes
+//      decide, and the difference against the list becomes events, collected
+//      first and dispatched after: leaves, then entries, then collisions.
 
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
@@ -95,10 +96,25 @@ private:
         bool sphere = false, trigger = false, moving = false;
         int16_t x0 = 0, z0 = 0; // its first cell, for a moving one in the grid
         const Rigidbody* body = nullptr;
+        uint32_t bodyKey = 0; // tells bodies apart in the sweep's lanes
     };
-    // The owner's pass that last tested the slot, found it touching, held it before.
+    // The owner's pass that last tested the slot and found it touching (until
+    // a held pair uses the finding up), and the slot's serial.
     struct Mark {
-        uint32_t seen = 0, found = 0, held = 0;
+        uint32_t seen = 0, found = 0, serial = 0;
+    };
+    // A cell's moving colliders as its sweep reads them, one array per field
+    // in the order of their low x, so the pair tests run in vector lanes.
+    struct Sweep {
+        std::vector<float> lox, hix, loy, hiy, loz, hiz, cx, cy, cz, radius, keys;
+        std::vector<uint32_t> body, first, order, list,
+            found; // first: bit 0, 1 for the first cell along x, z
+        std::vector<uint32_t> sphere, hit;
+        void resize(size_t n);
+    };
+    // A pair of moving colliders the sweep found, by its owner's place in moving_.
+    struct Met {
+        uint32_t owner, other;
     };
     struct Event {
         Engine::Contact kind;
@@ -137,7 +153,11 @@ private:
     // Clamped into the grid, so anything outside falls into the border cells.
     int cellOf(float v, float origin, int count, bool high) const;
     void cellsOf(const Shape& s, int& x0, int& x1, int& z0, int& z1) const;
+    bool withinCells(const Member& m) const;
     void findContacts();
+    void sweepMoving();
+    void sweepCell(size_t cell);
+    void pairCell(size_t cell);
     void findContacts(uint32_t slot);
     void probe(uint32_t slot);
     static bool touching(const Probe& a, const Probe& b);
@@ -162,6 +182,11 @@ private:
     float gridX_ = 0.0f, gridZ_ = 0.0f, cell_ = 1.0f;
     int nx_ = 1, nz_ = 1;
     std::vector<std::vector<uint32_t>> restingCells_, movingCells_;
+    std::vector<uint32_t> movingActive_; // the cells that have held a moving collider since last checked
+    std::vector<uint8_t> cellActive_;
+    Sweep sweep_;
+    std::vector<Met> met_;
+    std::vector<uint32_t> metStart_, metOther_; // met_ grouped by owner: metOther_[metStart_[i]...]
 
     std::vector<Probe> probes_;
     std::vector<Mark> marks_;

@@ -6,6 +6,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cmath>
+
 namespace pf {
 
 glm::mat4 Camera::view() const {
@@ -17,9 +19,18 @@ glm::mat4 Camera::view() const {
     return v;
 }
 
+float Camera::verticalFieldOfView() const {
+    const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
+    if (aspect >= 1.0f) return fieldOfView;
+    // Portrait: halfway (in the tangent's proportion) between keeping the height's field,
+    // which leaves a narrow strip of the world, and giving the width the whole field, which
+    // stretches the near ground over the lower half of a tall phone.
+    return glm::degrees(2.0f * std::atan(std::tan(glm::radians(fieldOfView) * 0.5f) / std::sqrt(aspect)));
+}
+
 glm::mat4 Camera::projection() const {
     const float aspect = static_cast<float>(Screen::width()) / static_cast<float>(Screen::height());
-    return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect, nearClip, farClip);
+    return glm::perspectiveLH_NO(glm::radians(verticalFieldOfView()), aspect, nearClip, farClip);
 }
 
 glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {

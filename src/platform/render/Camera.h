@@ -11,6 +11,11 @@
 // camera gets a negative z and x, y mirrored through the screen centre, as
 // the perspective divide gives them.
 //
+// fieldOfView spans the screen's shorter side: the height on a landscape
+// screen, the width on a portrait one. A phone held upright so sees as wide a
+// strip of the world as one held sideways sees tall, instead of a narrow cut
+// of the landscape view; landscape is the plain vertical field of view.
+//
 // Main() is the first enabled camera with isMain on an active node, found
 // depth-first from the scene's roots; it is kept until it stops qualifying.
 
@@ -24,7 +29,7 @@ namespace pf {
 
 class Camera : public Component {
 public:
-    float fieldOfView = 60.0f; // vertical, degrees
+    float fieldOfView = 60.0f; // degrees, across the screen's shorter side
     float nearClip = 0.3f;
     float farClip = 1000.0f;
     uint32_t cullingMask = 0xFFFFFFFFu; // bit n draws layer n (see Layer)
@@ -34,6 +39,8 @@ public:
 
     glm::mat4 view() const;
     glm::mat4 projection() const;
+    // The field of view from the bottom to the top of the screen, degrees.
+    float verticalFieldOfView() const;
     glm::vec3 WorldToScreenPoint(const glm::vec3& world) const;
     glm::vec3 WorldToViewportPoint(const glm::vec3& world) const;
 

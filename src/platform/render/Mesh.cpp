@@ -28,6 +28,15 @@ void Mesh::SetColors(std::vector<glm::vec4> colors) {
     ++version_;
 }
 
+void Mesh::SetColor(size_t index, const glm::vec4& color) {
+    if (index >= colors_.size()) {
+        Log::Error("Mesh " + name + ": no colour " + std::to_string(index) + " to set");
+        return;
+    }
+    colors_[index] = color;
+    ++version_;
+}
+
 void Mesh::SetNormals(std::vector<glm::vec3> normals) {
     if (!normals.empty() && normals.size() != vertices_.size()) {
         Log::Error("Mesh " + name + ": one normal per vertex is needed; normals not set");

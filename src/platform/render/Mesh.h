@@ -39,6 +39,8 @@ public:
     // Also recalculates the bounds. Colours or normals of another length are dropped.
     void SetVertices(std::vector<glm::vec3> vertices);
     void SetColors(std::vector<glm::vec4> colors);
+    // One vertex's colour, in place: a ground edit changes five of thousands.
+    void SetColor(size_t index, const glm::vec4& color);
     void SetNormals(std::vector<glm::vec3> normals);
     void SetTriangles(std::vector<int> triangles);
     void RecalculateBounds();

@@ -25,6 +25,26 @@ std::array<uint32_t, 4> colourKey(const glm::vec4& c) {
 
 } // namespace
 
+size_t MeshLod::LevelFor(float pixelRadius) {
+    size_t level = 0;
+    while (level < kLevels.size() && pixelRadius < kLevels[level].belowPixels)
+        ++level;
+    return level;
+}
+
+std::vector<Mesh> MeshLod::Levels(const Mesh& mesh) {
+    std::vector<Mesh> levels(kLevels.size());
+    size_t drawn = mesh.triangles().size();
+    if (drawn / 3 < kMinTriangles) return levels;
+    for (size_t k = 0; k < kLevels.size(); ++k) {
+        Mesh far = Simplify(mesh, kLevels[k].cells);
+        if (far.triangles().size() * 4 > drawn * 3) continue;
+        drawn = far.triangles().size();
+        levels[k] = std::move(far);
+    }
+    return levels;
+}
+
 Mesh MeshLod::Simplify(const Mesh& mesh, int cells) {
     const auto& vertices = mesh.vertices();
     const auto& colors = mesh.colors();

@@ -12,11 +12,18 @@ void ParticleSystem::Start() {
 }
 
 void ParticleSystem::Play() {
-    if (emitting_) return;
+    if (isEmitting()) return;
     emitting_ = true;
     elapsed_ = 0.0f;
+    playedAt_ = static_cast<float>(Engine::Current().time().time);
     owed_ = 0.0f;
     Emit(burstCount);
+}
+
+bool ParticleSystem::isEmitting() const {
+    Engine& engine = Engine::Current();
+    if (emitting_ && !looping && engine.headless()) return engine.time().time - playedAt_ < duration;
+    return emitting_;
 }
 
 void ParticleSystem::Stop(bool withChildren) {
@@ -62,11 +69,6 @@ void ParticleSystem::Emit(int n) {
 
 void ParticleSystem::Update() {
     const float dt = Time::deltaTime();
-    if (Engine::Current().headless()) {
-        // Only whether it still emits is kept; there are no particles to move or bear.
-        if (emitting_ && !looping && (elapsed_ += dt) >= duration) emitting_ = false;
-        return;
-    }
     for (Particle& p : particles_) {
         p.age += dt;
         p.velocity += gravity * dt;

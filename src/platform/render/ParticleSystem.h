@@ -10,8 +10,9 @@
 // after `duration` seconds. Stop() only ends emission; the living particles
 // finish their lives. Randomness comes from the system's own generator,
 // seeded by `randomSeed`, so a run replays exactly and the game's random
-// draws are not disturbed. A headless engine bears no particles at all; a
-// system there only keeps whether it emits.
+// draws are not disturbed. A headless engine bears no particles at all and
+// never calls Update: a system there only knows whether it emits, its
+// duration running out on the game clock.
 
 #include "platform/core/Component.h"
 
@@ -57,7 +58,9 @@ public:
     // Ends emission, by default on the systems of every node below this one too.
     void Stop(bool withChildren = true);
 
-    bool isEmitting() const { return emitting_; }
+    bool isEmitting() const;
+    // Its frame only moves and bears what a screen shows.
+    static constexpr bool kScreenOnly = true;
     int particleCount() const { return static_cast<int>(particles_.size()); }
     const std::vector<Particle>& particles() const { return particles_; }
 
@@ -70,6 +73,9 @@ private:
     float owed_ = 0.0f; // fraction of a particle carried to the next frame
     uint64_t state_ = 0;
     bool seeded_ = false;
+    // The game clock at Play, which a headless system's duration runs on; in
+    // the tail's padding, so a system takes no more room than before.
+    float playedAt_ = 0.0f;
 };
 
 } // namespace pf

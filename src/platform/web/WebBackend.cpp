@@ -119,8 +119,14 @@ void WebBackend::PollInput(Engine& engine) {
 void WebBackend::Render(Engine& engine) {
     audio_->Pump(engine);
     if (hidden_) return;
+    if (waitForPictures_) marks_.renderStart = Now();
     renderer_->RenderFrame(engine, widthPx_, heightPx_);
     ui_->Draw(engine, widthPx_, heightPx_);
+    if (waitForPictures_) {
+        marks_.submitted = Now();
+        gles::GlRenderer::WaitUntilDrawn();
+        marks_.drawn = Now();
+    }
 }
 
 } // namespace pf::web

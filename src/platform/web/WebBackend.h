@@ -43,6 +43,10 @@ public:
     // the last chance to keep the world.
     void SetOnHidden(std::function<void()> hook) { onHidden_ = std::move(hook); }
     bool hidden() const { return hidden_; }
+    // Each frame waits until its picture is drawn and notes when (marks()):
+    // the bench's frame time. The browser shows the picture after the frame.
+    void SetWaitForPictures(bool wait) { waitForPictures_ = wait; }
+    const FrameMarks& marks() const { return marks_; }
     // Seconds on the browser's clock.
     static double Now();
     // The page's "pagehide" listener lands here.
@@ -59,6 +63,8 @@ private:
     std::unique_ptr<WebAudio> audio_;
     std::function<void()> onHidden_;
     bool hidden_ = false;
+    bool waitForPictures_ = false;
+    FrameMarks marks_;
     int widthPx_ = 1, heightPx_ = 1;
     double pixelRatio_ = 1.0; // drawn pixels per CSS pixel (the device pixel ratio, capped)
 };

@@ -1,7 +1,5 @@
 #include "platform/web/WebPage.h"
 
-#include "platform/gles/Gl.h"
-
 #include <emscripten.h>
 
 #include <charconv>
@@ -58,13 +56,6 @@ std::optional<long long> AddressNumber(const char* name) {
 
 void ReportFirstFrame() {
     ffFirstFrame();
-}
-
-// WebGL's finish returns before the drawing is done; reading a pixel back cannot.
-void FinishGpu() {
-    unsigned char pixel[4];
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
 }
 
 } // namespace pf::web

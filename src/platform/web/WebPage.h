@@ -14,7 +14,5 @@ void ReportFirstFrame();
 // player when it cannot start.
 void ShowStarted();
 void ShowFailure(const char* line);
-// Waits until the GPU has drawn what was sent: the bench times whole frames.
-void FinishGpu();
 
 } // namespace pf::web
