@@ -20,7 +20,7 @@ ensure_packages() {
             { echo "apt-get install failed for: ${missing[*]}" >&2; return 1; }
     else
         echo "Missing packages. Install them with:" >&2
-        echo "  sudo apt-get install ${missing[*]}" >&2
+        echo "  sudo apt-get update && sudo apt-get install --no-install-recommends ${missing[*]}" >&2
         return 1
     fi
 }
@@ -30,7 +30,9 @@ BUILD_PACKAGES=(cmake make g++ pkg-config libglm-dev libsdl2-dev libepoxy-dev li
 TEST_PACKAGES=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev xvfb xauth libgl1-mesa-dri
                libglx-mesa0)
 WEB_PACKAGES=(emscripten nodejs fonttools python3 xz-utils)
-WEB_TEST_PACKAGES=(chromium)
+# chromium-sandbox: a user's Chromium keeps its sandbox where it may not make
+# user namespaces (a chroot, a container); as root the test turns it off.
+WEB_TEST_PACKAGES=(chromium chromium-sandbox)
 
 # web_freetype DIR: FreeType compiled for the browser from Debian's source
 # package, installed under DIR (made once); prints DIR. Emscripten's own
@@ -43,7 +45,7 @@ web_freetype() {
             set -e
             cd "$dir"
             # Source lists of our own, beside the binary ones the machine has.
-            mkdir -p apt/lists/partial apt/sources
+            mkdir -p apt/lists/partial apt/sources apt/cache/archives/partial
             for f in /etc/apt/sources.list.d/*.sources; do
                 [ -f "$f" ] && sed 's/^Types: deb$/Types: deb-src/' "$f" >"apt/sources/$(basename "$f")"
             done
@@ -51,7 +53,8 @@ web_freetype() {
                 sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >apt/sources/main.list
             fi
             local opts=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$dir/apt/sources"
-                        -o Dir::State::Lists="$dir/apt/lists" -o APT::Sandbox::User=root)
+                        -o Dir::State::Lists="$dir/apt/lists" -o Dir::Cache="$dir/apt/cache"
+                        -o APT::Sandbox::User=root)
             apt-get "${opts[@]}" update -q >/dev/null
             apt-get "${opts[@]}" source --download-only -q freetype >/dev/null
             rm -rf src && mkdir src

@@ -38,8 +38,15 @@ std::string number(double value) {
     return text;
 }
 
+// Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a
+// literal added to a temporary string.
 std::string quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    std::string out;
+    out.reserve(text.size() + 2);
+    out += '"';
+    out += text;
+    out += '"';
+    return out;
 }
 
 } // namespace
@@ -214,9 +221,10 @@ std::string PlayRecord::Json(const Manager& manager, unsigned long long seed, do
                 ",\"flag\":" + std::to_string(data.ArrayVillageFlag[c]) +
                 ",\"village\":" + (v ? quoted(pf::EnumName(v->SlotEnumVillage)) : "null") +
                 ",\"growth\":" + (v ? number(v->float成長値) : "null") + ",\"people\":{";
-        for (size_t r = 1; r < roles.size(); ++r)
-            json += (r > 1 ? "," : "") + quoted(pf::EnumName(static_cast<EnumRole>(r))) + ":" +
-                    std::to_string(roles[r]);
+        for (size_t r = 1; r < roles.size(); ++r) {
+            if (r > 1) json += ",";
+            json += quoted(pf::EnumName(static_cast<EnumRole>(r))) + ":" + std::to_string(roles[r]);
+        }
         json += "}}";
     }
     json += "],\"events\":{\"gathers\":" + std::to_string(events_.gathers) +

@@ -47,6 +47,8 @@ export class Browser {
         this.receive(message);
       }
     });
+    // A browser that dies breaks its pipes: its exit, with what it printed, says why.
+    for (const pipe of [child.stdio[3], child.stdio[4]]) pipe.on('error', () => {});
     child.on('exit', (code) => {
       for (const [, w] of this.waiting) w.reject(new Error(`chromium exited (${code}): ${this.stderr()}`));
       this.waiting.clear();
@@ -66,6 +68,8 @@ export class Browser {
   }
 
   send(method, params = {}, sessionId = undefined) {
+    if (this.child.exitCode !== null || this.child.signalCode !== null)
+      return Promise.reject(new Error(`${method}: chromium has exited: ${this.stderr()}`));
     const id = this.nextId++;
     const message = {id, method, params};
     if (sessionId) message.sessionId = sessionId;

@@ -141,8 +141,11 @@ try {
   await page.send('Emulation.setDeviceMetricsOverride', {width: 390, height: 844, deviceScaleFactor: 3, mobile: true});
 
   // Offline: the server is gone, the service worker answers.
-  await new Promise((r) => server.close(r));
-  server.closeAllConnections?.();
+  // Debian's Node 18 waits in close() for the browser's keep-alive
+  // connections to go idle, which the open page can put off for minutes.
+  const closed = new Promise((r) => server.close(r));
+  server.closeAllConnections();
+  await closed;
   await page.send('Page.reload');
   await sleep(500);
   try {
