@@ -20,6 +20,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshLod.h"
+#include "platform/render/MeshPieces.h"
 #include "platform/render/ParticleSystem.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -427,7 +428,8 @@ void GlRenderer::fill(Buffers& gpu, const Mesh& mesh) {
     // halves of a flat quad are, so software GL shades it once for both.
     const auto& vertices = mesh.vertices();
     const auto& colors = mesh.colors();
-    const auto& triangles = mesh.triangles();
+    MeshPieces::Cut cut = MeshPieces::Of(mesh);
+    const auto& triangles = cut.pieces.empty() ? mesh.triangles() : cut.triangles;
     std::vector<float> data;
     data.reserve(triangles.size() * kMeshFloats);
     std::vector<GLuint> indices;
@@ -465,6 +467,7 @@ void GlRenderer::fill(Buffers& gpu, const Mesh& mesh) {
     LayFloatAttributes({3, 4, 3}); // position, colour, normal
     glBindVertexArray(0);
     gpu.vertexCount = static_cast<GLsizei>(indices.size());
+    gpu.pieces = std::move(cut.pieces);
 }
 
 // Buffers of meshes no longer drawn (the world was rebuilt, a figure went) are freed.
@@ -601,10 +604,35 @@ void GlRenderer::drawMeshes(const glm::mat4& viewProj, float pixelsPerUnit, cons
             glBindVertexArray(buffers.vao);
             boundVao = buffers.vao;
         }
-        glDrawElements(GL_TRIANGLES, buffers.vertexCount, GL_UNSIGNED_INT, nullptr);
-        if (!silhouette) FrameStats::CountDraw(static_cast<uint64_t>(buffers.vertexCount / 3));
+        drawBuffers(buffers, d.model, frustum, !silhouette);
     }
     glBindVertexArray(0);
+}
+
+// Pieces lie one after another in the indices, so neighbours in view are drawn by one call.
+void GlRenderer::drawBuffers(const Buffers& buffers, const glm::mat4& model, const Frustum& frustum,
+                             bool count) {
+    const auto draw = [count](size_t first, size_t corners) {
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(corners), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(first * sizeof(GLuint)));
+        if (count) FrameStats::CountDraw(corners / 3);
+    };
+    if (buffers.pieces.empty()) {
+        draw(0, static_cast<size_t>(buffers.vertexCount));
+        return;
+    }
+    size_t first = 0, corners = 0;
+    for (const MeshPieces::Piece& piece : buffers.pieces) {
+        if (!frustum.Intersects(piece.bounds, model)) continue;
+        if (corners > 0 && first + corners == piece.first) {
+            corners += piece.count;
+            continue;
+        }
+        if (corners > 0) draw(first, corners);
+        first = piece.first;
+        corners = piece.count;
+    }
+    if (corners > 0) draw(first, corners);
 }
 
 void GlRenderer::drawSea(const glm::mat4& viewProj, const glm::vec3& eye) {

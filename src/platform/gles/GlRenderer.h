@@ -10,6 +10,7 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshLod.h"
+#include "platform/render/MeshPieces.h"
 #include "platform/render/RenderTarget.h"
 
 #include "platform/gles/Gl.h"
@@ -68,6 +69,9 @@ private:
     struct Buffers {
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei vertexCount = 0; // corners drawn (indices), three per triangle
+        // A mesh as wide as the world is drawn by the pieces in view
+        // (pf::MeshPieces), each a run of the indices; none: drawn whole.
+        std::vector<MeshPieces::Piece> pieces;
     };
     struct GpuMesh {
         std::weak_ptr<Mesh> owner;
@@ -117,6 +121,9 @@ private:
     bool outlineInView(const glm::mat4& viewProj) const;
     float pixelsPerUnit(const Camera& camera) const; // on screen, at a distance of one along the view
     static float pixelRadius(const Draw& d, const glm::mat4& viewProj, float pixelsPerUnit);
+    // The whole mesh, or the runs of its pieces that are not wholly outside the frustum.
+    static void drawBuffers(const Buffers& buffers, const glm::mat4& model, const Frustum& frustum,
+                            bool count);
     void drawMeshes(const glm::mat4& viewProj, float pixelsPerUnit, const glm::vec3& eye, uint32_t mask,
                     bool silhouette);
     void drawSea(const glm::mat4& viewProj, const glm::vec3& eye);
