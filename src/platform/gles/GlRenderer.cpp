@@ -503,8 +503,19 @@ void GlRenderer::RenderFrame(Engine& engine, int widthPx, int heightPx) {
     // selection outline) then turns the window's picture into itself. It only
     // adds the ring, so it is called only while something on the outline layer
     // is in view: otherwise it would give the picture back unchanged.
+    //
+    // It is called before the scene is drawn, and its passes into its own
+    // images run then; the first pass that touches the window, and all after
+    // it, run once the scene is in (later). Each pass that reads an image
+    // just drawn waits for software GL to finish drawing it: before the scene
+    // those are the mask's few pixels, where after it every wait held the
+    // whole scene's pixels up, once per pass.
     const glm::mat4 viewProj = camera->projection() * camera->view();
-    const bool effect = outlineInView(viewProj);
+    if (outlineInView(viewProj)) {
+        beforeScene_ = true;
+        engine.RenderImage(camera->node(), *screen, *screen);
+        beforeScene_ = false;
+    }
     Clear(screen.get(), true, true, {glm::vec3(camera->clearColor), 1.0f});
     bindTarget(screen.get());
 
@@ -530,7 +541,9 @@ void GlRenderer::RenderFrame(Engine& engine, int widthPx, int heightPx) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
 
-    if (effect) engine.RenderImage(camera->node(), *screen, *screen);
+    for (const auto& pass : afterScene_)
+        pass();
+    afterScene_.clear();
     bindTarget(screen.get());
     FrameStats::EndFrame();
 }
@@ -764,7 +777,16 @@ void GlRenderer::bindTarget(const RenderTarget* target) {
     glViewport(0, 0, screenWidth_, screenHeight_);
 }
 
+// Only while the effect runs before the scene: what touches the window, and all after it.
+bool GlRenderer::later(const RenderTarget* touched) const {
+    return beforeScene_ && (!afterScene_.empty() || !touched || touched->isScreen());
+}
+
 void GlRenderer::Clear(RenderTarget* target, bool depth, bool color, const glm::vec4& value) {
+    if (later(target)) {
+        afterScene_.emplace_back([=, this] { Clear(target, depth, color, value); });
+        return;
+    }
     bindTarget(target);
     Target* t = nullptr;
     if (target && !target->isScreen())
@@ -816,8 +838,14 @@ GlRenderer::Ink GlRenderer::inkOf(const glm::mat4& viewProj, uint32_t mask, int 
 }
 
 // Every replacement shader draws flat silhouettes: that is all the scene asks of one.
-void GlRenderer::RenderWithShader(const Camera& camera, RenderTarget& target, const Shader&,
-                                  std::string_view) {
+void GlRenderer::RenderWithShader(const Camera& camera, RenderTarget& target, const Shader& shader,
+                                  std::string_view replacementTag) {
+    if (later(&target)) {
+        afterScene_.emplace_back([this, &camera, &target, shader, tag = std::string(replacementTag)] {
+            RenderWithShader(camera, target, shader, tag);
+        });
+        return;
+    }
     bindTarget(&target);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -849,6 +877,14 @@ void GlRenderer::Blit(RenderTarget& source, RenderTarget& destination, const Mat
     // The window copied onto itself is already there; any other pass reads a
     // copy of the window's picture.
     if (source.isScreen() && !material && destination.isScreen()) return;
+    // The material as it is now: the effect goes on to change its values.
+    if (later(&destination) || (source.isScreen() && later(&source))) {
+        afterScene_.emplace_back([this, &source, &destination, pass,
+                                  kept = material ? std::optional<Material>(*material) : std::nullopt] {
+            Blit(source, destination, kept ? &*kept : nullptr, pass);
+        });
+        return;
+    }
     const Target* found = source.isScreen() ? windowCopy() : nullptr;
     if (!source.isScreen()) {
         auto it = targets_.find(source.handle());
@@ -939,6 +975,10 @@ const GlRenderer::Target* GlRenderer::windowCopy() {
 
 void GlRenderer::Discard(RenderTarget& target) {
     if (!canInvalidate_ || target.isScreen()) return;
+    if (later(&target)) {
+        afterScene_.emplace_back([this, &target] { Discard(target); });
+        return;
+    }
     auto it = targets_.find(target.handle());
     if (it == targets_.end()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, it->second.fbo);

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -133,6 +134,10 @@ private:
     void sweep();
     // The window's picture copied into window_ (made at the window's size); null if it cannot be made.
     const Target* windowCopy();
+    // While the camera's effect runs before the scene is drawn, a pass that
+    // touches the window (a null target is the window), and every pass after
+    // it, is kept in afterScene_ for after the scene.
+    bool later(const RenderTarget* touched) const;
 
     GlShader world_, flat_, sea_, particle_, copy_, blur_, composite_;
     GLuint emptyVao_ = 0;
@@ -146,7 +151,9 @@ private:
     std::vector<Draw> draws_;
     std::vector<const ParticleSystem*> particles_;
     std::unique_ptr<RenderTarget> window_; // a copy of the window's picture, for a pass that reads it
-    bool canInvalidate_ = false;           // discarded images are invalidated (the browser only)
+    bool beforeScene_ = false;
+    std::vector<std::function<void()>> afterScene_;
+    bool canInvalidate_ = false; // discarded images are invalidated (the browser only)
     int screenWidth_ = 1, screenHeight_ = 1;
     double lastTime_ = 0.0;
     bool initialised_ = false;
