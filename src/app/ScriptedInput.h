@@ -9,7 +9,9 @@
 
 #include <glm/glm.hpp>
 
+#include <cstddef>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace pf {
