@@ -343,7 +343,8 @@ void ModelBuilder::DropInside() {
         for (size_t k = 0; k < shapeCount; ++k) {
             // Its own shape, or one too small to close (a closed shape has at least four triangles).
             if (k == shapeOf_[t] || surfaces[k].size() < 12) continue;
-            const auto& [lo, hi] = boxes[k];
+            const dvec3& lo = boxes[k].first;
+            const dvec3& hi = boxes[k].second;
             const bool boxed = std::all_of(corners.begin(), corners.end(), [&](const dvec3& v) {
                 return glm::all(glm::greaterThan(v, lo)) && glm::all(glm::lessThan(v, hi));
             });
