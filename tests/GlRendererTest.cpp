@@ -198,6 +198,33 @@ TEST_F(GlRendererTest, FacesSharingCornersAreEachLitByTheirOwnNormal) {
     EXPECT_NEAR(at(pixels, {0, -0.3f, 6}).r, 102, 3) << "by the shared edge too";
 }
 
+// A face sloping up and away from the camera, in a node stretched or
+// squashed upright: the slope it is drawn with is the one lit, so its normal
+// follows the node's scale the way normals do (the inverse transpose).
+TEST_F(GlRendererTest, AStretchedNodesFacesAreLitByTheSlopeTheyAreDrawnWith) {
+    const struct {
+        float stretch; // the node's scale along Y
+        int red;       // 0.8 × (0.5 + 0.5 × the normal's Y), in 255ths
+    } cases[] = {
+        {1.0f, 174}, // normal (0, 1, −1) / √2
+        {2.0f, 148}, // steeper: (0, 1, −2) / √5
+        {0.5f, 193}, // flatter: (0, 2, −1) / √5
+    };
+    auto slope = std::make_shared<pf::Mesh>();
+    slope->SetVertices({{-1, -1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, -1, -1}});
+    slope->SetColors(std::vector<glm::vec4>(4, glm::vec4(0.8f, 0.8f, 0.8f, 1.0f)));
+    slope->SetTriangles({0, 1, 2, 0, 2, 3});
+    slope->RecalculateBounds();
+    pf::Node& node = place(slope, {0, 0, 10});
+    renderer_.lightDirection = {0, 1, 0};
+    renderer_.ambient = 0.5f;
+    renderer_.diffuse = 0.5f;
+    for (const auto& c : cases) {
+        node.SetLocalScale({1.0f, c.stretch, 1.0f});
+        EXPECT_NEAR(at(draw(), {0, 0, 10}).r, c.red, 3) << c.stretch;
+    }
+}
+
 // The selection ring follows its object: where the object stood a frame ago
 // the picture is the plain scene again.
 TEST_F(GlRendererTest, AnOutlineLeavesNothingWhereItsObjectNoLongerIs) {

@@ -44,27 +44,35 @@ namespace {
 // (from the derivatives of the world position) cost a sixth of the frame.
 // The normal is turned towards the eye, so a face seen from behind is lit as
 // its front.
+//
+// Software GL shades every corner on the CPU, so the corner does no more
+// than it must: the light and the eye come in the mesh's own space, where
+// the normal already is. For the node's matrix M, the world normal is
+// N n with N = M⁻ᵀ, and
+//   (N n) · (eye − M p) = n · (M⁻¹ eye − p)   (which side the eye is on)
+//   (N n) · L           = n · (M⁻¹ L)
+//   |N n|²              = n · ((MᵀM)⁻¹ n),
+// so one matrix (uLocal: (MᵀM)⁻¹ in its columns' xyz, M⁻¹ L in their w, the
+// eye M⁻¹ eye in the last column) stands for the model matrix and the
+// normal matrix, and the corner's position goes through M and the view in one.
 constexpr const char* kWorldVs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec3 aNormal;
-uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+uniform mat4 uModelViewProj;
+uniform mat4 uLocal;
 uniform vec4 uTint;
-uniform vec3 uLight;
-uniform vec3 uEye;
 uniform float uAmbient;
 uniform float uDiffuse;
 out vec4 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vec3 n = normalize(uNormalMatrix * aNormal);
-    if (dot(n, uEye - world.xyz) < 0.0) n = -n;
-    float light = uAmbient + uDiffuse * max(dot(n, uLight), 0.0);
+    vec3 n = aNormal;
+    vec3 light = vec3(uLocal[0].w, uLocal[1].w, uLocal[2].w);
+    float towards = dot(n, light) * inversesqrt(dot(n, mat3(uLocal) * n));
+    if (dot(n, uLocal[3].xyz - aPosition) < 0.0) towards = -towards;
     vec4 c = aColor * uTint;
-    vColor = vec4(c.rgb * light, c.a);
-    gl_Position = uViewProj * world;
+    vColor = vec4(c.rgb * (uAmbient + uDiffuse * max(towards, 0.0)), c.a);
+    gl_Position = uModelViewProj * vec4(aPosition, 1.0);
 }
 )";
 
@@ -213,11 +221,19 @@ glm::vec3 faceNormal(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c)
     return length > 1e-12f ? n / length : glm::vec3(0.0f, 1.0f, 0.0f);
 }
 
-// Normals follow a node's scale as the inverse transpose; a node squashed
-// flat has none, and its faces cover no pixels anyway.
-glm::mat3 normalMatrix(const glm::mat4& model) {
+// The world shader's light and eye in the mesh's own space (see kWorldVs).
+// A node squashed flat has no inverse, and its faces cover no pixels anyway:
+// it is lit as if unscaled.
+glm::mat4 localLight(const glm::mat4& model, const glm::vec3& light, const glm::vec3& eye) {
     const glm::mat3 m(model);
-    return std::abs(glm::determinant(m)) > 1e-12f ? glm::transpose(glm::inverse(m)) : m;
+    if (!(std::abs(glm::determinant(m)) > 1e-12f))
+        return {glm::vec4(1, 0, 0, light.x), glm::vec4(0, 1, 0, light.y), glm::vec4(0, 0, 1, light.z),
+                glm::vec4(eye, 1)};
+    const glm::mat3 inverse = glm::inverse(m);
+    const glm::mat3 gram = inverse * glm::transpose(inverse); // (MᵀM)⁻¹
+    const glm::vec3 l = inverse * light;
+    const glm::vec3 e = glm::vec3(glm::inverse(model) * glm::vec4(eye, 1.0f));
+    return {glm::vec4(gram[0], l.x), glm::vec4(gram[1], l.y), glm::vec4(gram[2], l.z), glm::vec4(e, 1.0f)};
 }
 
 uint64_t key(ObjectId id) {
@@ -588,16 +604,13 @@ void GlRenderer::drawMeshes(const glm::mat4& viewProj, float pixelsPerUnit, cons
                             uint32_t mask, bool silhouette) {
     GlShader& shader = silhouette ? flat_ : world_;
     shader.Use();
-    glUniformMatrix4fv(shader.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    const glm::vec3 light = glm::normalize(lightDirection);
     if (!silhouette) {
-        const glm::vec3 light = glm::normalize(lightDirection);
-        glUniform3fv(shader.Uniform("uLight"), 1, glm::value_ptr(light));
-        glUniform3fv(shader.Uniform("uEye"), 1, glm::value_ptr(eye));
         glUniform1f(shader.Uniform("uAmbient"), ambient);
         glUniform1f(shader.Uniform("uDiffuse"), diffuse);
     }
-    const GLint model = shader.Uniform("uModel");
-    const GLint normals = shader.Uniform("uNormalMatrix");
+    const GLint modelViewProj = shader.Uniform("uModelViewProj");
+    const GLint local = shader.Uniform("uLocal");
     const GLint tint = shader.Uniform("uTint");
     // Meshes wholly outside the view are skipped: in a lived-in world they are
     // most of the meshes, and software GL pays for every triangle it is given.
@@ -606,8 +619,9 @@ void GlRenderer::drawMeshes(const glm::mat4& viewProj, float pixelsPerUnit, cons
     std::optional<glm::vec4> setTint;
     for (const Draw& d : draws_) {
         if (!drawn(d, mask, frustum)) continue;
-        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.model));
-        if (!silhouette) glUniformMatrix3fv(normals, 1, GL_FALSE, glm::value_ptr(normalMatrix(d.model)));
+        glUniformMatrix4fv(modelViewProj, 1, GL_FALSE, glm::value_ptr(viewProj * d.model));
+        if (!silhouette)
+            glUniformMatrix4fv(local, 1, GL_FALSE, glm::value_ptr(localLight(d.model, light, eye)));
         if (setTint != d.tint) {
             glUniform4fv(tint, 1, glm::value_ptr(d.tint));
             setTint = d.tint;
