@@ -249,10 +249,16 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init() {
-    if (!world_.Build("world", kWorldVs, kWorldFs) || !flat_.Build("silhouette", kWorldVs, kFlatFs) ||
-        !sea_.Build("sea", kSeaVs, kSeaFs) || !particle_.Build("particle", kParticleVs, kParticleFs) ||
-        !copy_.Build("copy", kFullScreenVs, kCopyFs) || !blur_.Build("blur", kFullScreenVs, kBlurFs) ||
-        !composite_.Build("outline", kFullScreenVs, kCompositeFs))
+    // All handed to the GL before any is asked about (see GlShader::Start).
+    world_.Start("world", kWorldVs, kWorldFs);
+    flat_.Start("silhouette", kWorldVs, kFlatFs);
+    sea_.Start("sea", kSeaVs, kSeaFs);
+    particle_.Start("particle", kParticleVs, kParticleFs);
+    copy_.Start("copy", kFullScreenVs, kCopyFs);
+    blur_.Start("blur", kFullScreenVs, kBlurFs);
+    composite_.Start("outline", kFullScreenVs, kCompositeFs);
+    if (!world_.Finish() || !flat_.Finish() || !sea_.Finish() || !particle_.Finish() || !copy_.Finish() ||
+        !blur_.Finish() || !composite_.Finish())
         return false;
 
     glGenVertexArrays(1, &emptyVao_);

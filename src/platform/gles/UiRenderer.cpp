@@ -183,12 +183,15 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::Init(const FontFiles& fonts) {
-    if (!atlas_.Init(fonts)) return false;
+    // The GPU compiles the programs while the atlas is drawn (see GlShader::Start).
     static_assert(std::size(kCoverage) == kKinds);
     for (int kind = 0; kind < kKinds; ++kind) {
         const std::string fragment = std::string(kFragmentHead) + kCoverage[kind] + kFragmentMain;
-        if (!shaders_[kind].Build("screen interface", kVertex, fragment)) return false;
+        shaders_[kind].Start("screen interface", kVertex, fragment);
     }
+    if (!atlas_.Init(fonts)) return false;
+    for (GlShader& shader : shaders_)
+        if (!shader.Finish()) return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
