@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 
+#include <cstring>
 #include <vector>
 
 namespace pf::gles {
@@ -33,7 +34,7 @@ bool compiled(GLuint shader, const std::string& name) {
 GlShader::~GlShader() {
     if (vertex_) glDeleteShader(vertex_);
     if (fragment_) glDeleteShader(fragment_);
-    if (program_) glDeleteProgram(program_);
+    if (program_) GlState::DeleteProgram(program_);
 }
 
 // The one line the desktop's and the browser's shaders differ in.
@@ -52,6 +53,8 @@ bool GlShader::Build(std::string_view name, std::string_view vertex, std::string
 
 void GlShader::Start(std::string_view name, std::string_view vertex, std::string_view fragment) {
     name_ = name;
+    uniforms_.clear();
+    values_.clear();
     vertex_ = compile(GL_VERTEX_SHADER, vertex);
     fragment_ = compile(GL_FRAGMENT_SHADER, fragment);
     program_ = glCreateProgram();
@@ -84,6 +87,54 @@ GLint GlShader::Uniform(const char* name) {
     const GLint location = glGetUniformLocation(program_, name);
     uniforms_.emplace(name, location);
     return location;
+}
+
+bool GlShader::fresh(GLint location, const float* values, size_t count) {
+    if (location < 0) return false;
+    std::vector<float>& held = values_[location];
+    // Bit for bit: -0 and 0 are not the same to every shader.
+    if (held.size() == count && std::memcmp(held.data(), values, count * sizeof(float)) == 0) return false;
+    held.assign(values, values + count);
+    Use();
+    return true;
+}
+
+void GlShader::Set(const char* name, GLint value) {
+    const GLint location = Uniform(name);
+    const float held = static_cast<float>(value);
+    if (fresh(location, &held, 1)) glUniform1i(location, value);
+}
+
+void GlShader::Set(const char* name, float x) {
+    const GLint location = Uniform(name);
+    if (fresh(location, &x, 1)) glUniform1f(location, x);
+}
+
+void GlShader::Set(const char* name, float x, float y) {
+    const GLint location = Uniform(name);
+    const float v[] = {x, y};
+    if (fresh(location, v, 2)) glUniform2f(location, x, y);
+}
+
+void GlShader::Set(const char* name, float x, float y, float z, float w) {
+    const GLint location = Uniform(name);
+    const float v[] = {x, y, z, w};
+    if (fresh(location, v, 4)) glUniform4f(location, x, y, z, w);
+}
+
+void GlShader::SetVec3(const char* name, const float* xyz) {
+    const GLint location = Uniform(name);
+    if (fresh(location, xyz, 3)) glUniform3fv(location, 1, xyz);
+}
+
+void GlShader::SetVec4(const char* name, const float* xyzw) {
+    const GLint location = Uniform(name);
+    if (fresh(location, xyzw, 4)) glUniform4fv(location, 1, xyzw);
+}
+
+void GlShader::SetMatrix4(const char* name, const float* columns) {
+    const GLint location = Uniform(name);
+    if (fresh(location, columns, 16)) glUniformMatrix4fv(location, 1, GL_FALSE, columns);
 }
 
 } // namespace pf::gles
