@@ -50,7 +50,7 @@ layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec3 aNormal;
 uniform mat4 uViewProj;
 // The mesh's model matrix (columns 0 to 3) and normal matrix (4 to 6, in
-// xyz): one upload a mesh, where two uniforms took two.
+// xyz): one upload a mesh instead of two.
 uniform vec4 uDraw[7];
 uniform vec4 uTint;
 uniform vec3 uLight;
