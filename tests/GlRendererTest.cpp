@@ -12,97 +12,22 @@
 #include "platform/render/Screen.h"
 
 #include "MeshChecks.h"
+#include "Offscreen.h"
 
-#include <epoxy/egl.h>
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define FIRSTFOLK_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FIRSTFOLK_LSAN 1
-#endif
-#endif
-#ifdef FIRSTFOLK_LSAN
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
 
-// The GL driver keeps allocations (its compiled shaders among them) until the
-// process ends; they are not the game's leaks, so the leak check skips what is
-// allocated while a test holds the driver.
-struct DriverAllocations {
-#ifdef FIRSTFOLK_LSAN
-    DriverAllocations() {
-        __lsan_disable();
-    }
-    ~DriverAllocations() {
-        __lsan_enable();
-    }
-#endif
-};
+using firstfolk_test::DriverAllocations;
+using firstfolk_test::Offscreen;
 
 constexpr int kWidth = 160, kHeight = 90;
 // The models' own layer: the camera leaves out "Default", and with it the sea.
 constexpr int kModels = 1;
 const glm::vec4 kSky{0.0f, 0.0f, 0.0f, 1.0f};
-
-// A picture of kWidth x kHeight on Mesa's software renderer, without a
-// window: an EGL pbuffer on the surfaceless platform.
-class Offscreen {
-public:
-    bool Open() {
-        display_ = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (display_ == EGL_NO_DISPLAY || !eglInitialize(display_, nullptr, nullptr)) return false;
-        if (!eglBindAPI(EGL_OPENGL_API)) return false;
-        const EGLint config[] = {EGL_SURFACE_TYPE,
-                                 EGL_PBUFFER_BIT,
-                                 EGL_RENDERABLE_TYPE,
-                                 EGL_OPENGL_BIT,
-                                 EGL_RED_SIZE,
-                                 8,
-                                 EGL_GREEN_SIZE,
-                                 8,
-                                 EGL_BLUE_SIZE,
-                                 8,
-                                 EGL_ALPHA_SIZE,
-                                 8,
-                                 EGL_DEPTH_SIZE,
-                                 24,
-                                 EGL_NONE};
-        EGLConfig chosen = nullptr;
-        EGLint count = 0;
-        if (!eglChooseConfig(display_, config, &chosen, 1, &count) || count < 1) return false;
-        const EGLint size[] = {EGL_WIDTH, kWidth, EGL_HEIGHT, kHeight, EGL_NONE};
-        surface_ = eglCreatePbufferSurface(display_, chosen, size);
-        const EGLint version[] = {EGL_CONTEXT_MAJOR_VERSION,
-                                  3,
-                                  EGL_CONTEXT_MINOR_VERSION,
-                                  3,
-                                  EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                  EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                  EGL_NONE};
-        context_ = eglCreateContext(display_, chosen, EGL_NO_CONTEXT, version);
-        return surface_ != EGL_NO_SURFACE && context_ != EGL_NO_CONTEXT &&
-               eglMakeCurrent(display_, surface_, surface_, context_);
-    }
-    ~Offscreen() {
-        if (display_ == EGL_NO_DISPLAY) return;
-        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
-        if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
-        eglTerminate(display_);
-    }
-
-private:
-    EGLDisplay display_ = EGL_NO_DISPLAY;
-    EGLSurface surface_ = EGL_NO_SURFACE;
-    EGLContext context_ = EGL_NO_CONTEXT;
-};
 
 // A flat square of side 2 facing the camera (which looks along +Z), in one colour.
 std::shared_ptr<pf::Mesh> square(const glm::vec4& colour) {
@@ -117,7 +42,7 @@ std::shared_ptr<pf::Mesh> square(const glm::vec4& colour) {
 class GlRendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!gl_.Open()) GTEST_SKIP() << "no EGL pbuffer on the surfaceless platform here";
+        if (!gl_.Open(kWidth, kHeight)) GTEST_SKIP() << "no EGL pbuffer on the surfaceless platform here";
         ASSERT_TRUE(renderer_.Init());
         pf::Screen::SetSize(kWidth, kHeight);
         camera_.isMain = true;

@@ -14,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
+#include "platform/gles/GlState.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FrameStats.h"
 #include "platform/render/Frustum.h"
@@ -59,20 +60,22 @@ constexpr const char* kWorldVs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec3 aNormal;
-uniform mat4 uModelViewProj;
-uniform mat4 uLocal;
+// The mesh's two matrices, model-view-projection (0 to 3) and uLocal (4 to 7):
+// one upload a mesh instead of two.
+uniform vec4 uDraw[8];
 uniform vec4 uTint;
 uniform float uAmbient;
 uniform float uDiffuse;
 out vec4 vColor;
 void main() {
+    mat4 local = mat4(uDraw[4], uDraw[5], uDraw[6], uDraw[7]);
     vec3 n = aNormal;
-    vec3 light = vec3(uLocal[0].w, uLocal[1].w, uLocal[2].w);
-    float towards = dot(n, light) * inversesqrt(dot(n, mat3(uLocal) * n));
-    if (dot(n, uLocal[3].xyz - aPosition) < 0.0) towards = -towards;
+    vec3 light = vec3(local[0].w, local[1].w, local[2].w);
+    float towards = dot(n, light) * inversesqrt(dot(n, mat3(local) * n));
+    if (dot(n, local[3].xyz - aPosition) < 0.0) towards = -towards;
     vec4 c = aColor * uTint;
     vColor = vec4(c.rgb * (uAmbient + uDiffuse * max(towards, 0.0)), c.a);
-    gl_Position = uModelViewProj * vec4(aPosition, 1.0);
+    gl_Position = mat4(uDraw[0], uDraw[1], uDraw[2], uDraw[3]) * vec4(aPosition, 1.0);
 }
 )";
 
@@ -236,6 +239,15 @@ glm::mat4 localLight(const glm::mat4& model, const glm::vec3& light, const glm::
     return {glm::vec4(gram[0], l.x), glm::vec4(gram[1], l.y), glm::vec4(gram[2], l.z), glm::vec4(e, 1.0f)};
 }
 
+// A mesh's matrices as the world shader's uDraw takes them, in one upload;
+// the silhouette needs only the first.
+void uploadDraw(GLint location, const glm::mat4& modelViewProj, const glm::mat4* local) {
+    float draw[8 * 4];
+    std::copy_n(glm::value_ptr(modelViewProj), 16, draw);
+    if (local) std::copy_n(glm::value_ptr(*local), 16, draw + 16);
+    glUniform4fv(location, local ? 8 : 4, draw);
+}
+
 uint64_t key(ObjectId id) {
     return (static_cast<uint64_t>(id.generation) << 32) | id.index;
 }
@@ -254,22 +266,30 @@ GlRenderer::~GlRenderer() {
         releaseFar(gpu);
     }
     for (auto& [handle, t] : targets_) {
-        glDeleteFramebuffers(1, &t.fbo);
-        glDeleteTextures(1, &t.color);
-        glDeleteTextures(1, &t.depth);
+        GlState::DeleteFramebuffer(t.fbo);
+        GlState::DeleteTexture(t.color);
+        GlState::DeleteTexture(t.depth);
     }
-    glDeleteVertexArrays(1, &emptyVao_);
-    glDeleteVertexArrays(1, &seaVao_);
-    glDeleteBuffers(1, &seaVbo_);
-    glDeleteVertexArrays(1, &particleVao_);
-    glDeleteBuffers(1, &particleVbo_);
+    GlState::DeleteVertexArray(emptyVao_);
+    GlState::DeleteVertexArray(seaVao_);
+    GlState::DeleteBuffer(seaVbo_);
+    GlState::DeleteVertexArray(particleVao_);
+    GlState::DeleteBuffer(particleVbo_);
 }
 
 bool GlRenderer::Init() {
-    if (!world_.Build("world", kWorldVs, kWorldFs) || !flat_.Build("silhouette", kWorldVs, kFlatFs) ||
-        !sea_.Build("sea", kSeaVs, kSeaFs) || !particle_.Build("particle", kParticleVs, kParticleFs) ||
-        !copy_.Build("copy", kFullScreenVs, kCopyFs) || !blur_.Build("blur", kFullScreenVs, kBlurFs) ||
-        !composite_.Build("outline", kFullScreenVs, kCompositeFs))
+    // A new context holds GL's defaults, whatever was remembered of another.
+    GlState::Forget();
+    // All handed to the GL before any is asked about (see GlShader::Start).
+    world_.Start("world", kWorldVs, kWorldFs);
+    flat_.Start("silhouette", kWorldVs, kFlatFs);
+    sea_.Start("sea", kSeaVs, kSeaFs);
+    particle_.Start("particle", kParticleVs, kParticleFs);
+    copy_.Start("copy", kFullScreenVs, kCopyFs);
+    blur_.Start("blur", kFullScreenVs, kBlurFs);
+    composite_.Start("outline", kFullScreenVs, kCompositeFs);
+    if (!world_.Finish() || !flat_.Finish() || !sea_.Finish() || !particle_.Finish() || !copy_.Finish() ||
+        !blur_.Finish() || !composite_.Finish())
         return false;
 
     glGenVertexArrays(1, &emptyVao_);
@@ -278,18 +298,18 @@ bool GlRenderer::Init() {
     const float sea[] = {-s, -s, -s, s, s, s, -s, -s, s, s, s, -s};
     glGenVertexArrays(1, &seaVao_);
     glGenBuffers(1, &seaVbo_);
-    glBindVertexArray(seaVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, seaVbo_);
+    GlState::BindVertexArray(seaVao_);
+    GlState::BindArrayBuffer(seaVbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof sea, sea, GL_STATIC_DRAW);
     LayFloatAttributes({2});
 
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleVbo_);
-    glBindVertexArray(particleVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    GlState::BindVertexArray(particleVao_);
+    GlState::BindArrayBuffer(particleVbo_);
     static_assert(kParticleFloats == 3 + 2 + 4);
     LayFloatAttributes({3, 2, 4}); // position, corner, colour
-    glBindVertexArray(0);
+    GlState::BindVertexArray(0);
 
 #ifdef __EMSCRIPTEN__
     // Core in OpenGL ES 3.0, and worth it on a phone's tiled GPU. A desktop
@@ -426,9 +446,9 @@ void GlRenderer::releaseFar(GpuMesh& gpu) {
 }
 
 void GlRenderer::release(Buffers& gpu) {
-    if (gpu.vao) glDeleteVertexArrays(1, &gpu.vao);
-    if (gpu.vbo) glDeleteBuffers(1, &gpu.vbo);
-    if (gpu.ebo) glDeleteBuffers(1, &gpu.ebo);
+    if (gpu.vao) GlState::DeleteVertexArray(gpu.vao);
+    if (gpu.vbo) GlState::DeleteBuffer(gpu.vbo);
+    if (gpu.ebo) GlState::DeleteBuffer(gpu.ebo);
     gpu = {};
 }
 
@@ -472,8 +492,8 @@ void GlRenderer::fill(Buffers& gpu, const Mesh& mesh) {
             data.insert(data.end(), {v.x, v.y, v.z, c.r, c.g, c.b, c.a, n.x, n.y, n.z});
         }
     }
-    glBindVertexArray(gpu.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    GlState::BindVertexArray(gpu.vao);
+    GlState::BindArrayBuffer(gpu.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
                  GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
@@ -481,7 +501,7 @@ void GlRenderer::fill(Buffers& gpu, const Mesh& mesh) {
                  indices.data(), GL_DYNAMIC_DRAW);
     static_assert(kMeshFloats == 3 + 4 + 3);
     LayFloatAttributes({3, 4, 3}); // position, colour, normal
-    glBindVertexArray(0);
+    GlState::BindVertexArray(0);
     gpu.vertexCount = static_cast<GLsizei>(indices.size());
     gpu.pieces = std::move(cut.pieces);
 }
@@ -536,26 +556,26 @@ void GlRenderer::RenderFrame(Engine& engine, int widthPx, int heightPx) {
     bindTarget(screen.get());
 
     const glm::vec3 eye = camera->node().position();
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
+    GlState::Enable(GL_DEPTH_TEST);
+    GlState::DepthFunc(GL_LESS);
+    GlState::DepthMask(GL_TRUE);
     // The world's faces wind clockwise seen from their front (the ground's
     // top faces wind clockwise seen from above), as the left-handed view sees them.
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);
-    glCullFace(GL_BACK);
-    glDisable(GL_BLEND);
+    GlState::Enable(GL_CULL_FACE);
+    GlState::FrontFace(GL_CW);
+    GlState::CullFace(GL_BACK);
+    GlState::Disable(GL_BLEND);
     drawMeshes(viewProj, pixelsPerUnit(*camera), eye, camera->cullingMask, false);
 
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
+    GlState::Enable(GL_BLEND);
+    GlState::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    GlState::DepthMask(GL_FALSE);
     if (camera->cullingMask & (1u << Layer::Default)) drawSea(viewProj, eye);
     drawParticles(viewProj, *camera, camera->cullingMask);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    GlState::DepthMask(GL_TRUE);
+    GlState::Disable(GL_BLEND);
+    GlState::Disable(GL_DEPTH_TEST);
+    GlState::Disable(GL_CULL_FACE);
 
     for (const auto& pass : afterScene_)
         pass();
@@ -566,7 +586,7 @@ void GlRenderer::RenderFrame(Engine& engine, int widthPx, int heightPx) {
 
 void GlRenderer::WaitUntilDrawn() {
     unsigned char pixel[4];
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GlState::BindFramebuffer(GL_FRAMEBUFFER, 0);
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
 }
 
@@ -606,11 +626,10 @@ void GlRenderer::drawMeshes(const glm::mat4& viewProj, float pixelsPerUnit, cons
     shader.Use();
     const glm::vec3 light = glm::normalize(lightDirection);
     if (!silhouette) {
-        glUniform1f(shader.Uniform("uAmbient"), ambient);
-        glUniform1f(shader.Uniform("uDiffuse"), diffuse);
+        shader.Set("uAmbient", ambient);
+        shader.Set("uDiffuse", diffuse);
     }
-    const GLint modelViewProj = shader.Uniform("uModelViewProj");
-    const GLint local = shader.Uniform("uLocal");
+    const GLint draw = shader.Uniform("uDraw");
     const GLint tint = shader.Uniform("uTint");
     // Meshes wholly outside the view are skipped: in a lived-in world they are
     // most of the meshes, and software GL pays for every triangle it is given.
@@ -619,21 +638,23 @@ void GlRenderer::drawMeshes(const glm::mat4& viewProj, float pixelsPerUnit, cons
     std::optional<glm::vec4> setTint;
     for (const Draw& d : draws_) {
         if (!drawn(d, mask, frustum)) continue;
-        glUniformMatrix4fv(modelViewProj, 1, GL_FALSE, glm::value_ptr(viewProj * d.model));
-        if (!silhouette)
-            glUniformMatrix4fv(local, 1, GL_FALSE, glm::value_ptr(localLight(d.model, light, eye)));
+        if (silhouette) {
+            uploadDraw(draw, viewProj * d.model, nullptr);
+        } else {
+            const glm::mat4 local = localLight(d.model, light, eye);
+            uploadDraw(draw, viewProj * d.model, &local);
+        }
         if (setTint != d.tint) {
             glUniform4fv(tint, 1, glm::value_ptr(d.tint));
             setTint = d.tint;
         }
         const Buffers& buffers = levelOf(*d.mesh, MeshLod::LevelFor(pixelRadius(d, viewProj, pixelsPerUnit)));
         if (boundVao != buffers.vao) {
-            glBindVertexArray(buffers.vao);
+            GlState::BindVertexArray(buffers.vao);
             boundVao = buffers.vao;
         }
         drawBuffers(buffers, d.model, frustum, !silhouette);
     }
-    glBindVertexArray(0);
 }
 
 // Pieces lie one after another in the indices, so neighbours in view are drawn by one call.
@@ -664,23 +685,22 @@ void GlRenderer::drawBuffers(const Buffers& buffers, const glm::mat4& model, con
 
 void GlRenderer::drawSea(const glm::mat4& viewProj, const glm::vec3& eye) {
     sea_.Use();
-    glUniformMatrix4fv(sea_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform1f(sea_.Uniform("uHeight"), seaHeight);
-    glUniform2f(sea_.Uniform("uCentre"), eye.x, eye.z);
+    sea_.SetMatrix4("uViewProj", glm::value_ptr(viewProj));
+    sea_.Set("uHeight", seaHeight);
+    sea_.Set("uCentre", eye.x, eye.z);
     const glm::vec3 light = glm::normalize(lightDirection);
     const float lit = ambient + diffuse * std::max(light.y, 0.0f);
-    glUniform4f(sea_.Uniform("uColor"), seaColor.r * lit, seaColor.g * lit, seaColor.b * lit, seaColor.a);
-    glUniform3fv(sea_.Uniform("uShimmer"), 1, glm::value_ptr(glm::vec3(seaColor) * kShimmer));
+    sea_.Set("uColor", seaColor.r * lit, seaColor.g * lit, seaColor.b * lit, seaColor.a);
+    sea_.SetVec3("uShimmer", glm::value_ptr(glm::vec3(seaColor) * kShimmer));
     // The waves' phases in turns, kept small so the shader's float keeps its precision.
     const double turns = lastTime_ / glm::two_pi<double>();
-    glUniform2f(sea_.Uniform("uPhase"), static_cast<float>(std::fmod(turns * 0.8, 1.0)),
-                static_cast<float>(std::fmod(-turns * 0.6, 1.0)));
+    sea_.Set("uPhase", static_cast<float>(std::fmod(turns * 0.8, 1.0)),
+             static_cast<float>(std::fmod(-turns * 0.6, 1.0)));
     // Seen from below (a camera under the sea) it should still show.
-    glDisable(GL_CULL_FACE);
-    glBindVertexArray(seaVao_);
+    GlState::Disable(GL_CULL_FACE);
+    GlState::BindVertexArray(seaVao_);
     glDrawArrays(GL_TRIANGLES, 0, 6);
-    glBindVertexArray(0);
-    glEnable(GL_CULL_FACE);
+    GlState::Enable(GL_CULL_FACE);
 }
 
 void GlRenderer::drawParticles(const glm::mat4& viewProj, const Camera& camera, uint32_t mask) {
@@ -711,15 +731,14 @@ void GlRenderer::drawParticles(const glm::mat4& viewProj, const Camera& camera, 
     }
     if (particleData_.empty()) return;
     particle_.Use();
-    glUniformMatrix4fv(particle_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glDisable(GL_CULL_FACE);
-    glBindVertexArray(particleVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    particle_.SetMatrix4("uViewProj", glm::value_ptr(viewProj));
+    GlState::Disable(GL_CULL_FACE);
+    GlState::BindVertexArray(particleVao_);
+    GlState::BindArrayBuffer(particleVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)),
                  particleData_.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleData_.size() / kParticleFloats));
-    glBindVertexArray(0);
-    glEnable(GL_CULL_FACE);
+    GlState::Enable(GL_CULL_FACE);
 }
 
 // ---------------------------------------------------------------------------
@@ -730,9 +749,9 @@ uint32_t GlRenderer::CreateTarget(int width, int height, int depthBits) {
     t.width = width;
     t.height = height;
     glGenFramebuffers(1, &t.fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    GlState::BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     glGenTextures(1, &t.color);
-    glBindTexture(GL_TEXTURE_2D, t.color);
+    GlState::BindTexture2D(t.color);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -742,7 +761,7 @@ uint32_t GlRenderer::CreateTarget(int width, int height, int depthBits) {
     if (depthBits > 0) {
         // A texture rather than a renderbuffer, so the scene's depth can be read by a later pass.
         glGenTextures(1, &t.depth);
-        glBindTexture(GL_TEXTURE_2D, t.depth);
+        GlState::BindTexture2D(t.depth);
         const bool deep = depthBits > 16;
         glTexImage2D(GL_TEXTURE_2D, 0, deep ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16, width, height, 0,
                      GL_DEPTH_COMPONENT, deep ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
@@ -751,14 +770,14 @@ uint32_t GlRenderer::CreateTarget(int width, int height, int depthBits) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.depth, 0);
     }
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GlState::BindTexture2D(0);
+    GlState::BindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         Log::Error("an off-screen image of " + std::to_string(width) + " x " + std::to_string(height) +
                    " cannot be made");
-        glDeleteFramebuffers(1, &t.fbo);
-        glDeleteTextures(1, &t.color);
-        glDeleteTextures(1, &t.depth);
+        GlState::DeleteFramebuffer(t.fbo);
+        GlState::DeleteTexture(t.color);
+        GlState::DeleteTexture(t.depth);
         return 0;
     }
     // A new image holds whatever the driver gives it.
@@ -771,9 +790,9 @@ uint32_t GlRenderer::CreateTarget(int width, int height, int depthBits) {
 void GlRenderer::ReleaseTarget(uint32_t handle) {
     auto it = targets_.find(handle);
     if (it == targets_.end()) return;
-    glDeleteFramebuffers(1, &it->second.fbo);
-    glDeleteTextures(1, &it->second.color);
-    glDeleteTextures(1, &it->second.depth);
+    GlState::DeleteFramebuffer(it->second.fbo);
+    GlState::DeleteTexture(it->second.color);
+    GlState::DeleteTexture(it->second.depth);
     targets_.erase(it);
 }
 
@@ -782,13 +801,13 @@ void GlRenderer::ReleaseTarget(uint32_t handle) {
 void GlRenderer::bindTarget(const RenderTarget* target) {
     if (target && !target->isScreen()) {
         if (auto it = targets_.find(target->handle()); it != targets_.end()) {
-            glBindFramebuffer(GL_FRAMEBUFFER, it->second.fbo);
-            glViewport(0, 0, it->second.width, it->second.height);
+            GlState::BindFramebuffer(GL_FRAMEBUFFER, it->second.fbo);
+            GlState::Viewport(0, 0, it->second.width, it->second.height);
             return;
         }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, screenWidth_, screenHeight_);
+    GlState::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    GlState::Viewport(0, 0, screenWidth_, screenHeight_);
 }
 
 // Only while the effect runs before the scene: what touches the window, and all after it.
@@ -805,19 +824,19 @@ void GlRenderer::Clear(RenderTarget* target, bool depth, bool color, const glm::
     Target* t = nullptr;
     if (target && !target->isScreen())
         if (auto it = targets_.find(target->handle()); it != targets_.end()) t = &it->second;
-    glClearColor(value.r, value.g, value.b, value.a);
-    glDepthMask(GL_TRUE);
+    GlState::ClearColor(value.r, value.g, value.b, value.a);
+    GlState::DepthMask(GL_TRUE);
     // Clearing an image of no depth to transparent black need only touch
     // where it may hold something else: the mask is cleared every frame, and
     // its ring covers a few hundred pixels of a screen-sized image.
     const bool toBlack = color && value == glm::vec4(0.0f) && t && (!depth || !t->depth);
     if (toBlack) {
         if (t->ink.empty()) return;
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(t->ink.x0, t->ink.y0, t->ink.x1 - t->ink.x0, t->ink.y1 - t->ink.y0);
+        GlState::Enable(GL_SCISSOR_TEST);
+        GlState::Scissor(t->ink.x0, t->ink.y0, t->ink.x1 - t->ink.x0, t->ink.y1 - t->ink.y0);
     }
     glClear((depth ? GL_DEPTH_BUFFER_BIT : 0) | (color ? GL_COLOR_BUFFER_BIT : 0));
-    glDisable(GL_SCISSOR_TEST);
+    GlState::Disable(GL_SCISSOR_TEST);
     if (color && t) t->ink = toBlack ? Ink{} : Ink{0, 0, t->width, t->height};
 }
 
@@ -861,16 +880,16 @@ void GlRenderer::RenderWithShader(const Camera& camera, RenderTarget& target, co
         return;
     }
     bindTarget(&target);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
+    GlState::Disable(GL_BLEND);
+    GlState::Disable(GL_CULL_FACE);
     if (target.depthBits() > 0) {
-        glEnable(GL_DEPTH_TEST);
+        GlState::Enable(GL_DEPTH_TEST);
     } else {
-        glDisable(GL_DEPTH_TEST);
+        GlState::Disable(GL_DEPTH_TEST);
     }
     const glm::mat4 viewProj = camera.projection() * camera.view();
     drawMeshes(viewProj, pixelsPerUnit(camera), camera.node().position(), camera.cullingMask, true);
-    glDisable(GL_DEPTH_TEST);
+    GlState::Disable(GL_DEPTH_TEST);
     if (auto it = targets_.find(target.handle()); it != targets_.end()) {
         Target& t = it->second;
         const Ink drawn = inkOf(viewProj, camera.cullingMask, t.width, t.height);
@@ -882,9 +901,8 @@ void GlRenderer::RenderWithShader(const Camera& camera, RenderTarget& target, co
 }
 
 void GlRenderer::fullScreen() {
-    glBindVertexArray(emptyVao_);
+    GlState::BindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
 }
 
 void GlRenderer::Blit(RenderTarget& source, RenderTarget& destination, const Material* material, int pass) {
@@ -920,19 +938,19 @@ void GlRenderer::Blit(RenderTarget& source, RenderTarget& destination, const Mat
 
     if (!material && src.width == destination.width() && src.height == destination.height()) {
         // A plain copy of the same size needs no shader.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, src.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst ? dst->fbo : 0);
+        GlState::BindFramebuffer(GL_READ_FRAMEBUFFER, src.fbo);
+        GlState::BindFramebuffer(GL_DRAW_FRAMEBUFFER, dst ? dst->fbo : 0);
         glBlitFramebuffer(0, 0, src.width, src.height, 0, 0, src.width, src.height, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        GlState::BindFramebuffer(GL_FRAMEBUFFER, 0);
         if (dst) dst->ink = Ink{0, 0, dst->width, dst->height};
         return;
     }
     bindTarget(&destination);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, src.color);
+    GlState::Disable(GL_DEPTH_TEST);
+    GlState::Disable(GL_CULL_FACE);
+    GlState::ActiveTexture(GL_TEXTURE0);
+    GlState::BindTexture2D(src.color);
     GlShader* shader = &copy_;
     Ink area{0, 0, destination.width(), destination.height()};
     if (blur) {
@@ -940,34 +958,34 @@ void GlRenderer::Blit(RenderTarget& source, RenderTarget& destination, const Mat
         shader->Use();
         const glm::vec4 dir = material->GetVector("_BlurDirection");
         // The taps spread a little over one pixel each, so the outline is about four pixels wide.
-        glUniform2f(shader->Uniform("uStep"), dir.x * kBlurSpacing / static_cast<float>(src.width),
+        shader->Set("uStep", dir.x * kBlurSpacing / static_cast<float>(src.width),
                     dir.y * kBlurSpacing / static_cast<float>(src.height));
-        glDisable(GL_BLEND);
+        GlState::Disable(GL_BLEND);
         area = {src.ink.x0 - kBlurReach, src.ink.y0 - kBlurReach, src.ink.x1 + kBlurReach,
                 src.ink.y1 + kBlurReach};
     } else if (composite) {
         shader = &composite_;
         shader->Use();
         const glm::vec4 color = Graphics::GlobalColor("_OutlineColor");
-        glUniform4fv(shader->Uniform("uOutlineColor"), 1, glm::value_ptr(color));
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        shader->SetVec4("uOutlineColor", glm::value_ptr(color));
+        GlState::Enable(GL_BLEND);
+        GlState::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         area = src.ink;
     } else {
         shader->Use();
-        glDisable(GL_BLEND);
+        GlState::Disable(GL_BLEND);
     }
     area.x0 = std::max(area.x0, 0);
     area.y0 = std::max(area.y0, 0);
     area.x1 = std::min(area.x1, destination.width());
     area.y1 = std::min(area.y1, destination.height());
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
-    glUniform1i(shader->Uniform("uSource"), 0);
+    GlState::Enable(GL_SCISSOR_TEST);
+    GlState::Scissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+    shader->Set("uSource", 0);
     fullScreen();
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    GlState::Disable(GL_SCISSOR_TEST);
+    GlState::Disable(GL_BLEND);
+    GlState::BindTexture2D(0);
     if (dst && !composite) dst->ink = blur ? area : Ink{0, 0, dst->width, dst->height};
 }
 
@@ -979,10 +997,10 @@ const GlRenderer::Target* GlRenderer::windowCopy() {
     auto it = targets_.find(window_->handle());
     if (it == targets_.end()) return nullptr;
     Target& t = it->second;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.fbo);
+    GlState::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    GlState::BindFramebuffer(GL_DRAW_FRAMEBUFFER, t.fbo);
     glBlitFramebuffer(0, 0, t.width, t.height, 0, 0, t.width, t.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GlState::BindFramebuffer(GL_FRAMEBUFFER, 0);
     t.ink = Ink{0, 0, t.width, t.height};
     return &t;
 }
@@ -995,10 +1013,10 @@ void GlRenderer::Discard(RenderTarget& target) {
     }
     auto it = targets_.find(target.handle());
     if (it == targets_.end()) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, it->second.fbo);
+    GlState::BindFramebuffer(GL_FRAMEBUFFER, it->second.fbo);
     const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
     glInvalidateFramebuffer(GL_FRAMEBUFFER, it->second.depth ? 2 : 1, attachments);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GlState::BindFramebuffer(GL_FRAMEBUFFER, 0);
     // From now on it may hold anything.
     it->second.ink = Ink{0, 0, it->second.width, it->second.height};
 }
