@@ -110,7 +110,7 @@ int main(int argc, char** argv) {
     });
 
     constexpr float kStep = 1.0f / 60.0f;
-    constexpr long kWarmUp = 60;
+    constexpr long kWarmUp = FrameBench::kWarmUpFrames;
     const long lastFrame = !options.screenshot.empty() ? options.frames
                            : options.bench > 0         ? kWarmUp + options.bench
                            : !script.empty()           ? script.lastFrame()
@@ -126,8 +126,9 @@ int main(int argc, char** argv) {
         if (options.bench > 0) {
             if (frame > kWarmUp) bench.Add(start, backend.marks());
             if (frame == kWarmUp) pf::FrameStats::Reset();
-            std::this_thread::sleep_for(
-                std::chrono::duration<double>(start + FrameBench::kPaceSeconds - backend.Now()));
+            if (FrameBench::Paced(frame))
+                std::this_thread::sleep_for(
+                    std::chrono::duration<double>(start + FrameBench::kPaceSeconds - backend.Now()));
         }
         if (frame == lastFrame) break;
         backend.Idle();

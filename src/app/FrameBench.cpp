@@ -1,5 +1,7 @@
 #include "app/FrameBench.h"
 
+#include "core/Manager.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <numeric>
@@ -12,6 +14,9 @@ double median(std::vector<double> ms) {
 }
 
 } // namespace
+
+static_assert(FrameBench::kWarmUpFrames >= (Manager::kTitleSeconds + 1.0f) * 60.0f,
+              "the timed frames begin after the title is gone");
 
 void FrameBench::Add(double start, const pf::FrameMarks& marks) {
     total_.push_back((marks.drawn - start) * 1000.0);

@@ -17,6 +17,11 @@ public:
     // canvas after a frame on the same GPU thread that draws the next one,
     // and the desktop's swap hands the picture on after its wait.
     static constexpr double kPaceSeconds = 0.1;
+    // Frames before the timed ones: past the title's fade (a veil over the
+    // whole picture that play never shows again), at the bench's fixed 60
+    // frames a second. Only the last few of them keep the pace.
+    static constexpr long kWarmUpFrames = 300;
+    static constexpr bool Paced(long frame) { return frame > kWarmUpFrames - 10; }
 
     // A frame that began at `start` and drew as `marks` say (the same clock).
     void Add(double start, const pf::FrameMarks& marks);

@@ -30,7 +30,7 @@ namespace {
 
 constexpr const char* kStoreFolder = "/save";
 constexpr float kStep = 1.0f / 60.0f;
-constexpr long kWarmUp = 60;
+constexpr long kWarmUp = FrameBench::kWarmUpFrames;
 
 // Lives as long as the page: the browser's loop calls back into it after main returns.
 struct App {
@@ -62,15 +62,13 @@ void frame(void* data) {
         app.firstFrame = false;
         pf::web::ReportFirstFrame();
         pf::web::ShowStarted();
-        // The bench's frames keep their pace in the browser's frames (60 a
-        // second) from here on: the first one comes as soon as it can, as
-        // for a player.
-        if (fixed)
-            emscripten_set_main_loop_timing(EM_TIMING_RAF,
-                                            static_cast<int>(FrameBench::kPaceSeconds * 60.0 + 0.5));
     }
     if (!fixed) return;
     const long done = app.engine.time().frameCount;
+    // The bench's frames keep their pace in the browser's frames (60 a second).
+    if (!FrameBench::Paced(done) && FrameBench::Paced(done + 1))
+        emscripten_set_main_loop_timing(EM_TIMING_RAF,
+                                        static_cast<int>(FrameBench::kPaceSeconds * 60.0 + 0.5));
     if (done <= kWarmUp) return;
     app.frames.Add(start, app.backend.marks());
     if (static_cast<long>(app.frames.frames()) == app.bench) {

@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr float kTitleSeconds = 4.0f;
 constexpr float kMarkerPulseSeconds = 1.0f;
 constexpr float kMarkerSmall = 0.75f;
 // Parts of the marker this high above its node float (the arrow); below it lies the ring.

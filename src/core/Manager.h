@@ -34,6 +34,9 @@ class UiFollow;
 
 class Manager : public pf::Component {
 public:
+    // The title fades out over the first seconds of play.
+    static constexpr float kTitleSeconds = 4.0f;
+
     int intCost = 0;
     int intReward = 0;
     bool boolStartGame = false;
