@@ -4,6 +4,7 @@
 #include "platform/core/Node.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -124,7 +125,9 @@ void PhysicsWorld::Add(Collider& collider) {
 // A body changes what its colliders are, so they are looked at again.
 void PhysicsWorld::Add(Rigidbody& body) {
     if (!joinedBodies_.insert(pack(body.objectId())).second) return;
-    bodies_.push_back({Ref<Rigidbody>(body), body.enabled});
+    BodyEntry& e = bodies_.emplace_back();
+    e.body = Ref<Rigidbody>(body);
+    e.enabled = body.enabled;
     queueSubtree(body.node());
 }
 
@@ -222,6 +225,14 @@ void PhysicsWorld::moveBodies(float dt) {
         if (c->mesh() && c->enabled && present(c->node())) grounds.push_back(c);
         ++i;
     }
+    groundKeysNow_.clear();
+    for (Collider* g : grounds)
+        groundKeysNow_.push_back({pack(g->objectId()), g->meshes_, g->mesh().get(),
+                                  g->mesh()->geometryVersion(), g->node().localToWorld()});
+    if (groundKeysNow_ != groundKeys_) {
+        groundKeys_.swap(groundKeysNow_);
+        ++groundEpoch_;
+    }
 
     std::erase_if(bodies_, [&](const BodyEntry& e) {
         if (e.body) return false;
@@ -251,10 +262,20 @@ void PhysicsWorld::moveBodies(float dt) {
             if (b->useGravity) b->velocity += gravity * free * dt;
             p += b->velocity * free * dt;
             if (!frozenY) {
-                std::optional<float> ground;
-                for (Collider* g : grounds)
-                    if (std::optional<float> h = g->groundHeight(p.x, p.z); h && (!ground || *h > *ground))
-                        ground = h;
+                // A body standing still asks again only when the ground changed.
+                const uint32_t x = std::bit_cast<uint32_t>(p.x), z = std::bit_cast<uint32_t>(p.z);
+                if (e.groundEpoch != groundEpoch_ || e.groundX != x || e.groundZ != z) {
+                    std::optional<float> ground;
+                    for (Collider* g : grounds)
+                        if (std::optional<float> h = g->groundHeight(p.x, p.z);
+                            h && (!ground || *h > *ground))
+                            ground = h;
+                    e.ground = ground;
+                    e.groundEpoch = groundEpoch_;
+                    e.groundX = x;
+                    e.groundZ = z;
+                }
+                const std::optional<float>& ground = e.ground;
                 if (ground && p.y < *ground) {
                     p.y = *ground;
                     b->velocity.y = std::max(b->velocity.y, 0.0f);
@@ -499,37 +520,27 @@ void PhysicsWorld::orphan(uint32_t slot) {
             --contacts_;
             continue;
         }
-        const Member& f = m.order < o.order ? m : o;
-        const Member& s = m.order < o.order ? o : m;
-        orphans_[orderKey(m.order, o.order)] = {f.collider, s.collider, f.order, s.order, c.trigger};
+        handOver(m, o, c.trigger);
     }
     m.contacts.clear();
     if (m.row == kNoRow) return;
-    // Its pairs in the table: its row (those it owns) and its column.
+    // The pairs it owns in the table. Those others own with it need no
+    // handing over: it meets no moving collider while it has no cells, so
+    // they end at this step's settling, as a handover would end them (and
+    // when it becomes one of the world's colliders, every pair is handed over).
     PairTable& t = pairs_;
     const size_t r = m.row;
     if (t.rowHeld[r] > 0) {
-        for (size_t w = 0; w < t.words; ++w)
+        t.forWords(r, [&](size_t w) {
             for (uint64_t bits = t.was[r * t.words + w]; bits; bits &= bits - 1) {
                 const size_t c = w * 64 + static_cast<size_t>(__builtin_ctzll(bits));
                 const uint64_t bit = uint64_t{1} << (c % 64);
                 handOver(m, members_[t.slot[c]], (t.trigger[r * t.words + w] & bit) != 0);
-                --t.columnHeld[c];
             }
-        std::fill_n(t.was.begin() + static_cast<ptrdiff_t>(r * t.words), t.words, 0);
+            t.was[r * t.words + w] = 0;
+            return false;
+        });
         t.rowHeld[r] = 0;
-    }
-    if (t.columnHeld[r] > 0) {
-        const size_t w = r / 64;
-        const uint64_t bit = uint64_t{1} << (r % 64);
-        for (size_t q = 0; q < t.slot.size() && t.columnHeld[r] > 0; ++q) {
-            uint64_t& word = t.was[q * t.words + w];
-            if (!(word & bit)) continue;
-            word &= ~bit;
-            handOver(members_[t.slot[q]], m, (t.trigger[q * t.words + w] & bit) != 0);
-            --t.rowHeld[q];
-            --t.columnHeld[r];
-        }
     }
 }
 
@@ -539,8 +550,9 @@ void PhysicsWorld::handOver(const Member& a, const Member& b, bool trigger) {
     orphans_[orderKey(a.order, b.order)] = {f.collider, s.collider, f.order, s.order, trigger};
 }
 
-// A row of the pair table for a member that starts moving; its row and
-// column are empty, as they were cleared when the last holder stopped.
+// A row of the pair table for a member that starts moving. Rows are taken
+// before any is given back in a step, so the last holder's column was
+// cleared by the settling of the step it stopped in.
 uint32_t PhysicsWorld::takeRow(uint32_t slot) {
     PairTable& t = pairs_;
     uint32_t r;
@@ -552,11 +564,11 @@ uint32_t PhysicsWorld::takeRow(uint32_t slot) {
         r = static_cast<uint32_t>(t.slot.size());
         t.slot.push_back(slot);
         t.rowHeld.push_back(0);
-        t.columnHeld.push_back(0);
         t.rowFound.push_back(0);
     }
     if (r >= t.words * 64) { // grown by half again, rows copied to their longer places
         const size_t words = std::max(t.words + 1, t.words * 3 / 2);
+        const size_t maskWords = (words + 63) / 64;
         for (std::vector<uint64_t>* bits : {&t.was, &t.now, &t.trigger}) {
             std::vector<uint64_t> grown(words * 64 * words, 0);
             for (size_t q = 0; q < t.words * 64; ++q)
@@ -564,7 +576,12 @@ uint32_t PhysicsWorld::takeRow(uint32_t slot) {
                             grown.begin() + static_cast<ptrdiff_t>(q * words));
             bits->swap(grown);
         }
+        t.mask.assign(words * 64 * maskWords, 0);
+        for (size_t q = 0; q < t.words * 64; ++q)
+            for (size_t w = 0; w < t.words; ++w)
+                if (t.was[q * words + w]) t.mask[q * maskWords + w / 64] |= uint64_t{1} << (w % 64);
         t.words = words;
+        t.maskWords = maskWords;
     }
     members_[slot].row = r;
     return r;
@@ -581,7 +598,9 @@ void PhysicsWorld::dropRow(uint32_t slot) {
 // The sweep found the pair of these rows touching.
 void PhysicsWorld::meet(uint32_t owner, uint32_t other) {
     PairTable& t = pairs_;
-    t.now[owner * t.words + other / 64] |= uint64_t{1} << (other % 64);
+    const size_t w = other / 64;
+    t.now[owner * t.words + w] |= uint64_t{1} << (other % 64);
+    t.mask[owner * t.maskWords + w / 64] |= uint64_t{1} << (w % 64);
     t.rowFound[owner] = 1;
 }
 
@@ -596,7 +615,7 @@ void PhysicsWorld::settlePairs() {
         uint64_t* was = &t.was[r * t.words];
         uint64_t* now = &t.now[r * t.words];
         uint64_t* trigger = &t.trigger[r * t.words];
-        for (size_t w = 0; w < t.words; ++w) {
+        t.forWords(r, [&](size_t w) {
             for (uint64_t bits = was[w] ^ now[w]; bits; bits &= bits - 1) {
                 const size_t c = w * 64 + static_cast<size_t>(__builtin_ctzll(bits));
                 const uint64_t bit = uint64_t{1} << (c % 64);
@@ -605,11 +624,9 @@ void PhysicsWorld::settlePairs() {
                     const bool trig = m.shape.trigger || o.shape.trigger;
                     trigger[w] = trig ? trigger[w] | bit : trigger[w] & ~bit;
                     ++t.rowHeld[r];
-                    ++t.columnHeld[c];
                     begin(m, o, trig);
                 } else {
                     --t.rowHeld[r];
-                    --t.columnHeld[c];
                     --contacts_;
                     if (trigger[w] & bit) {
                         exits_.push_back(
@@ -619,7 +636,8 @@ void PhysicsWorld::settlePairs() {
             }
             was[w] = now[w];
             now[w] = 0;
-        }
+            return was[w] != 0;
+        });
     }
 }
 

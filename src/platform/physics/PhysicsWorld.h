@@ -25,6 +25,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -121,12 +122,24 @@ private:
     // held pair began as a trigger pair.
     struct PairTable {
         std::vector<uint64_t> was, now, trigger;
-        size_t words = 0;                 // per row; rows = words * 64
-        std::vector<uint32_t> slot;       // per row, the member; rows past the end are free
-        std::vector<uint32_t> free;       // rows given back
-        std::vector<uint32_t> rowHeld;    // per row, pairs held in `was`
-        std::vector<uint32_t> columnHeld; // per column, likewise
-        std::vector<uint8_t> rowFound;    // per row, whether `now` has a bit in it
+        size_t words = 0;           // per row; rows = words * 64
+        std::vector<uint64_t> mask; // per row, the words that may hold bits
+        size_t maskWords = 0;
+        std::vector<uint32_t> slot;    // per row, the member; rows past the end are free
+        std::vector<uint32_t> free;    // rows given back
+        std::vector<uint32_t> rowHeld; // per row, pairs held in `was`
+        std::vector<uint8_t> rowFound; // per row, whether `now` has a bit in it
+
+        // Calls fn(w) for each word of row r that may hold bits; fn answers
+        // whether it still does.
+        template <class Fn> void forWords(size_t r, Fn&& fn) {
+            uint64_t* m = &mask[r * maskWords];
+            for (size_t k = 0; k < maskWords; ++k)
+                for (uint64_t bits = m[k]; bits; bits &= bits - 1) {
+                    const size_t w = k * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+                    if (!fn(w)) m[k] &= ~(uint64_t{1} << (w % 64));
+                }
+        }
     };
     struct Event {
         Engine::Contact kind;
@@ -140,9 +153,24 @@ private:
         uint32_t firstOrder, secondOrder;
         bool trigger;
     };
+    // A body's ground height is kept while it stays at the same x and z over
+    // the same ground (groundEpoch_).
     struct BodyEntry {
         Ref<Rigidbody> body;
         bool enabled;
+        uint64_t groundEpoch = 0;
+        uint32_t groundX = 0, groundZ = 0; // the bits of the x and z it was taken at
+        std::optional<float> ground;
+    };
+    // What a ground height depends on: the ground colliders, their meshes'
+    // geometry and their nodes' placement.
+    struct GroundKey {
+        uint64_t collider; // its object id, which no later collider shares
+        uint64_t meshes;   // meshes it was given
+        const Mesh* mesh;
+        uint64_t version;
+        glm::mat4 world;
+        bool operator==(const GroundKey&) const = default;
     };
 
     void watched(Node& node);
@@ -191,6 +219,8 @@ private:
     std::vector<uint32_t> bigResting_, bigMoving_;
     std::vector<BodyEntry> bodies_;
     std::vector<Collider*> groundsNow_;
+    std::vector<GroundKey> groundKeys_, groundKeysNow_;
+    uint64_t groundEpoch_ = 1; // moves on when any GroundKey changes
     std::unordered_set<uint64_t> joinedBodies_;
     uint32_t nextOrder_ = 0;
     size_t contacts_ = 0;
