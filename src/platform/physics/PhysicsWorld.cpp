@@ -831,9 +831,10 @@ void PhysicsWorld::sweepCell(size_t cell) {
         s.sphere[i] = p.sphere;
     }
     for (size_t a = 0; a < n; ++a) {
-        size_t end = a + 1;
-        while (end < n && s.keys[end] < s.hix[a])
-            ++end;
+        // The keys are in order, so the ones below this high x are a run: a
+        // crowd's collider reaches over hundreds of others.
+        const float* keys = s.keys.data();
+        const size_t end = static_cast<size_t>(std::lower_bound(keys + a + 1, keys + n, s.hix[a]) - keys);
         if (end == a + 1) continue;
         // The same exact test as touching(), in lanes: spheres by their
         // centres' distance, a sphere and a box by the closest point of the
