@@ -550,9 +550,8 @@ void PhysicsWorld::handOver(const Member& a, const Member& b, bool trigger) {
     orphans_[orderKey(a.order, b.order)] = {f.collider, s.collider, f.order, s.order, trigger};
 }
 
-// A row of the pair table for a member that starts moving. Rows are taken
-// before any is given back in a step, so the last holder's column was
-// cleared by the settling of the step it stopped in.
+// A row of the pair table for a member that starts moving. A row given back
+// is free only after the next settling, which clears its column.
 uint32_t PhysicsWorld::takeRow(uint32_t slot) {
     PairTable& t = pairs_;
     uint32_t r;
@@ -563,9 +562,11 @@ uint32_t PhysicsWorld::takeRow(uint32_t slot) {
     } else {
         r = static_cast<uint32_t>(t.slot.size());
         t.slot.push_back(slot);
+        t.serial.push_back(0);
         t.rowHeld.push_back(0);
         t.rowFound.push_back(0);
     }
+    t.serial[r] = members_[slot].serial;
     if (r >= t.words * 64) { // grown by half again, rows copied to their longer places
         const size_t words = std::max(t.words + 1, t.words * 3 / 2);
         const size_t maskWords = (words + 63) / 64;
@@ -587,11 +588,12 @@ uint32_t PhysicsWorld::takeRow(uint32_t slot) {
     return r;
 }
 
-// The member stops moving; its pairs were handed over already.
+// The member stops moving; the pairs it owns were handed over already, and
+// those others own with it leave at the next settling.
 void PhysicsWorld::dropRow(uint32_t slot) {
     Member& m = members_[slot];
     if (m.row == kNoRow) return;
-    pairs_.free.push_back(m.row);
+    pairs_.freeing.push_back(m.row);
     m.row = kNoRow;
 }
 
@@ -628,7 +630,8 @@ void PhysicsWorld::settlePairs() {
                 } else {
                     --t.rowHeld[r];
                     --contacts_;
-                    if (trigger[w] & bit) {
+                    // One that is gone takes its pairs along silently.
+                    if ((trigger[w] & bit) && o.serial == t.serial[c]) {
                         exits_.push_back(
                             {Engine::Contact::TriggerExit, m.collider, o.collider, m.order, o.order});
                     }
@@ -639,6 +642,8 @@ void PhysicsWorld::settlePairs() {
             return was[w] != 0;
         });
     }
+    t.free.insert(t.free.end(), t.freeing.begin(), t.freeing.end());
+    t.freeing.clear();
 }
 
 // A pair found that was not held: an entry, unless another owner let go of it this step.

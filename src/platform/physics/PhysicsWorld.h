@@ -126,7 +126,9 @@ private:
         std::vector<uint64_t> mask; // per row, the words that may hold bits
         size_t maskWords = 0;
         std::vector<uint32_t> slot;    // per row, the member; rows past the end are free
-        std::vector<uint32_t> free;    // rows given back
+        std::vector<uint32_t> serial;  // per row, the member's serial when it took the row
+        std::vector<uint32_t> free;    // rows to take
+        std::vector<uint32_t> freeing; // rows given back, free after the next settling
         std::vector<uint32_t> rowHeld; // per row, pairs held in `was`
         std::vector<uint8_t> rowFound; // per row, whether `now` has a bit in it
 
