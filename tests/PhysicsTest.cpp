@@ -556,6 +556,34 @@ TEST_F(PhysicsTest, DisablingABodyHandsItsCollidersToTheWorld) {
     EXPECT_EQ(physics.contactCount(), 3u);
 }
 
+// A pair ends as it began: turning a collider into a trigger (or back) while
+// it touches another body changes nothing until the pair ends, and then a
+// pair that began as a trigger pair leaves and one that began as a collision
+// does not.
+TEST_F(PhysicsTest, APairOfBodiesEndsAsItBegan) {
+    for (const bool wasTrigger : {true, false}) {
+        log->clear();
+        Rigidbody& a = unit("A", {0, 0, 0});
+        Rigidbody& b = unit("B", {0.5f, 0, 0});
+        a.node().Get<Collider>()->isTrigger = wasTrigger;
+        b.node().Get<Collider>()->isTrigger = false;
+        frames(2);
+        const Log began = wasTrigger ? Log{"A:enter:B", "B:enter:A"} : Log{"A:hit:B", "B:hit:A"};
+        ASSERT_EQ(*log, began);
+        a.node().Get<Collider>()->isTrigger = !wasTrigger;
+        frames(2);
+        EXPECT_EQ(*log, began);
+        b.MovePosition({5.0f, 0, 0});
+        frames(2);
+        Log ended = began;
+        if (wasTrigger) ended.insert(ended.end(), {"A:exit:B", "B:exit:A"});
+        EXPECT_EQ(*log, ended);
+        EXPECT_EQ(physics.contactCount(), 0u);
+        engine.DestroyImmediate(a.node());
+        engine.DestroyImmediate(b.node());
+    }
+}
+
 // Tiles end exactly on the broad phase's cell borders; a shape that reaches
 // over a border by the smallest step still meets the tile there, and one
 // that only touches it does not.
