@@ -125,7 +125,7 @@ private:
         size_t words = 0;           // per row; rows = words * 64
         std::vector<uint64_t> mask; // per row, the words that may hold bits
         size_t maskWords = 0;
-        std::vector<uint32_t> slot;    // per row, the member; rows past the end are free
+        std::vector<uint32_t> slot;    // per row, the member that holds it or held it last
         std::vector<uint32_t> serial;  // per row, the member's serial when it took the row
         std::vector<uint32_t> free;    // rows to take
         std::vector<uint32_t> freeing; // rows given back, free after the next settling
