@@ -1,16 +1,18 @@
-#include "platform/physics/Collider.h"
 #include "platform/core/Engine.h"
-#include "platform/render/Mesh.h"
+#include "platform/core/Tween.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsTweens.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/core/Tween.h"
+#include "platform/render/Mesh.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -554,6 +556,34 @@ TEST_F(PhysicsTest, DisablingABodyHandsItsCollidersToTheWorld) {
     EXPECT_EQ(physics.contactCount(), 3u);
 }
 
+// A pair ends as it began: turning a collider into a trigger (or back) while
+// it touches another body changes nothing until the pair ends, and then a
+// pair that began as a trigger pair leaves and one that began as a collision
+// does not.
+TEST_F(PhysicsTest, APairOfBodiesEndsAsItBegan) {
+    for (const bool wasTrigger : {true, false}) {
+        log->clear();
+        Rigidbody& a = unit("A", {0, 0, 0});
+        Rigidbody& b = unit("B", {0.5f, 0, 0});
+        a.node().Get<Collider>()->isTrigger = wasTrigger;
+        b.node().Get<Collider>()->isTrigger = false;
+        frames(2);
+        const Log began = wasTrigger ? Log{"A:enter:B", "B:enter:A"} : Log{"A:hit:B", "B:hit:A"};
+        ASSERT_EQ(*log, began);
+        a.node().Get<Collider>()->isTrigger = !wasTrigger;
+        frames(2);
+        EXPECT_EQ(*log, began);
+        b.MovePosition({5.0f, 0, 0});
+        frames(2);
+        Log ended = began;
+        if (wasTrigger) ended.insert(ended.end(), {"A:exit:B", "B:exit:A"});
+        EXPECT_EQ(*log, ended);
+        EXPECT_EQ(physics.contactCount(), 0u);
+        engine.DestroyImmediate(a.node());
+        engine.DestroyImmediate(b.node());
+    }
+}
+
 // Tiles end exactly on the broad phase's cell borders; a shape that reaches
 // over a border by the smallest step still meets the tile there, and one
 // that only touches it does not.
@@ -622,6 +652,107 @@ TEST_F(PhysicsTest, MoveBodyTweenMovesThroughPhysicsAndEndsWithTheNode) {
     frames(2);
     EXPECT_FALSE(second.IsActive());
 }
+
+// Bodies that stand still keep the ground height they were given until the
+// ground changes under them: against asking every ground piece at every step,
+// while the pieces are reshaped, moved, switched off and on, given new meshes
+// and joined by another.
+class PhysicsStandingTest : public PhysicsTest, public ::testing::WithParamInterface<unsigned> {
+protected:
+    std::mt19937 rng{GetParam()};
+    std::vector<Collider*> grounds;
+    std::vector<std::shared_ptr<pf::Mesh>> meshes;
+
+    std::shared_ptr<pf::Mesh> reliefMesh() {
+        std::uniform_real_distribution<float> height(0.0f, 5.0f);
+        std::vector<glm::vec3> v;
+        for (int x = 0; x <= 4; ++x)
+            for (int z = 0; z <= 4; ++z)
+                v.push_back({5.0f * x, height(rng), 5.0f * z});
+        std::vector<int> t;
+        for (int x = 0; x < 4; ++x)
+            for (int z = 0; z < 4; ++z) {
+                const int a = x * 5 + z, b = a + 1, c = a + 5, d = c + 1;
+                t.insert(t.end(), {a, b, c, c, b, d});
+            }
+        auto mesh = std::make_shared<pf::Mesh>();
+        mesh->SetVertices(std::move(v));
+        mesh->SetTriangles(std::move(t));
+        return mesh;
+    }
+    void addGround(glm::vec3 at) {
+        Node& n = engine.CreateNode("World");
+        n.SetPosition(at);
+        Collider& c = n.Add<Collider>();
+        c.shape = Collider::Shape::Mesh;
+        meshes.push_back(reliefMesh());
+        c.SetMesh(meshes.back());
+        grounds.push_back(&c);
+    }
+    // The highest piece under (x, z), as each piece answers it now.
+    std::optional<float> groundUnder(float x, float z) {
+        std::optional<float> best;
+        for (Collider* g : grounds)
+            if (g->enabled && g->node().activeInHierarchy())
+                if (std::optional<float> h = g->groundHeight(x, z); h && (!best || *h > *best)) best = h;
+        return best;
+    }
+};
+
+TEST_P(PhysicsStandingTest, StandingBodiesMatchAskingTheGroundAtEveryStep) {
+    addGround({0, 0, 0});
+    std::uniform_real_distribution<float> place(-2.0f, 22.0f), chance(0.0f, 1.0f);
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < 20; ++i) {
+        Rigidbody& b = engine.CreateNode("Body").Add<Rigidbody>();
+        b.useGravity = false;
+        b.node().SetPosition({place(rng), -50.0f, place(rng)});
+        bodies.push_back(&b);
+    }
+    constexpr float kBelow = -50.0f; // every body is put below any ground, and the rule lifts it
+    int steps = 0, lifted = 0;
+    engine.SetPhysicsStep([&](float dt) {
+        physics.Step(dt);
+        for (Rigidbody* b : bodies) {
+            const glm::vec3 p = b->position();
+            const std::optional<float> h = groundUnder(p.x, p.z);
+            ASSERT_EQ(p.y, h && *h > kBelow ? *h : kBelow) << "at step " << steps;
+            lifted += h.has_value();
+        }
+        ++steps;
+        for (Rigidbody* b : bodies) { // most stand still, some walk or jump
+            glm::vec3 p = b->position();
+            if (chance(rng) < 0.1f) p = {place(rng), 0.0f, place(rng)};
+            b->MovePosition({p.x, kBelow, p.z});
+        }
+        const float what = chance(rng);
+        const size_t i = std::uniform_int_distribution<size_t>(0, grounds.size() - 1)(rng);
+        Collider& g = *grounds[i];
+        if (what < 0.05f) { // reshaped in place: the same triangles, new heights
+            std::vector<glm::vec3> v = meshes[i]->vertices();
+            for (glm::vec3& q : v)
+                q.y = chance(rng) * 5.0f;
+            meshes[i]->SetVertices(std::move(v));
+        } else if (what < 0.08f) {
+            g.node().SetPosition(g.node().position() + glm::vec3(0.0f, chance(rng), 0.0f));
+        } else if (what < 0.09f) {
+            g.enabled = !g.enabled;
+        } else if (what < 0.10f) {
+            g.node().SetActive(!g.node().activeSelf());
+        } else if (what < 0.12f) { // a new mesh of its own
+            meshes[i] = reliefMesh();
+            g.SetMesh(meshes[i]);
+        } else if (what < 0.125f && grounds.size() < 3) {
+            addGround({place(rng), 0.0f, place(rng)});
+        }
+    });
+    for (int i = 0; i < 800 && !HasFatalFailure(); ++i)
+        engine.Frame(0.02f);
+    EXPECT_GT(steps, 600);
+    EXPECT_GT(lifted, 2000); // of 16 000 answers, where a piece was under the body
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PhysicsStandingTest, ::testing::Values(1u, 7u, 42u));
 
 TEST(PhysicsWorldTest, TakesThePartsMadeBeforeIt) {
     pf::Engine engine;

@@ -107,7 +107,10 @@ std::optional<float> Collider::GroundGrid::Height(const Mesh& mesh, float x, flo
 
 // Handing the same mesh again keeps its ground grid while the geometry stands.
 void Collider::SetMesh(std::shared_ptr<const Mesh> mesh) {
-    if (mesh != mesh_) grid_.reset();
+    if (mesh != mesh_) {
+        grid_.reset();
+        ++meshes_;
+    }
     mesh_ = std::move(mesh);
 }
 

@@ -61,6 +61,7 @@ private:
     };
 
     std::shared_ptr<const Mesh> mesh_;
+    uint64_t meshes_ = 0;                    // meshes handed so far
     std::shared_ptr<const GroundGrid> grid_; // rebuilt when the mesh's geometry moves on
     Slot slot_;
     glm::mat4 toWorld_{0.0f}, toLocal_{0.0f}; // the node's matrix when last asked, and its inverse

@@ -4,8 +4,8 @@
 // physics step and passes through the triggers on its way. A tween ends with
 // the body's node; its last value lands at the step after it completes.
 
-#include "platform/physics/Rigidbody.h"
 #include "platform/core/Tween.h"
+#include "platform/physics/Rigidbody.h"
 
 #include <glm/glm.hpp>
 

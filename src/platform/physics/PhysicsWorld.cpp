@@ -4,6 +4,7 @@
 #include "platform/core/Node.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -124,7 +125,9 @@ void PhysicsWorld::Add(Collider& collider) {
 // A body changes what its colliders are, so they are looked at again.
 void PhysicsWorld::Add(Rigidbody& body) {
     if (!joinedBodies_.insert(pack(body.objectId())).second) return;
-    bodies_.push_back({Ref<Rigidbody>(body), body.enabled});
+    BodyEntry& e = bodies_.emplace_back();
+    e.body = Ref<Rigidbody>(body);
+    e.enabled = body.enabled;
     queueSubtree(body.node());
 }
 
@@ -222,6 +225,14 @@ void PhysicsWorld::moveBodies(float dt) {
         if (c->mesh() && c->enabled && present(c->node())) grounds.push_back(c);
         ++i;
     }
+    groundKeysNow_.clear();
+    for (Collider* g : grounds)
+        groundKeysNow_.push_back({pack(g->objectId()), g->meshes_, g->mesh().get(),
+                                  g->mesh()->geometryVersion(), g->node().localToWorld()});
+    if (groundKeysNow_ != groundKeys_) {
+        groundKeys_.swap(groundKeysNow_);
+        ++groundEpoch_;
+    }
 
     std::erase_if(bodies_, [&](const BodyEntry& e) {
         if (e.body) return false;
@@ -251,10 +262,20 @@ void PhysicsWorld::moveBodies(float dt) {
             if (b->useGravity) b->velocity += gravity * free * dt;
             p += b->velocity * free * dt;
             if (!frozenY) {
-                std::optional<float> ground;
-                for (Collider* g : grounds)
-                    if (std::optional<float> h = g->groundHeight(p.x, p.z); h && (!ground || *h > *ground))
-                        ground = h;
+                // A body standing still asks again only when the ground changed.
+                const uint32_t x = std::bit_cast<uint32_t>(p.x), z = std::bit_cast<uint32_t>(p.z);
+                if (e.groundEpoch != groundEpoch_ || e.groundX != x || e.groundZ != z) {
+                    std::optional<float> ground;
+                    for (Collider* g : grounds)
+                        if (std::optional<float> h = g->groundHeight(p.x, p.z);
+                            h && (!ground || *h > *ground))
+                            ground = h;
+                    e.ground = ground;
+                    e.groundEpoch = groundEpoch_;
+                    e.groundX = x;
+                    e.groundZ = z;
+                }
+                const std::optional<float>& ground = e.ground;
                 if (ground && p.y < *ground) {
                     p.y = *ground;
                     b->velocity.y = std::max(b->velocity.y, 0.0f);
@@ -343,6 +364,9 @@ void PhysicsWorld::placeMoving() {
             if (!m.inGrid) {
                 place(slot);
             } else if (m.shape.big != (m.x1 < m.x0)) {
+                // Pairs with a big collider are held in lists, the others in
+                // the pair table: its pairs change keeper, and are handed over.
+                orphanAll();
                 unplace(slot);
                 place(slot);
             } else if (!m.shape.big && !withinCells(m)) {
@@ -378,7 +402,10 @@ void PhysicsWorld::setState(uint32_t slot, State state, Rigidbody* body, Node* b
     if ((was == State::Resting && state == State::Moving) ||
         (was == State::Moving && state == State::Resting))
         orphanAll();
-    if (was == State::Moving) orphan(slot);
+    if (was == State::Moving) {
+        orphan(slot);
+        dropRow(slot);
+    }
     unplace(slot);
     if (was == State::Moving) {
         const uint32_t last = moving_.back();
@@ -398,6 +425,7 @@ void PhysicsWorld::setState(uint32_t slot, State state, Rigidbody* body, Node* b
     if (state == State::Moving) {
         m.listIndex = static_cast<uint32_t>(moving_.size());
         moving_.push_back(slot);
+        takeRow(slot);
     } else if (state == State::Resting) {
         m.listIndex = static_cast<uint32_t>(resting_.size());
         resting_.push_back(slot);
@@ -492,11 +520,143 @@ void PhysicsWorld::orphan(uint32_t slot) {
             --contacts_;
             continue;
         }
-        const Member& f = m.order < o.order ? m : o;
-        const Member& s = m.order < o.order ? o : m;
-        orphans_[orderKey(m.order, o.order)] = {f.collider, s.collider, f.order, s.order, c.trigger};
+        handOver(m, o, c.trigger);
     }
     m.contacts.clear();
+    if (m.row == kNoRow) return;
+    // The pairs it owns in the table. Those others own with it need no
+    // handing over: it meets no moving collider while it has no cells, so
+    // they end at this step's settling, as a handover would end them (and
+    // when it becomes one of the world's colliders, every pair is handed over).
+    PairTable& t = pairs_;
+    const size_t r = m.row;
+    if (t.rowHeld[r] > 0) {
+        t.forWords(r, [&](size_t w) {
+            for (uint64_t bits = t.was[r * t.words + w]; bits; bits &= bits - 1) {
+                const size_t c = w * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+                const uint64_t bit = uint64_t{1} << (c % 64);
+                handOver(m, members_[t.slot[c]], (t.trigger[r * t.words + w] & bit) != 0);
+            }
+            t.was[r * t.words + w] = 0;
+            return false;
+        });
+        t.rowHeld[r] = 0;
+    }
+}
+
+void PhysicsWorld::handOver(const Member& a, const Member& b, bool trigger) {
+    const Member& f = a.order < b.order ? a : b;
+    const Member& s = a.order < b.order ? b : a;
+    orphans_[orderKey(a.order, b.order)] = {f.collider, s.collider, f.order, s.order, trigger};
+}
+
+// A row of the pair table for a member that starts moving. A row given back
+// is free only after the next settling, which clears its column.
+uint32_t PhysicsWorld::takeRow(uint32_t slot) {
+    PairTable& t = pairs_;
+    uint32_t r;
+    if (!t.free.empty()) {
+        r = t.free.back();
+        t.free.pop_back();
+        t.slot[r] = slot;
+    } else {
+        r = static_cast<uint32_t>(t.slot.size());
+        t.slot.push_back(slot);
+        t.serial.push_back(0);
+        t.rowHeld.push_back(0);
+        t.rowFound.push_back(0);
+    }
+    t.serial[r] = members_[slot].serial;
+    if (r >= t.words * 64) { // grown by half again, rows copied to their longer places
+        const size_t words = std::max(t.words + 1, t.words * 3 / 2);
+        const size_t maskWords = (words + 63) / 64;
+        for (std::vector<uint64_t>* bits : {&t.was, &t.now, &t.trigger}) {
+            std::vector<uint64_t> grown(words * 64 * words, 0);
+            for (size_t q = 0; q < t.words * 64; ++q)
+                std::copy_n(bits->begin() + static_cast<ptrdiff_t>(q * t.words), t.words,
+                            grown.begin() + static_cast<ptrdiff_t>(q * words));
+            bits->swap(grown);
+        }
+        t.mask.assign(words * 64 * maskWords, 0);
+        for (size_t q = 0; q < t.words * 64; ++q)
+            for (size_t w = 0; w < t.words; ++w)
+                if (t.was[q * words + w]) t.mask[q * maskWords + w / 64] |= uint64_t{1} << (w % 64);
+        t.words = words;
+        t.maskWords = maskWords;
+    }
+    members_[slot].row = r;
+    return r;
+}
+
+// The member stops moving; the pairs it owns were handed over already, and
+// those others own with it leave at the next settling.
+void PhysicsWorld::dropRow(uint32_t slot) {
+    Member& m = members_[slot];
+    if (m.row == kNoRow) return;
+    pairs_.freeing.push_back(m.row);
+    m.row = kNoRow;
+}
+
+// The sweep found the pair of these rows touching.
+void PhysicsWorld::meet(uint32_t owner, uint32_t other) {
+    PairTable& t = pairs_;
+    const size_t w = other / 64;
+    t.now[owner * t.words + w] |= uint64_t{1} << (other % 64);
+    t.mask[owner * t.maskWords + w / 64] |= uint64_t{1} << (w % 64);
+    t.rowFound[owner] = 1;
+}
+
+// This step's findings against the pairs held, 64 pairs to a word: what
+// differs has begun or ended, and becomes the held state.
+void PhysicsWorld::settlePairs() {
+    PairTable& t = pairs_;
+    for (size_t r = 0; r < t.slot.size(); ++r) {
+        if (!t.rowFound[r] && t.rowHeld[r] == 0) continue;
+        t.rowFound[r] = 0;
+        const Member& m = members_[t.slot[r]];
+        uint64_t* was = &t.was[r * t.words];
+        uint64_t* now = &t.now[r * t.words];
+        uint64_t* trigger = &t.trigger[r * t.words];
+        t.forWords(r, [&](size_t w) {
+            for (uint64_t bits = was[w] ^ now[w]; bits; bits &= bits - 1) {
+                const size_t c = w * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+                const uint64_t bit = uint64_t{1} << (c % 64);
+                const Member& o = members_[t.slot[c]];
+                if (now[w] & bit) {
+                    const bool trig = m.shape.trigger || o.shape.trigger;
+                    trigger[w] = trig ? trigger[w] | bit : trigger[w] & ~bit;
+                    ++t.rowHeld[r];
+                    begin(m, o, trig);
+                } else {
+                    --t.rowHeld[r];
+                    --contacts_;
+                    // One that is gone takes its pairs along silently.
+                    if ((trigger[w] & bit) && o.serial == t.serial[c]) {
+                        exits_.push_back(
+                            {Engine::Contact::TriggerExit, m.collider, o.collider, m.order, o.order});
+                    }
+                }
+            }
+            was[w] = now[w];
+            now[w] = 0;
+            return was[w] != 0;
+        });
+    }
+    t.free.insert(t.free.end(), t.freeing.begin(), t.freeing.end());
+    t.freeing.clear();
+}
+
+// A pair found that was not held: an entry, unless another owner let go of it this step.
+void PhysicsWorld::begin(const Member& a, const Member& b, bool trigger) {
+    if (!orphans_.empty()) {
+        auto it = orphans_.find(orderKey(a.order, b.order));
+        if (it != orphans_.end() && it->second.trigger == trigger) {
+            orphans_.erase(it); // taken over: it began before this step
+            return;
+        }
+    }
+    ++contacts_;
+    enter(a, b, trigger);
 }
 
 void PhysicsWorld::orphanAll() {
@@ -582,6 +742,7 @@ void PhysicsWorld::probe(uint32_t slot) {
 // with what it held, so a pair that stays costs one test and no lookup.
 void PhysicsWorld::findContacts() {
     sweepMoving();
+    settlePairs();
     for (size_t i = 0; i < moving_.size(); ++i)
         if (members_[moving_[i]].inGrid) findContacts(moving_[i]);
 }
@@ -590,9 +751,9 @@ void PhysicsWorld::findContacts() {
 // colliders in order of their low x from step to step (an insertion sort
 // mends the few that passed each other), so a sweep meets only the pairs
 // that overlap along x, each once. A pair sharing several cells counts in the
-// first of them; its finding goes to the collider that joined earlier.
+// first of them; its finding goes to the row of the collider that joined
+// earlier in the pair table.
 void PhysicsWorld::sweepMoving() {
-    met_.clear();
     for (size_t k = 0; k < movingActive_.size();) {
         const uint32_t cell = movingActive_[k];
         if (movingCells_[cell].empty()) {
@@ -608,19 +769,6 @@ void PhysicsWorld::sweepMoving() {
             pairCell(cell);
         ++k;
     }
-    // Grouped by owner in two passes, for findContacts to read in place.
-    metStart_.assign(moving_.size() + 1, 0);
-    for (const Met& p : met_)
-        ++metStart_[p.owner + 1];
-    for (size_t i = 1; i < metStart_.size(); ++i)
-        metStart_[i] += metStart_[i - 1];
-    metOther_.resize(met_.size());
-    for (const Met& p : met_)
-        metOther_[metStart_[p.owner]++] = p.other;
-    // Each start moved to the next one's: shift back.
-    for (size_t i = metStart_.size() - 1; i > 0; --i)
-        metStart_[i] = metStart_[i - 1];
-    metStart_[0] = 0;
 }
 
 // A cell of a few moving colliders: every pair of them, without the sweep's setting up.
@@ -635,9 +783,11 @@ void PhysicsWorld::pairCell(size_t cell) {
             if (std::max(p.x0, q.x0) != cx || std::max(p.z0, q.z0) != cz || p.body == q.body ||
                 !touching(p, q))
                 continue;
-            const bool mine = p.order < q.order;
-            const uint32_t owner = mine ? members[i] : members[j];
-            met_.push_back({members_[owner].listIndex, mine ? members[j] : members[i]});
+            const uint32_t a = members_[members[i]].row, b = members_[members[j]].row;
+            if (p.order < q.order)
+                meet(a, b);
+            else
+                meet(b, a);
         }
     }
 }
@@ -646,7 +796,7 @@ void PhysicsWorld::Sweep::resize(size_t n) {
     if (n <= keys.size()) return; // only grows: a cell reads the first n
     for (std::vector<float>* v : {&lox, &hix, &loy, &hiy, &loz, &hiz, &cx, &cy, &cz, &radius, &keys})
         v->resize(n);
-    for (std::vector<uint32_t>* v : {&body, &first, &order, &list, &found, &sphere, &hit})
+    for (std::vector<uint32_t>* v : {&body, &first, &order, &row, &found, &sphere, &hit})
         v->resize(n);
 }
 
@@ -682,13 +832,14 @@ void PhysicsWorld::sweepCell(size_t cell) {
         s.body[i] = p.bodyKey;
         s.first[i] = (p.x0 == cx ? 1u : 0u) | (p.z0 == cz ? 2u : 0u);
         s.order[i] = p.order;
-        s.list[i] = members_[members[i]].listIndex;
+        s.row[i] = members_[members[i]].row;
         s.sphere[i] = p.sphere;
     }
     for (size_t a = 0; a < n; ++a) {
-        size_t end = a + 1;
-        while (end < n && s.keys[end] < s.hix[a])
-            ++end;
+        // The keys are in order, so the ones below this high x are a run: a
+        // crowd's collider reaches over hundreds of others.
+        const float* keys = s.keys.data();
+        const size_t end = static_cast<size_t>(std::lower_bound(keys + a + 1, keys + n, s.hix[a]) - keys);
         if (end == a + 1) continue;
         // The same exact test as touching(), in lanes: spheres by their
         // centres' distance, a sphere and a box by the closest point of the
@@ -764,9 +915,9 @@ void PhysicsWorld::sweepCell(size_t cell) {
         for (size_t i = 0; i < k; ++i) {
             const size_t b = found[i];
             if (s.order[a] < s.order[b])
-                met_.push_back({s.list[a], members[b]});
+                meet(s.row[a], s.row[b]);
             else
-                met_.push_back({s.list[b], members[a]});
+                meet(s.row[b], s.row[a]);
         }
     }
 }
@@ -805,9 +956,6 @@ void PhysicsWorld::findContacts(uint32_t slot) {
                 for (uint32_t other : restingCells_[cell])
                     test(other);
             }
-        // The sweep met each moving partner once; they are read in place below.
-        for (uint32_t i = metStart_[m.listIndex]; i < metStart_[m.listIndex + 1]; ++i)
-            marks_[metOther_[i]].found = pass;
         for (uint32_t other : bigResting_)
             test(other);
         for (uint32_t other : bigMoving_)
@@ -840,21 +988,10 @@ void PhysicsWorld::findContacts(uint32_t slot) {
         const Member& o = members_[other];
         const bool trigger = me.trigger || probes_[other].trigger;
         next_.push_back({other, o.serial, trigger});
-        if (!orphans_.empty()) {
-            auto it = orphans_.find(orderKey(m.order, o.order));
-            if (it != orphans_.end() && it->second.trigger == trigger) {
-                orphans_.erase(it); // taken over: it began before this step
-                return;
-            }
-        }
-        ++contacts_;
-        enter(m, o, trigger);
+        begin(m, o, trigger);
     };
     for (uint32_t other : hits_)
         begun(other);
-    if (!m.shape.big)
-        for (uint32_t i = metStart_[m.listIndex]; i < metStart_[m.listIndex + 1]; ++i)
-            begun(metOther_[i]);
     m.contacts.swap(next_);
 }
 

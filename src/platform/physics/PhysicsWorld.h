@@ -10,11 +10,12 @@
 //   2. colliders: those on no body (the world's) are placed once and again
 //      only when their node reports a change; those on bodies are placed
 //      every step; both sit in a uniform XZ grid;
-//   3. contacts: each collider on a body keeps the list of pairs it owns;
-//      the grid gives its candidates among the world's colliders and a sorted
-//      sweep of each cell its partners on other bodies, the exact shapes
-//      decide, and the difference against the list becomes events, collected
-//      first and dispatched after: leaves, then entries, then collisions.
+//   3. contacts: each collider on a body keeps the list of pairs it owns
+//      with the world's colliders, which the grid gives as candidates; pairs
+//      of colliders on bodies meet in a sorted sweep of each cell and are
+//      kept as bits of a pair table; the exact shapes decide, and the
+//      difference against what was held becomes events, collected first and
+//      dispatched after: leaves, then entries, then collisions.
 
 #include "platform/core/Engine.h"
 #include "platform/core/Ref.h"
@@ -24,6 +25,7 @@
 #include <glm/glm.hpp>
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -59,6 +61,7 @@ private:
     // Resting: on no body, placed when its node reports a change. Moving: on a
     // body, placed every step; it owns its pairs. Ground: a mesh collider.
     enum class State : uint8_t { Parked, Resting, Moving, Ground };
+    static constexpr uint32_t kNoRow = UINT32_MAX;
 
     struct Shape {
         glm::vec3 lo{0.0f}, hi{0.0f}; // bounds
@@ -85,7 +88,8 @@ private:
         Shape shape;
         int x0 = 0, x1 = -1, z0 = 0, z1 = -1; // cells covered
         uint32_t listIndex = 0;               // in resting_ or moving_
-        std::vector<Contact> contacts;        // the pairs a moving member owns
+        uint32_t row = kNoRow;                // its row and column in the pair table while moving
+        std::vector<Contact> contacts;        // the pairs a moving member owns with the world's colliders
     };
     // What a pair test reads of a collider, packed apart from the rest so a
     // crowd's tests stay in cache.
@@ -107,14 +111,37 @@ private:
     // in the order of their low x, so the pair tests run in vector lanes.
     struct Sweep {
         std::vector<float> lox, hix, loy, hiy, loz, hiz, cx, cy, cz, radius, keys;
-        std::vector<uint32_t> body, first, order, list,
+        std::vector<uint32_t> body, first, order, row,
             found; // first: bit 0, 1 for the first cell along x, z
         std::vector<uint32_t> sphere, hit;
         void resize(size_t n);
     };
-    // A pair of moving colliders the sweep found, by its owner's place in moving_.
-    struct Met {
-        uint32_t owner, other;
+    // Pairs of moving colliders, one bit each: row the owner (the one that
+    // joined earlier), column the other. `was` holds the pairs touching after
+    // the last step, `now` what this step's sweep found, `trigger` whether a
+    // held pair began as a trigger pair.
+    struct PairTable {
+        std::vector<uint64_t> was, now, trigger;
+        size_t words = 0;           // per row; rows = words * 64
+        std::vector<uint64_t> mask; // per row, the words that may hold bits
+        size_t maskWords = 0;
+        std::vector<uint32_t> slot;    // per row, the member that holds it or held it last
+        std::vector<uint32_t> serial;  // per row, the member's serial when it took the row
+        std::vector<uint32_t> free;    // rows to take
+        std::vector<uint32_t> freeing; // rows given back, free after the next settling
+        std::vector<uint32_t> rowHeld; // per row, pairs held in `was`
+        std::vector<uint8_t> rowFound; // per row, whether `now` has a bit in it
+
+        // Calls fn(w) for each word of row r that may hold bits; fn answers
+        // whether it still does.
+        template <class Fn> void forWords(size_t r, Fn&& fn) {
+            uint64_t* m = &mask[r * maskWords];
+            for (size_t k = 0; k < maskWords; ++k)
+                for (uint64_t bits = m[k]; bits; bits &= bits - 1) {
+                    const size_t w = k * 64 + static_cast<size_t>(__builtin_ctzll(bits));
+                    if (!fn(w)) m[k] &= ~(uint64_t{1} << (w % 64));
+                }
+        }
     };
     struct Event {
         Engine::Contact kind;
@@ -128,9 +155,24 @@ private:
         uint32_t firstOrder, secondOrder;
         bool trigger;
     };
+    // A body's ground height is kept while it stays at the same x and z over
+    // the same ground (groundEpoch_).
     struct BodyEntry {
         Ref<Rigidbody> body;
         bool enabled;
+        uint64_t groundEpoch = 0;
+        uint32_t groundX = 0, groundZ = 0; // the bits of the x and z it was taken at
+        std::optional<float> ground;
+    };
+    // What a ground height depends on: the ground colliders, their meshes'
+    // geometry and their nodes' placement.
+    struct GroundKey {
+        uint64_t collider; // its object id, which no later collider shares
+        uint64_t meshes;   // meshes it was given
+        const Mesh* mesh;
+        uint64_t version;
+        glm::mat4 world;
+        bool operator==(const GroundKey&) const = default;
     };
 
     void watched(Node& node);
@@ -148,6 +190,12 @@ private:
     void release(uint32_t slot);
     void orphan(uint32_t slot);
     void orphanAll();
+    uint32_t takeRow(uint32_t slot);
+    void dropRow(uint32_t slot);
+    void meet(uint32_t owner, uint32_t other);
+    void settlePairs();
+    void handOver(const Member& a, const Member& b, bool trigger);
+    void begin(const Member& a, const Member& b, bool trigger);
     void refit();
     bool fits(const Shape& s) const;
     // Clamped into the grid, so anything outside falls into the border cells.
@@ -173,6 +221,8 @@ private:
     std::vector<uint32_t> bigResting_, bigMoving_;
     std::vector<BodyEntry> bodies_;
     std::vector<Collider*> groundsNow_;
+    std::vector<GroundKey> groundKeys_, groundKeysNow_;
+    uint64_t groundEpoch_ = 1; // moves on when any GroundKey changes
     std::unordered_set<uint64_t> joinedBodies_;
     uint32_t nextOrder_ = 0;
     size_t contacts_ = 0;
@@ -185,8 +235,7 @@ private:
     std::vector<uint32_t> movingActive_; // the cells that have held a moving collider since last checked
     std::vector<uint8_t> cellActive_;
     Sweep sweep_;
-    std::vector<Met> met_;
-    std::vector<uint32_t> metStart_, metOther_; // met_ grouped by owner: metOther_[metStart_[i]...]
+    PairTable pairs_;
 
     std::vector<Probe> probes_;
     std::vector<Mark> marks_;
