@@ -396,6 +396,70 @@ TEST_F(EngineTest, CachedActivityInTheHierarchyFollowsEveryChange) {
     EXPECT_GT(inactive, 1000); // both answers were asked for often
 }
 
+// The world matrix worked out afresh from the root down, as the cache must give it.
+glm::mat4 walkedWorld(const Node& node) {
+    glm::mat4 local = glm::mat4_cast(node.localRotation());
+    local[0] *= node.localScale().x;
+    local[1] *= node.localScale().y;
+    local[2] *= node.localScale().z;
+    local[3] = glm::vec4(node.localPosition(), 1.0f);
+    return node.parent() ? walkedWorld(*node.parent()) * local : local;
+}
+
+// A node that only moved keeps its cached rotation and scale columns and
+// works out its translation alone; its subtree is worked out again whole.
+// Zeros of either sign, negative scales and deep chains are in the mix.
+TEST_F(EngineTest, CachedWorldMatrixFollowsEveryChangeToTheBit) {
+    std::mt19937 random(9);
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 20; ++i) {
+        Node* parent = nodes.empty() || random() % 5 == 0 ? nullptr : nodes[random() % nodes.size()];
+        nodes.push_back(&engine.CreateNode("n" + std::to_string(i), parent));
+    }
+    constexpr float kValues[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 3.25f, -7.75f, 1e-3f, 12.0f};
+    auto value = [&] { return kValues[random() % std::size(kValues)]; };
+    auto vec = [&] { return glm::vec3(value(), value(), value()); };
+    int moves = 0;
+    for (int round = 0; round < 3000; ++round) {
+        Node& a = *nodes[random() % nodes.size()];
+        switch (random() % 8) {
+        case 0:
+        case 1:
+        case 2:
+            a.SetLocalPosition(vec());
+            ++moves;
+            break;
+        case 3:
+            a.SetPosition(vec());
+            ++moves;
+            break;
+        case 4:
+            a.SetLocalRotation(glm::angleAxis(value(), glm::normalize(vec() + glm::vec3(0.0f, 0.1f, 0.0f))));
+            break;
+        case 5:
+            a.SetLocalScale(vec());
+            break;
+        case 6:
+            a.SetParent(random() % 4 == 0 ? nullptr : nodes[random() % nodes.size()], random() % 2 == 0);
+            break;
+        default:
+            break;
+        }
+        // A few asked now, in a random order, so some stay stale across changes.
+        for (int k = 0; k < 3; ++k) {
+            const Node& n = *nodes[random() % nodes.size()];
+            const glm::mat4 expected = walkedWorld(n);
+            const glm::vec3 position = n.position();
+            const glm::vec3 expectedPosition(expected[3]);
+            ASSERT_EQ(std::memcmp(&position, &expectedPosition, sizeof position), 0)
+                << "round " << round << ", " << n.name();
+            ASSERT_EQ(std::memcmp(&n.localToWorld(), &expected, sizeof expected), 0)
+                << "round " << round << ", " << n.name();
+        }
+    }
+    EXPECT_GT(moves, 1000);
+}
+
 TEST_F(EngineTest, SetPositionUnderAParentMatchesAFreshInverseToTheBit) {
     Node& a = engine.CreateNode("a");
     Node& b = engine.CreateNode("b");
