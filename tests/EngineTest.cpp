@@ -460,6 +460,38 @@ TEST_F(EngineTest, CachedWorldMatrixFollowsEveryChangeToTheBit) {
     EXPECT_GT(moves, 1000);
 }
 
+// A node's axes leave out ancestors that do not turn; they must be the bits
+// of turning the axis by the whole world rotation. Exact zeros of either
+// sign and half turns are in the mix, where a left-out factor changes a sign.
+TEST_F(EngineTest, AxesMatchTheWholeWorldRotationToTheBit) {
+    std::mt19937 random(31);
+    const glm::quat kRotations[] = {{1.0f, 0.0f, 0.0f, 0.0f},
+                                    {0.0f, 0.0f, 1.0f, 0.0f},
+                                    {-0.0f, 0.0f, -1.0f, -0.0f},
+                                    {0.0f, -0.0f, 0.0f, 1.0f},
+                                    {1.0f, -0.0f, 0.0f, -0.0f},
+                                    glm::angleAxis(0.7f, glm::vec3(0, 1, 0)),
+                                    glm::angleAxis(-2.1f, glm::normalize(glm::vec3(1, 2, 3))),
+                                    glm::angleAxis(3.14159265f, glm::vec3(1, 0, 0))};
+    std::vector<Node*> nodes;
+    int skipped = 0;
+    for (int i = 0; i < 400; ++i) {
+        Node* parent = nodes.empty() || random() % 6 == 0 ? nullptr : nodes[random() % nodes.size()];
+        Node& n = engine.CreateNode("n", parent);
+        // Most ancestors do not turn, as the world node does not.
+        n.SetLocalRotation(random() % 2 == 0 ? kRotations[0] : kRotations[random() % std::size(kRotations)]);
+        nodes.push_back(&n);
+        skipped += parent && parent->localRotation() == kRotations[0] ? 1 : 0;
+        const glm::quat r = n.rotation();
+        const glm::vec3 axes[][2] = {{n.forward(), r * glm::vec3(0, 0, 1)},
+                                     {n.right(), r * glm::vec3(1, 0, 0)},
+                                     {n.up(), r * glm::vec3(0, 1, 0)}};
+        for (const auto& [got, expected] : axes)
+            ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << "node " << i;
+    }
+    EXPECT_GT(skipped, 100);
+}
+
 TEST_F(EngineTest, SetPositionUnderAParentMatchesAFreshInverseToTheBit) {
     Node& a = engine.CreateNode("a");
     Node& b = engine.CreateNode("b");

@@ -248,14 +248,29 @@ void Node::SetRotation(const glm::quat& r) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * r : r);
 }
 
+// The world rotation leaving out ancestors that do not turn (exactly the
+// identity, as the world node every person stands under). Left out, such a
+// factor changes at most the sign of a zero in the product, and turning an
+// axis by it then gives the same bits: +, - and * give a nonzero answer
+// whatever the signs of zeros in their operands, and the axis's own 0 or 1
+// added last swallows a zero of either sign. Every person asks for its
+// facing every step.
+glm::quat Node::rotationForAxes() const {
+    constexpr glm::quat kIdentity{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat r = localRotation_;
+    for (const Node* n = parent_; n; n = n->parent_)
+        if (std::memcmp(&n->localRotation_, &kIdentity, sizeof kIdentity) != 0) r = n->localRotation_ * r;
+    return r;
+}
+
 glm::vec3 Node::forward() const {
-    return rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    return rotationForAxes() * glm::vec3(0.0f, 0.0f, 1.0f);
 }
 glm::vec3 Node::right() const {
-    return rotation() * glm::vec3(1.0f, 0.0f, 0.0f);
+    return rotationForAxes() * glm::vec3(1.0f, 0.0f, 0.0f);
 }
 glm::vec3 Node::up() const {
-    return rotation() * glm::vec3(0.0f, 1.0f, 0.0f);
+    return rotationForAxes() * glm::vec3(0.0f, 1.0f, 0.0f);
 }
 
 glm::vec3 Node::TransformPoint(const glm::vec3& local) const {

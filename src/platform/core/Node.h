@@ -105,6 +105,7 @@ private:
     void markDirty();
     // The translation column of parent * local, summed as the full product sums it.
     glm::vec4 translation() const;
+    glm::quat rotationForAxes() const;
     // Forgets the cached activity of this node and everything below it.
     void forgetActive();
     // Watched nodes (those of the physics world's resting colliders) report
