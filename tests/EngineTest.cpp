@@ -167,6 +167,69 @@ TEST_F(EngineTest, InactiveNodesGetNoCallbacksAndStartWhenActivated) {
     EXPECT_EQ(c.updates, 1);
 }
 
+// Starts waiting on inactive nodes are not looked at again until an activity
+// changes or a Start is queued. Each Start must still run in the first frame
+// that finds its component enabled on an active node, in the order added, as
+// asking every waiting one every frame gives.
+TEST_F(EngineTest, WaitingStartsRunInTheFirstFrameTheyMay) {
+    struct Starter : pf::Component {
+        std::vector<int>* log = nullptr;
+        int id = 0;
+        bool started = false;
+        void Start() {
+            started = true;
+            log->push_back(id);
+        }
+    };
+    std::mt19937 random(3);
+    std::vector<Node*> nodes;
+    std::vector<Starter*> starters;
+    std::vector<int> log;
+    auto add = [&](Node& n) {
+        Starter& s = n.Add<Starter>();
+        s.log = &log;
+        s.id = static_cast<int>(starters.size());
+        s.enabled = random() % 8 != 0;
+        starters.push_back(&s);
+    };
+    for (int i = 0; i < 16; ++i) {
+        Node* parent = nodes.empty() || random() % 4 == 0 ? nullptr : nodes[random() % nodes.size()];
+        nodes.push_back(&engine.CreateNode("n" + std::to_string(i), parent));
+        nodes.back()->SetActive(random() % 3 != 0);
+        add(*nodes.back());
+    }
+    int started = 0;
+    for (int round = 0; round < 600; ++round) {
+        Node& a = *nodes[random() % nodes.size()];
+        switch (random() % 10) {
+        case 0:
+            a.SetActive(!a.activeSelf());
+            break;
+        case 1:
+            a.SetParent(random() % 4 == 0 ? nullptr : nodes[random() % nodes.size()]);
+            break;
+        case 2: {
+            Starter& s = *starters[random() % starters.size()];
+            s.enabled = !s.enabled;
+            break;
+        }
+        case 3:
+            add(a);
+            break;
+        default: // most frames change nothing
+            break;
+        }
+        std::vector<int> expected;
+        for (const Starter* s : starters)
+            if (!s->started && s->isActiveAndEnabled()) expected.push_back(s->id);
+        log.clear();
+        engine.Frame(0.02f);
+        ASSERT_EQ(log, expected) << "round " << round;
+        started += static_cast<int>(log.size());
+    }
+    EXPECT_GT(started, 40);
+}
+
 TEST_F(EngineTest, ReferencesReadEmptyAfterEndOfFrameDestruction) {
     Node& victim = engine.CreateNode("victim");
     Ref<Counter> counter = &victim.Add<Counter>();

@@ -131,6 +131,7 @@ void Node::SetActive(bool active) {
     if (active_ == active) return;
     active_ = active;
     forgetActive();
+    ++engine().startsEpoch_;
     if (watchBelow_) noteSubtree();
 }
 
