@@ -20,6 +20,7 @@
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshLod.h"
+#include "platform/render/MeshPieces.h"
 #include "platform/render/ParticleSystem.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -43,27 +44,35 @@ namespace {
 // (from the derivatives of the world position) cost a sixth of the frame.
 // The normal is turned towards the eye, so a face seen from behind is lit as
 // its front.
+//
+// Software GL shades every corner on the CPU, so the corner does no more
+// than it must: the light and the eye come in the mesh's own space, where
+// the normal already is. For the node's matrix M, the world normal is
+// N n with N = M⁻ᵀ, and
+//   (N n) · (eye − M p) = n · (M⁻¹ eye − p)   (which side the eye is on)
+//   (N n) · L           = n · (M⁻¹ L)
+//   |N n|²              = n · ((MᵀM)⁻¹ n),
+// so one matrix (uLocal: (MᵀM)⁻¹ in its columns' xyz, M⁻¹ L in their w, the
+// eye M⁻¹ eye in the last column) stands for the model matrix and the
+// normal matrix, and the corner's position goes through M and the view in one.
 constexpr const char* kWorldVs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec3 aNormal;
-uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+uniform mat4 uModelViewProj;
+uniform mat4 uLocal;
 uniform vec4 uTint;
-uniform vec3 uLight;
-uniform vec3 uEye;
 uniform float uAmbient;
 uniform float uDiffuse;
 out vec4 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vec3 n = normalize(uNormalMatrix * aNormal);
-    if (dot(n, uEye - world.xyz) < 0.0) n = -n;
-    float light = uAmbient + uDiffuse * max(dot(n, uLight), 0.0);
+    vec3 n = aNormal;
+    vec3 light = vec3(uLocal[0].w, uLocal[1].w, uLocal[2].w);
+    float towards = dot(n, light) * inversesqrt(dot(n, mat3(uLocal) * n));
+    if (dot(n, uLocal[3].xyz - aPosition) < 0.0) towards = -towards;
     vec4 c = aColor * uTint;
-    vColor = vec4(c.rgb * light, c.a);
-    gl_Position = uViewProj * world;
+    vColor = vec4(c.rgb * (uAmbient + uDiffuse * max(towards, 0.0)), c.a);
+    gl_Position = uModelViewProj * vec4(aPosition, 1.0);
 }
 )";
 
@@ -212,11 +221,19 @@ glm::vec3 faceNormal(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c)
     return length > 1e-12f ? n / length : glm::vec3(0.0f, 1.0f, 0.0f);
 }
 
-// Normals follow a node's scale as the inverse transpose; a node squashed
-// flat has none, and its faces cover no pixels anyway.
-glm::mat3 normalMatrix(const glm::mat4& model) {
+// The world shader's light and eye in the mesh's own space (see kWorldVs).
+// A node squashed flat has no inverse, and its faces cover no pixels anyway:
+// it is lit as if unscaled.
+glm::mat4 localLight(const glm::mat4& model, const glm::vec3& light, const glm::vec3& eye) {
     const glm::mat3 m(model);
-    return std::abs(glm::determinant(m)) > 1e-12f ? glm::transpose(glm::inverse(m)) : m;
+    if (!(std::abs(glm::determinant(m)) > 1e-12f))
+        return {glm::vec4(1, 0, 0, light.x), glm::vec4(0, 1, 0, light.y), glm::vec4(0, 0, 1, light.z),
+                glm::vec4(eye, 1)};
+    const glm::mat3 inverse = glm::inverse(m);
+    const glm::mat3 gram = inverse * glm::transpose(inverse); // (MᵀM)⁻¹
+    const glm::vec3 l = inverse * light;
+    const glm::vec3 e = glm::vec3(glm::inverse(model) * glm::vec4(eye, 1.0f));
+    return {glm::vec4(gram[0], l.x), glm::vec4(gram[1], l.y), glm::vec4(gram[2], l.z), glm::vec4(e, 1.0f)};
 }
 
 uint64_t key(ObjectId id) {
@@ -427,7 +444,8 @@ void GlRenderer::fill(Buffers& gpu, const Mesh& mesh) {
     // halves of a flat quad are, so software GL shades it once for both.
     const auto& vertices = mesh.vertices();
     const auto& colors = mesh.colors();
-    const auto& triangles = mesh.triangles();
+    MeshPieces::Cut cut = MeshPieces::Of(mesh);
+    const auto& triangles = cut.pieces.empty() ? mesh.triangles() : cut.triangles;
     std::vector<float> data;
     data.reserve(triangles.size() * kMeshFloats);
     std::vector<GLuint> indices;
@@ -465,6 +483,7 @@ void GlRenderer::fill(Buffers& gpu, const Mesh& mesh) {
     LayFloatAttributes({3, 4, 3}); // position, colour, normal
     glBindVertexArray(0);
     gpu.vertexCount = static_cast<GLsizei>(indices.size());
+    gpu.pieces = std::move(cut.pieces);
 }
 
 // Buffers of meshes no longer drawn (the world was rebuilt, a figure went) are freed.
@@ -500,8 +519,19 @@ void GlRenderer::RenderFrame(Engine& engine, int widthPx, int heightPx) {
     // selection outline) then turns the window's picture into itself. It only
     // adds the ring, so it is called only while something on the outline layer
     // is in view: otherwise it would give the picture back unchanged.
+    //
+    // It is called before the scene is drawn, and its passes into its own
+    // images run then; the first pass that touches the window, and all after
+    // it, run once the scene is in (later). Each pass that reads an image
+    // just drawn waits for software GL to finish drawing it: before the scene
+    // those are the mask's few pixels, where after it every wait held the
+    // whole scene's pixels up, once per pass.
     const glm::mat4 viewProj = camera->projection() * camera->view();
-    const bool effect = outlineInView(viewProj);
+    if (outlineInView(viewProj)) {
+        beforeScene_ = true;
+        engine.RenderImage(camera->node(), *screen, *screen);
+        beforeScene_ = false;
+    }
     Clear(screen.get(), true, true, {glm::vec3(camera->clearColor), 1.0f});
     bindTarget(screen.get());
 
@@ -527,7 +557,9 @@ void GlRenderer::RenderFrame(Engine& engine, int widthPx, int heightPx) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
 
-    if (effect) engine.RenderImage(camera->node(), *screen, *screen);
+    for (const auto& pass : afterScene_)
+        pass();
+    afterScene_.clear();
     bindTarget(screen.get());
     FrameStats::EndFrame();
 }
@@ -572,16 +604,13 @@ void GlRenderer::drawMeshes(const glm::mat4& viewProj, float pixelsPerUnit, cons
                             uint32_t mask, bool silhouette) {
     GlShader& shader = silhouette ? flat_ : world_;
     shader.Use();
-    glUniformMatrix4fv(shader.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    const glm::vec3 light = glm::normalize(lightDirection);
     if (!silhouette) {
-        const glm::vec3 light = glm::normalize(lightDirection);
-        glUniform3fv(shader.Uniform("uLight"), 1, glm::value_ptr(light));
-        glUniform3fv(shader.Uniform("uEye"), 1, glm::value_ptr(eye));
         glUniform1f(shader.Uniform("uAmbient"), ambient);
         glUniform1f(shader.Uniform("uDiffuse"), diffuse);
     }
-    const GLint model = shader.Uniform("uModel");
-    const GLint normals = shader.Uniform("uNormalMatrix");
+    const GLint modelViewProj = shader.Uniform("uModelViewProj");
+    const GLint local = shader.Uniform("uLocal");
     const GLint tint = shader.Uniform("uTint");
     // Meshes wholly outside the view are skipped: in a lived-in world they are
     // most of the meshes, and software GL pays for every triangle it is given.
@@ -590,8 +619,9 @@ void GlRenderer::drawMeshes(const glm::mat4& viewProj, float pixelsPerUnit, cons
     std::optional<glm::vec4> setTint;
     for (const Draw& d : draws_) {
         if (!drawn(d, mask, frustum)) continue;
-        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.model));
-        if (!silhouette) glUniformMatrix3fv(normals, 1, GL_FALSE, glm::value_ptr(normalMatrix(d.model)));
+        glUniformMatrix4fv(modelViewProj, 1, GL_FALSE, glm::value_ptr(viewProj * d.model));
+        if (!silhouette)
+            glUniformMatrix4fv(local, 1, GL_FALSE, glm::value_ptr(localLight(d.model, light, eye)));
         if (setTint != d.tint) {
             glUniform4fv(tint, 1, glm::value_ptr(d.tint));
             setTint = d.tint;
@@ -601,10 +631,35 @@ void GlRenderer::drawMeshes(const glm::mat4& viewProj, float pixelsPerUnit, cons
             glBindVertexArray(buffers.vao);
             boundVao = buffers.vao;
         }
-        glDrawElements(GL_TRIANGLES, buffers.vertexCount, GL_UNSIGNED_INT, nullptr);
-        if (!silhouette) FrameStats::CountDraw(static_cast<uint64_t>(buffers.vertexCount / 3));
+        drawBuffers(buffers, d.model, frustum, !silhouette);
     }
     glBindVertexArray(0);
+}
+
+// Pieces lie one after another in the indices, so neighbours in view are drawn by one call.
+void GlRenderer::drawBuffers(const Buffers& buffers, const glm::mat4& model, const Frustum& frustum,
+                             bool count) {
+    const auto draw = [count](size_t first, size_t corners) {
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(corners), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(first * sizeof(GLuint)));
+        if (count) FrameStats::CountDraw(corners / 3);
+    };
+    if (buffers.pieces.empty()) {
+        draw(0, static_cast<size_t>(buffers.vertexCount));
+        return;
+    }
+    size_t first = 0, corners = 0;
+    for (const MeshPieces::Piece& piece : buffers.pieces) {
+        if (!frustum.Intersects(piece.bounds, model)) continue;
+        if (corners > 0 && first + corners == piece.first) {
+            corners += piece.count;
+            continue;
+        }
+        if (corners > 0) draw(first, corners);
+        first = piece.first;
+        corners = piece.count;
+    }
+    if (corners > 0) draw(first, corners);
 }
 
 void GlRenderer::drawSea(const glm::mat4& viewProj, const glm::vec3& eye) {
@@ -736,7 +791,16 @@ void GlRenderer::bindTarget(const RenderTarget* target) {
     glViewport(0, 0, screenWidth_, screenHeight_);
 }
 
+// Only while the effect runs before the scene: what touches the window, and all after it.
+bool GlRenderer::later(const RenderTarget* touched) const {
+    return beforeScene_ && (!afterScene_.empty() || !touched || touched->isScreen());
+}
+
 void GlRenderer::Clear(RenderTarget* target, bool depth, bool color, const glm::vec4& value) {
+    if (later(target)) {
+        afterScene_.emplace_back([=, this] { Clear(target, depth, color, value); });
+        return;
+    }
     bindTarget(target);
     Target* t = nullptr;
     if (target && !target->isScreen())
@@ -788,8 +852,14 @@ GlRenderer::Ink GlRenderer::inkOf(const glm::mat4& viewProj, uint32_t mask, int 
 }
 
 // Every replacement shader draws flat silhouettes: that is all the scene asks of one.
-void GlRenderer::RenderWithShader(const Camera& camera, RenderTarget& target, const Shader&,
-                                  std::string_view) {
+void GlRenderer::RenderWithShader(const Camera& camera, RenderTarget& target, const Shader& shader,
+                                  std::string_view replacementTag) {
+    if (later(&target)) {
+        afterScene_.emplace_back([this, &camera, &target, shader, tag = std::string(replacementTag)] {
+            RenderWithShader(camera, target, shader, tag);
+        });
+        return;
+    }
     bindTarget(&target);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -821,6 +891,14 @@ void GlRenderer::Blit(RenderTarget& source, RenderTarget& destination, const Mat
     // The window copied onto itself is already there; any other pass reads a
     // copy of the window's picture.
     if (source.isScreen() && !material && destination.isScreen()) return;
+    // The material as it is now: the effect goes on to change its values.
+    if (later(&destination) || (source.isScreen() && later(&source))) {
+        afterScene_.emplace_back([this, &source, &destination, pass,
+                                  kept = material ? std::optional<Material>(*material) : std::nullopt] {
+            Blit(source, destination, kept ? &*kept : nullptr, pass);
+        });
+        return;
+    }
     const Target* found = source.isScreen() ? windowCopy() : nullptr;
     if (!source.isScreen()) {
         auto it = targets_.find(source.handle());
@@ -911,6 +989,10 @@ const GlRenderer::Target* GlRenderer::windowCopy() {
 
 void GlRenderer::Discard(RenderTarget& target) {
     if (!canInvalidate_ || target.isScreen()) return;
+    if (later(&target)) {
+        afterScene_.emplace_back([this, &target] { Discard(target); });
+        return;
+    }
     auto it = targets_.find(target.handle());
     if (it == targets_.end()) return;
     glBindFramebuffer(GL_FRAMEBUFFER, it->second.fbo);
