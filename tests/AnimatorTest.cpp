@@ -61,6 +61,18 @@ TEST_F(AnimatorTest, GoalsSetInTheAnimationPassHoldForThatFrameOnly) {
     EXPECT_FLOAT_EQ(animator.lookAt().weight, 0.0f);
 }
 
+// A headless engine runs no animation pass, so nothing there clears goals for one.
+TEST(HeadlessAnimatorTest, GetsNoFrames) {
+    for (const bool headless : {false, true}) {
+        pf::Engine engine;
+        engine.SetHeadless(headless);
+        pf::Animator& animator = engine.CreateNode("People").Add<pf::Animator>();
+        animator.SetIKPositionWeight(pf::IKGoal::LeftHand, 1.0f);
+        engine.Frame(0.1f);
+        EXPECT_FLOAT_EQ(animator.ik(pf::IKGoal::LeftHand).positionWeight, headless ? 1.0f : 0.0f);
+    }
+}
+
 TEST_F(AnimatorTest, WeightsAreHeldToZeroToOne) {
     animator.SetIKPositionWeight(pf::IKGoal::LeftHand, 3.0f);
     animator.SetIKRotationWeight(pf::IKGoal::LeftHand, -1.0f);

@@ -167,6 +167,69 @@ TEST_F(EngineTest, InactiveNodesGetNoCallbacksAndStartWhenActivated) {
     EXPECT_EQ(c.updates, 1);
 }
 
+// Starts waiting on inactive nodes are not looked at again until an activity
+// changes or a Start is queued. Each Start must still run in the first frame
+// that finds its component enabled on an active node, in the order added, as
+// asking every waiting one every frame gives.
+TEST_F(EngineTest, WaitingStartsRunInTheFirstFrameTheyMay) {
+    struct Starter : pf::Component {
+        std::vector<int>* log = nullptr;
+        int id = 0;
+        bool started = false;
+        void Start() {
+            started = true;
+            log->push_back(id);
+        }
+    };
+    std::mt19937 random(3);
+    std::vector<Node*> nodes;
+    std::vector<Starter*> starters;
+    std::vector<int> log;
+    auto add = [&](Node& n) {
+        Starter& s = n.Add<Starter>();
+        s.log = &log;
+        s.id = static_cast<int>(starters.size());
+        s.enabled = random() % 8 != 0;
+        starters.push_back(&s);
+    };
+    for (int i = 0; i < 16; ++i) {
+        Node* parent = nodes.empty() || random() % 4 == 0 ? nullptr : nodes[random() % nodes.size()];
+        nodes.push_back(&engine.CreateNode("n" + std::to_string(i), parent));
+        nodes.back()->SetActive(random() % 3 != 0);
+        add(*nodes.back());
+    }
+    int started = 0;
+    for (int round = 0; round < 600; ++round) {
+        Node& a = *nodes[random() % nodes.size()];
+        switch (random() % 10) {
+        case 0:
+            a.SetActive(!a.activeSelf());
+            break;
+        case 1:
+            a.SetParent(random() % 4 == 0 ? nullptr : nodes[random() % nodes.size()]);
+            break;
+        case 2: {
+            Starter& s = *starters[random() % starters.size()];
+            s.enabled = !s.enabled;
+            break;
+        }
+        case 3:
+            add(a);
+            break;
+        default: // most frames change nothing
+            break;
+        }
+        std::vector<int> expected;
+        for (const Starter* s : starters)
+            if (!s->started && s->isActiveAndEnabled()) expected.push_back(s->id);
+        log.clear();
+        engine.Frame(0.02f);
+        ASSERT_EQ(log, expected) << "round " << round;
+        started += static_cast<int>(log.size());
+    }
+    EXPECT_GT(started, 40);
+}
+
 TEST_F(EngineTest, ReferencesReadEmptyAfterEndOfFrameDestruction) {
     Node& victim = engine.CreateNode("victim");
     Ref<Counter> counter = &victim.Add<Counter>();
@@ -394,6 +457,102 @@ TEST_F(EngineTest, CachedActivityInTheHierarchyFollowsEveryChange) {
         }
     }
     EXPECT_GT(inactive, 1000); // both answers were asked for often
+}
+
+// The world matrix worked out afresh from the root down, as the cache must give it.
+glm::mat4 walkedWorld(const Node& node) {
+    glm::mat4 local = glm::mat4_cast(node.localRotation());
+    local[0] *= node.localScale().x;
+    local[1] *= node.localScale().y;
+    local[2] *= node.localScale().z;
+    local[3] = glm::vec4(node.localPosition(), 1.0f);
+    return node.parent() ? walkedWorld(*node.parent()) * local : local;
+}
+
+// A node that only moved keeps its cached rotation and scale columns and
+// works out its translation alone; its subtree is worked out again whole.
+// Zeros of either sign, negative scales and deep chains are in the mix.
+TEST_F(EngineTest, CachedWorldMatrixFollowsEveryChangeToTheBit) {
+    std::mt19937 random(9);
+    std::vector<Node*> nodes;
+    for (int i = 0; i < 20; ++i) {
+        Node* parent = nodes.empty() || random() % 5 == 0 ? nullptr : nodes[random() % nodes.size()];
+        nodes.push_back(&engine.CreateNode("n" + std::to_string(i), parent));
+    }
+    constexpr float kValues[] = {0.0f, -0.0f, 1.0f, -1.0f, 0.5f, 3.25f, -7.75f, 1e-3f, 12.0f};
+    auto value = [&] { return kValues[random() % std::size(kValues)]; };
+    auto vec = [&] { return glm::vec3(value(), value(), value()); };
+    int moves = 0;
+    for (int round = 0; round < 3000; ++round) {
+        Node& a = *nodes[random() % nodes.size()];
+        switch (random() % 8) {
+        case 0:
+        case 1:
+        case 2:
+            a.SetLocalPosition(vec());
+            ++moves;
+            break;
+        case 3:
+            a.SetPosition(vec());
+            ++moves;
+            break;
+        case 4:
+            a.SetLocalRotation(glm::angleAxis(value(), glm::normalize(vec() + glm::vec3(0.0f, 0.1f, 0.0f))));
+            break;
+        case 5:
+            a.SetLocalScale(vec());
+            break;
+        case 6:
+            a.SetParent(random() % 4 == 0 ? nullptr : nodes[random() % nodes.size()], random() % 2 == 0);
+            break;
+        default:
+            break;
+        }
+        // A few asked now, in a random order, so some stay stale across changes.
+        for (int k = 0; k < 3; ++k) {
+            const Node& n = *nodes[random() % nodes.size()];
+            const glm::mat4 expected = walkedWorld(n);
+            const glm::vec3 position = n.position();
+            const glm::vec3 expectedPosition(expected[3]);
+            ASSERT_EQ(std::memcmp(&position, &expectedPosition, sizeof position), 0)
+                << "round " << round << ", " << n.name();
+            ASSERT_EQ(std::memcmp(&n.localToWorld(), &expected, sizeof expected), 0)
+                << "round " << round << ", " << n.name();
+        }
+    }
+    EXPECT_GT(moves, 1000);
+}
+
+// A node's axes leave out ancestors that do not turn; they must be the bits
+// of turning the axis by the whole world rotation. Exact zeros of either
+// sign and half turns are in the mix, where a left-out factor changes a sign.
+TEST_F(EngineTest, AxesMatchTheWholeWorldRotationToTheBit) {
+    std::mt19937 random(31);
+    const glm::quat kRotations[] = {{1.0f, 0.0f, 0.0f, 0.0f},
+                                    {0.0f, 0.0f, 1.0f, 0.0f},
+                                    {-0.0f, 0.0f, -1.0f, -0.0f},
+                                    {0.0f, -0.0f, 0.0f, 1.0f},
+                                    {1.0f, -0.0f, 0.0f, -0.0f},
+                                    glm::angleAxis(0.7f, glm::vec3(0, 1, 0)),
+                                    glm::angleAxis(-2.1f, glm::normalize(glm::vec3(1, 2, 3))),
+                                    glm::angleAxis(3.14159265f, glm::vec3(1, 0, 0))};
+    std::vector<Node*> nodes;
+    int skipped = 0;
+    for (int i = 0; i < 400; ++i) {
+        Node* parent = nodes.empty() || random() % 6 == 0 ? nullptr : nodes[random() % nodes.size()];
+        Node& n = engine.CreateNode("n", parent);
+        // Most ancestors do not turn, as the world node does not.
+        n.SetLocalRotation(random() % 2 == 0 ? kRotations[0] : kRotations[random() % std::size(kRotations)]);
+        nodes.push_back(&n);
+        skipped += parent && parent->localRotation() == kRotations[0] ? 1 : 0;
+        const glm::quat r = n.rotation();
+        const glm::vec3 axes[][2] = {{n.forward(), r * glm::vec3(0, 0, 1)},
+                                     {n.right(), r * glm::vec3(1, 0, 0)},
+                                     {n.up(), r * glm::vec3(0, 1, 0)}};
+        for (const auto& [got, expected] : axes)
+            ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << "node " << i;
+    }
+    EXPECT_GT(skipped, 100);
 }
 
 TEST_F(EngineTest, SetPositionUnderAParentMatchesAFreshInverseToTheBit) {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
+#include <vector>
+
 using pf::Ease;
 using pf::LoopType;
 using pf::Node;
@@ -184,3 +188,129 @@ INSTANTIATE_TEST_SUITE_P(
                       EaseCase{Ease::InOutCubic, 0.0f, 0.0f}));
 
 } // namespace
+
+// Plain delayed calls wait in batches instead of being stepped every update.
+// What fires, when, and in what order among the other tweens must be what
+// stepping every tween each update gives: the reference here does that, over
+// seeded mixes of delayed calls, value tweens, frame lengths, time scales,
+// completions that make or kill calls, and calls re-clocked or killed
+// between frames.
+TEST(TweenBatchTest, DelayedCallsFireAsIfEachWereSteppedEveryUpdate) {
+    struct Item {
+        int id;
+        bool value; // a value tween: logs each update
+        float duration;
+        bool unscaled;
+        float position = 0.0f;
+        bool alive = true;
+    };
+    struct Event {
+        int frame, id;
+        bool operator==(const Event&) const = default;
+    };
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 rng(seed);
+        auto chance = [&](int percent) { return static_cast<int>(rng() % 100) < percent; };
+        auto length = [&] { return static_cast<float>(rng() % 40) * 0.025f; };
+        // What each completion does, drawn once so both runs do the same.
+        struct Plan {
+            float spawn = -1.0f; // a new call of this length, or none
+            bool spawnValue = false;
+            bool killNext = false; // kills the next call still alive
+        };
+        std::vector<Plan> plans(2000);
+        for (Plan& p : plans) {
+            if (chance(50)) p.spawn = length();
+            p.spawnValue = chance(15);
+            p.killNext = chance(20);
+        }
+
+        std::vector<Event> expected, actual;
+        int frame = 0;
+
+        // The reference: every live item steps in the order made.
+        std::vector<Item> items;
+        auto refAdd = [&](bool value, float duration, bool unscaled) {
+            items.push_back({static_cast<int>(items.size()), value, duration, unscaled});
+        };
+        std::function<void(int)> refComplete = [&](int id) {
+            items[static_cast<size_t>(id)].alive = false;
+            expected.push_back({frame, id});
+            const Plan& p = plans[static_cast<size_t>(id)];
+            if (p.spawn >= 0.0f && items.size() < plans.size()) refAdd(p.spawnValue, p.spawn, false);
+            if (p.killNext)
+                for (size_t k = static_cast<size_t>(id) + 1; k < items.size(); ++k)
+                    if (items[k].alive) {
+                        items[k].alive = false;
+                        break;
+                    }
+        };
+
+        // The engine's run of the same plan.
+        pf::Engine engine;
+        std::vector<TweenHandle> handles;
+        std::function<void(bool, float, bool)> add = [&](bool value, float duration, bool unscaled) {
+            const int id = static_cast<int>(handles.size());
+            auto done = [&, id] {
+                actual.push_back({frame, id});
+                const Plan& p = plans[static_cast<size_t>(id)];
+                if (p.spawn >= 0.0f && handles.size() < plans.size()) add(p.spawnValue, p.spawn, false);
+                if (p.killNext)
+                    for (size_t k = static_cast<size_t>(id) + 1; k < handles.size(); ++k)
+                        if (handles[k].IsActive()) {
+                            handles[k].Kill();
+                            break;
+                        }
+            };
+            TweenHandle h = value ? Tweens::Float([] { return 0.0f; },
+                                                  [&, id](float) {
+                                                      actual.push_back({frame, -1 - id});
+                                                  },
+                                                  1.0f, duration)
+                                        .OnComplete(done)
+                                  : Tweens::DelayedCall(duration, done);
+            h.SetUpdate(unscaled);
+            handles.push_back(h);
+        };
+
+        for (int i = 0; i < 60; ++i) {
+            const bool value = chance(20), unscaled = chance(30);
+            const float d = length();
+            refAdd(value, d, unscaled);
+            add(value, d, unscaled);
+        }
+        constexpr float kDeltas[] = {1.0f / 60.0f, 1.0f / 30.0f, 0.05f, 0.0123f};
+        for (frame = 0; frame < 400; ++frame) {
+            if (chance(5)) engine.time().timeScale = chance(50) ? 0.0f : (chance(50) ? 1.0f : 0.5f);
+            // Between frames: a live call changes its clock, or is killed (completing or not).
+            if (chance(10) && !items.empty()) {
+                const size_t k = rng() % items.size();
+                const int what = static_cast<int>(rng() % 3);
+                if (items[k].alive && !items[k].value) {
+                    if (what == 0) {
+                        items[k].unscaled = !items[k].unscaled;
+                        handles[k].SetUpdate(items[k].unscaled);
+                    } else {
+                        if (what == 1) refComplete(static_cast<int>(k));
+                        items[k].alive = false;
+                        handles[k].Kill(what == 1);
+                    }
+                }
+            }
+            const float unscaledDelta = kDeltas[rng() % std::size(kDeltas)];
+            const float scaledDelta = unscaledDelta * engine.time().timeScale;
+            const size_t count = items.size();
+            for (size_t k = 0; k < count; ++k) {
+                Item& it = items[k];
+                if (!it.alive) continue;
+                it.position += it.unscaled ? unscaledDelta : scaledDelta;
+                const bool ends = it.position >= it.duration;
+                if (it.value) expected.push_back({frame, -1 - it.id});
+                if (ends) refComplete(it.id);
+            }
+            engine.Frame(unscaledDelta);
+        }
+        ASSERT_EQ(actual, expected) << "seed " << seed;
+        ASSERT_GT(expected.size(), 200u) << "seed " << seed; // the plan did fire things
+    }
+}

@@ -186,7 +186,7 @@ TEST_F(UnitPeopleTest, AFreeTileIsNeverThePersonsOwn) {
     EXPECT_EQ(p.SearchTransform("EnumTerrainNothing"), at(5, 5).ThisTransform.get());
 }
 
-// A tile goal is tested only when it is nearer than the best so far; the answer
+// Tile goals are tested nearest first, and only until one passes; the answer
 // must stay that of testing every tile: the nearest passing tile, ties to the
 // first in the continent's list. Bare tiles and grass (where animals arise)
 // are scattered inside the continent's rim of dead trees, where every goal is
@@ -224,6 +224,71 @@ TEST_F(UnitPeopleTest, TileSearchesSkipOnlyTilesThatCouldNotWin) {
                 << "layout " << layout << (explore ? ", exploring" : ", a free tile");
         }
     }
+}
+
+// Candidates are tried nearest first and the first that can be walked to
+// wins; the answer must stay that of walking to every candidate: the nearest
+// reachable one, ties to the first in the continent's list. Whether one is
+// reachable is asked of the search itself with that one alone on the map (a
+// stone or a bare tile among dead trees; desert bars the way, and neither a
+// stone nor a dead tree does).
+TEST_F(UnitPeopleTest, SearchesChooseTheNearestReachableCandidateAsTryingEveryOneWould) {
+    std::mt19937 random(5);
+    const std::vector<pf::Ref<Tile>>& tiles = map->ListListTileContinent[1];
+    UnitPeople& p = person(at(3, 3), EnumRole::Gathering);
+    pf::Node& self = nodeOf(p);
+    int reachable = 0, barred = 0;
+    for (int layout = 0; layout < 30; ++layout) {
+        for (int x = 1; x <= 5; ++x)
+            for (int z = 1; z <= 5; ++z) {
+                const unsigned r = random() % 6;
+                replace(x, z, r == 0 ? "Desert" : r == 1 ? "Stone" : r == 2 ? nullptr : "TreeDead");
+            }
+        Tile& home = at(2 + static_cast<int>(random() % 3), 2 + static_cast<int>(random() % 3));
+        replace(home.int座標X, home.int座標Z, "TreeDead");
+        p.SlotTileEnter = home;
+        const glm::vec3 offset{static_cast<float>(random() % 5) - 2.0f, 0.0f,
+                               static_cast<float>(random() % 5) - 2.0f};
+        self.SetPosition(home.ThisTransform->position() + offset);
+        self.SetLocalRotation(pf::Euler({0.0f, static_cast<float>(random() % 8) * 45.0f, 0.0f}));
+        const glm::vec3 here = self.position();
+        for (const char* kind : {"Stone", static_cast<const char*>(nullptr)}) {
+            const std::string what = kind ? kind : "EnumTerrainNothing";
+            auto holds = [&](const Tile& t) {
+                return kind
+                           ? t.SlotObjectTerrain && t.SlotObjectTerrain->ThisEnumTerrain == EnumTerrain::Stone
+                           : !t.SlotObjectTerrain;
+            };
+            auto goalOf = [&](const Tile& t) {
+                return kind ? t.SlotObjectTerrain->ThisTransform.get() : t.ThisTransform.get();
+            };
+            std::vector<Tile*> matches;
+            for (const pf::Ref<Tile>& ref : tiles)
+                if (holds(*ref) && (kind || &*ref != &home)) matches.push_back(&*ref);
+            Tile* expected = nullptr; // a restored stone is a new object: kept by its tile
+            float best = 0.0f;
+            for (Tile* m : matches) {
+                // Alone: every other match turns to dead trees for the question.
+                for (Tile* other : matches)
+                    if (other != m) replace(other->int座標X, other->int座標Z, "TreeDead");
+                pf::Node* alone = p.SearchTransform(what);
+                for (Tile* other : matches)
+                    if (other != m) replace(other->int座標X, other->int座標Z, kind);
+                const pf::Node* goal = goalOf(*m);
+                ASSERT_TRUE(alone == nullptr || alone == goal);
+                (alone ? reachable : barred) += 1;
+                const glm::vec3 d = goal->position() - here;
+                if (alone && (!expected || glm::dot(d, d) < best)) {
+                    expected = m;
+                    best = glm::dot(d, d);
+                }
+            }
+            EXPECT_EQ(p.SearchTransform(what), expected ? goalOf(*expected) : nullptr)
+                << "layout " << layout << ", " << what;
+        }
+    }
+    EXPECT_GT(reachable, 50);
+    EXPECT_GT(barred, 50);
 }
 
 // A departure (only reachable targets): a person walks only straight along its

@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -324,33 +325,30 @@ pf::Node* UnitPeople::SearchTransform(const std::string& CASE) {
     if (test == Test::None) return nullptr;
 
     const glm::vec3 here = ThisColliderCheck->ThisTransform->position();
-    pf::Node* best = nullptr;
-    float bestDistance = 0.0f;
-    auto distanceTo = [&](const pf::Node& node) {
-        const glm::vec3 d = node.position() - here;
-        return glm::dot(d, d);
+    // The nearest candidate that passes and can be walked to, ties to the
+    // first in the continent's tile order: candidates are tried nearest
+    // first, so the tile tests and the costly walk run only for those nearer
+    // than the answer.
+    struct Candidate {
+        float distance;
+        uint32_t order;
+        Tile* tile;
+        pf::Node* node;
     };
-    // Ties keep the earlier candidate in the continent's tile order, so only
-    // a strictly nearer one can win.
-    auto nearer = [&](float distance) { return !best || distance < bestDistance; };
-    for (const pf::Ref<Tile>& ref :
-         Manager->CreateMap->ListListTileContinent[static_cast<size_t>(own->NoContinent)]) {
-        Tile& t = *ref;
+    static thread_local std::vector<Candidate> candidates;
+    candidates.clear();
+    const std::vector<pf::Ref<Tile>>& tiles =
+        Manager->CreateMap->ListListTileContinent[static_cast<size_t>(own->NoContinent)];
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        Tile& t = *tiles[i];
         pf::Node* candidate = nullptr;
-        float distance = 0.0f;
         switch (test) {
         case Test::FreeTile:
         case Test::Explore:
-            // The tile itself is the goal: its distance is cheaper than its
-            // tests, so a tile that could not win is not tested.
-            candidate = t.ThisTransform.get();
-            if (!candidate || &t == own || !nearer(distance = distanceTo(*candidate))) continue;
             // Never its own tile when exploring: arriving means entering, and
             // it is in there already. It would walk through it into the sea,
             // be carried back and choose it again, for good.
-            if (test == Test::FreeTile ? static_cast<bool>(t.SlotObjectTerrain)
-                                       : !(t.CheckPutWeather() || t.CheckPutAnimal()))
-                continue;
+            if (&t != own) candidate = t.ThisTransform.get();
             break;
         case Test::AnyAnimal:
             if (t.SlotObjectAnimal) candidate = t.SlotObjectAnimal->ThisTransform.get();
@@ -367,14 +365,18 @@ pf::Node* UnitPeople::SearchTransform(const std::string& CASE) {
             break;
         }
         if (!candidate) continue;
-        if (test != Test::FreeTile && test != Test::Explore) distance = distanceTo(*candidate);
-        // The walk is followed only for a candidate that would win: it is costly.
-        if (nearer(distance) && walkable(*candidate)) {
-            best = candidate;
-            bestDistance = distance;
-        }
+        const glm::vec3 d = candidate->position() - here;
+        candidates.push_back({glm::dot(d, d), static_cast<uint32_t>(i), &t, candidate});
     }
-    return best;
+    std::sort(candidates.begin(), candidates.end(), [](const Candidate& a, const Candidate& b) {
+        return a.distance != b.distance ? a.distance < b.distance : a.order < b.order;
+    });
+    for (const Candidate& c : candidates) {
+        if (test == Test::FreeTile && c.tile->SlotObjectTerrain) continue;
+        if (test == Test::Explore && !(c.tile->CheckPutWeather() || c.tile->CheckPutAnimal())) continue;
+        if (walkable(*c.node)) return c.node;
+    }
+    return nullptr;
 }
 
 // ---------------------------------------------------------------------------

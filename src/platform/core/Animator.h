@@ -60,6 +60,10 @@ struct LookAtTarget {
 
 class Animator : public Component {
 public:
+    // Its one frame callback clears the goals for the next animation pass,
+    // and a headless engine runs none: there it gets no frames.
+    static constexpr bool kScreenOnly = true;
+
     float speed = 1.0f;
 
     void SetBool(std::string_view name, bool value);

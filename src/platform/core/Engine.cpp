@@ -68,6 +68,7 @@ void Engine::attach(NodePtr node, Node* parent) {
     node->parent_ = parent;
     node->markDirty();
     node->forgetActive();
+    ++startsEpoch_;
     if (parent) {
         parent->children_.push_back(pool_, std::move(node));
     } else {
@@ -94,7 +95,10 @@ void registerComponent(Engine& engine, Node& node, ComponentBox& box) {
     }
     const Engine::Entry entry{c.id_, box.type};
     c.started_ = box.type->start == nullptr;
-    if (box.type->start) engine.starts_.push_back(entry);
+    if (box.type->start) {
+        engine.starts_.push_back(entry);
+        ++engine.startsEpoch_;
+    }
     const bool frames = !(engine.headless_ && box.type->screenOnly);
     if (box.type->fixedUpdate && frames) engine.fixedUpdates_.push_back(entry);
     if (box.type->update && frames) engine.updates_.push_back(entry);
@@ -270,11 +274,22 @@ void Engine::runHook(std::vector<Entry>& list, Hook ComponentType::*hook) {
 
 void Engine::runStarts() {
     // Most frames start nothing: the list then holds only components waiting
-    // on inactive nodes (the templates'), looked at without being rebuilt.
-    const bool nothingToDo = std::all_of(starts_.begin(), starts_.end(), [](const Entry& e) {
+    // on inactive nodes (the templates'), looked at without being rebuilt,
+    // and not even looked at while no activity has changed since. One that
+    // waits only for its own enabled flag is looked at every frame, since
+    // nothing tells when that flag is set.
+    if (startsQuiet_ && quietEpoch_ == startsEpoch_) return;
+    bool allOnInactiveNodes = true;
+    const bool nothingToDo = std::all_of(starts_.begin(), starts_.end(), [&](const Entry& e) {
         void* object = ObjectTable::Resolve(e.id, e.type->key);
-        return object && !e.type->asComponent(object)->isActiveAndEnabled();
+        if (!object) return false;
+        const Component& c = *e.type->asComponent(object);
+        if (c.isActiveAndEnabled()) return false;
+        if (c.node().activeInHierarchy()) allOnInactiveNodes = false;
+        return true;
     });
+    startsQuiet_ = nothingToDo && allOnInactiveNodes;
+    quietEpoch_ = startsEpoch_;
     if (nothingToDo) return;
     // Start may add components (start-up builds the world); they start in the same pass.
     for (int round = 0; round < 64 && !starts_.empty(); ++round) {

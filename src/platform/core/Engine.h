@@ -20,6 +20,7 @@
 #include "platform/core/Node.h"
 #include "platform/core/Ref.h"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -143,6 +144,12 @@ private:
     std::vector<ObjectId> destroyQueue_;
     // Components ended since the callback lists were last swept of them.
     size_t endedComponents_ = 0;
+    // Bumped whenever a node's activity in the hierarchy may change or a
+    // Start is queued: while it holds still, Starts that wait on inactive
+    // nodes go on waiting, and the frame need not look at them.
+    uint64_t startsEpoch_ = 0;
+    uint64_t quietEpoch_ = 0;
+    bool startsQuiet_ = false;
     std::map<std::string, SceneBuilder> scenes_;
     std::string activeScene_;
     std::string pendingScene_;

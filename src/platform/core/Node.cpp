@@ -112,12 +112,16 @@ bool Node::IsChildOf(const Node& ancestor) const {
     return false;
 }
 
-// A clean node has clean ancestors, so a node already dirty has a dirty subtree.
-// A watched node is clean once the physics has placed it, so its first move
-// after that reaches it here.
+// A node with anything up to date has up-to-date ancestors, so a node wholly
+// stale has a wholly stale subtree; one whose translation alone is stale had
+// its subtree marked and its watcher told when it moved. A watched node is
+// up to date once the physics has placed it, so its first move after that
+// reaches the watcher.
 void Node::markDirty() {
-    if (dirty_) return;
-    dirty_ = true;
+    if (stale_ == Stale::All) return;
+    const bool wasCurrent = stale_ == Stale::None;
+    stale_ = Stale::All;
+    if (!wasCurrent) return;
     if (watched_) engine().noteWatched(*this);
     for (auto& c : children_)
         c->markDirty();
@@ -127,6 +131,7 @@ void Node::SetActive(bool active) {
     if (active_ == active) return;
     active_ = active;
     forgetActive();
+    ++engine().startsEpoch_;
     if (watchBelow_) noteSubtree();
 }
 
@@ -145,7 +150,11 @@ void Node::noteSubtree() {
 
 void Node::SetLocalPosition(const glm::vec3& p) {
     localPosition_ = p;
-    markDirty();
+    if (stale_ != Stale::None) return;
+    stale_ = Stale::Translation;
+    if (watched_) engine().noteWatched(*this);
+    for (auto& c : children_)
+        c->markDirty();
 }
 
 void Node::SetLocalRotation(const glm::quat& r) {
@@ -159,7 +168,10 @@ void Node::SetLocalScale(const glm::vec3& s) {
 }
 
 const glm::mat4& Node::localToWorld() const {
-    if (dirty_) {
+    if (stale_ == Stale::Translation) {
+        world_[3] = translation();
+        stale_ = Stale::None;
+    } else if (stale_ == Stale::All) {
         // Translation, rotation and scale composed directly: the same numbers as
         // multiplying the three matrices, without two full products per node.
         glm::mat4 local = glm::mat4_cast(localRotation_);
@@ -168,18 +180,23 @@ const glm::mat4& Node::localToWorld() const {
         local[2] *= localScale_.z;
         local[3] = glm::vec4(localPosition_, 1.0f);
         world_ = parent_ ? parent_->localToWorld() * local : local;
-        dirty_ = false;
+        stale_ = Stale::None;
     }
     return world_;
 }
 
-glm::vec3 Node::position() const {
-    if (!dirty_) return glm::vec3(world_[3]);
-    if (!parent_) return localPosition_;
-    // Only the translation column of parent * local, summed in the order the
-    // full product sums it, so the answer is the same to the last bit.
+// Only the translation column of parent * local, summed in the order the
+// full product sums it (a last column of 1 adds the parent's own), so the
+// answer is the same to the last bit.
+glm::vec4 Node::translation() const {
+    if (!parent_) return glm::vec4(localPosition_, 1.0f);
     const glm::mat4& p = parent_->localToWorld();
-    return glm::vec3(p[0] * localPosition_.x + p[1] * localPosition_.y + p[2] * localPosition_.z + p[3]);
+    return p[0] * localPosition_.x + p[1] * localPosition_.y + p[2] * localPosition_.z + p[3];
+}
+
+glm::vec3 Node::position() const {
+    if (stale_ == Stale::None) return glm::vec3(world_[3]);
+    return glm::vec3(translation());
 }
 
 glm::quat Node::rotation() const {
@@ -232,14 +249,29 @@ void Node::SetRotation(const glm::quat& r) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * r : r);
 }
 
+// The world rotation leaving out ancestors that do not turn (exactly the
+// identity, as the world node every person stands under). Left out, such a
+// factor changes at most the sign of a zero in the product, and turning an
+// axis by it then gives the same bits: +, - and * give a nonzero answer
+// whatever the signs of zeros in their operands, and the axis's own 0 or 1
+// added last swallows a zero of either sign. Every person asks for its
+// facing every step.
+glm::quat Node::rotationForAxes() const {
+    constexpr glm::quat kIdentity{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::quat r = localRotation_;
+    for (const Node* n = parent_; n; n = n->parent_)
+        if (std::memcmp(&n->localRotation_, &kIdentity, sizeof kIdentity) != 0) r = n->localRotation_ * r;
+    return r;
+}
+
 glm::vec3 Node::forward() const {
-    return rotation() * glm::vec3(0.0f, 0.0f, 1.0f);
+    return rotationForAxes() * glm::vec3(0.0f, 0.0f, 1.0f);
 }
 glm::vec3 Node::right() const {
-    return rotation() * glm::vec3(1.0f, 0.0f, 0.0f);
+    return rotationForAxes() * glm::vec3(1.0f, 0.0f, 0.0f);
 }
 glm::vec3 Node::up() const {
-    return rotation() * glm::vec3(0.0f, 1.0f, 0.0f);
+    return rotationForAxes() * glm::vec3(0.0f, 1.0f, 0.0f);
 }
 
 glm::vec3 Node::TransformPoint(const glm::vec3& local) const {

@@ -103,6 +103,9 @@ private:
     explicit Node(std::string name);
     BlockPool& pool() const;
     void markDirty();
+    // The translation column of parent * local, summed as the full product sums it.
+    glm::vec4 translation() const;
+    glm::quat rotationForAxes() const;
     // Forgets the cached activity of this node and everything below it.
     void forgetActive();
     // Watched nodes (those of the physics world's resting colliders) report
@@ -121,7 +124,11 @@ private:
     glm::vec3 localScale_{1.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     int16_t layer_ = Layer::Default;
-    mutable bool dirty_ = true;
+    // What of the cached world matrix is out of date: nothing, only its
+    // translation (the node itself moved, so its rotation and scale columns
+    // still hold: the physics places every body each step), or all of it.
+    enum class Stale : uint8_t { None, Translation, All };
+    mutable Stale stale_ = Stale::All;
     bool active_ = true;
     bool pendingDestroy_ = false;
     bool watched_ = false;
@@ -133,8 +140,8 @@ private:
     enum class Activity : uint8_t { Unknown, Active, Inactive };
     mutable Activity activity_ = Activity::Unknown;
 
-    // Read only while clean, and a node starts dirty: left unset, so making a
-    // node never touches this line.
+    // Read only while up to date, and a node starts stale: left unset, so
+    // making a node never touches this line.
     mutable glm::mat4 world_;
 
     std::string name_;

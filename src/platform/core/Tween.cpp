@@ -44,7 +44,10 @@ float Evaluate(Ease ease, float t) {
 // --- handle ---
 
 TweenHandle& TweenHandle::SetDelay(float seconds) {
-    if (Tween* t = get()) t->delay = std::max(0.0f, seconds);
+    if (Tween* t = get()) {
+        Engine::Current().tweens().unqueue(*t);
+        t->delay = std::max(0.0f, seconds);
+    }
     return *this;
 }
 
@@ -55,6 +58,7 @@ TweenHandle& TweenHandle::SetEase(Ease ease) {
 
 TweenHandle& TweenHandle::SetLoops(int loops, LoopType type) {
     if (Tween* t = get()) {
+        Engine::Current().tweens().unqueue(*t);
         t->loops = loops < 0 ? -1 : std::max(1, loops);
         t->loopType = type;
     }
@@ -62,12 +66,16 @@ TweenHandle& TweenHandle::SetLoops(int loops, LoopType type) {
 }
 
 TweenHandle& TweenHandle::SetUpdate(bool ignoreTimeScale) {
-    if (Tween* t = get()) t->ignoreTimeScale = ignoreTimeScale;
+    if (Tween* t = get()) {
+        Engine::Current().tweens().unqueue(*t);
+        t->ignoreTimeScale = ignoreTimeScale;
+    }
     return *this;
 }
 
 TweenHandle& TweenHandle::SetLink(Node& node) {
     if (Tween* t = get()) {
+        Engine::Current().tweens().unqueue(*t);
         t->hasLink = true;
         t->link = Ref<Node>(node);
     }
@@ -80,7 +88,10 @@ TweenHandle& TweenHandle::OnStart(std::function<void()> fn) {
 }
 
 TweenHandle& TweenHandle::OnUpdate(std::function<void()> fn) {
-    if (Tween* t = get()) t->onUpdate = std::move(fn);
+    if (Tween* t = get()) {
+        Engine::Current().tweens().unqueue(*t);
+        t->onUpdate = std::move(fn);
+    }
     return *this;
 }
 
@@ -108,7 +119,9 @@ TweenService::~TweenService() {
 
 TweenHandle TweenService::Add(std::unique_ptr<Tween> tween) {
     tween->id_ = ObjectTable::Allocate(tween.get(), typeKey<Tween>());
+    tween->order = made_++;
     TweenHandle handle(Ref<Tween>::FromId(tween->id_));
+    stepped_.push_back(tween.get());
     tweens_.push_back(std::move(tween));
     return handle;
 }
@@ -124,7 +137,12 @@ void TweenService::KillAll() {
             t->dead = true;
             ObjectTable::Free(t->id_);
         }
+    stepped_.clear();
+    batches_.clear();
+    due_.clear();
+    unqueued_.clear();
     tweens_.clear();
+    dead_ = 0;
 }
 
 // The handle reads empty before the completion runs, so a completion may start
@@ -132,6 +150,7 @@ void TweenService::KillAll() {
 void TweenService::finish(Tween& t, bool runCompletion) {
     if (t.dead) return;
     t.dead = true;
+    ++dead_;
     ObjectTable::Free(t.id_);
     if (runCompletion && t.onComplete) {
         std::function<void()> fn = std::move(t.onComplete);
@@ -181,15 +200,108 @@ void TweenService::step(Tween& t, float dt) {
     if (t.onUpdate) t.onUpdate();
 }
 
-void TweenService::Update(float scaledDelta, float unscaledDelta) {
-    // Tweens made during this update start with the next one.
-    const size_t count = tweens_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Tween& t = *tweens_[i];
-        if (t.dead) continue;
-        step(t, t.ignoreTimeScale ? unscaledDelta : scaledDelta);
+// After its first step, a call with nothing to do but wait joins the batch of
+// this update's first steps on its clock: all of them hold the same position.
+void TweenService::enqueue(Tween& t) {
+    DelayedBatch*& batch = newBatch_[t.ignoreTimeScale ? 1 : 0];
+    if (!batch) {
+        batches_.push_back(std::make_unique<DelayedBatch>());
+        batch = batches_.back().get();
+        batch->unscaled = t.ignoreTimeScale;
+        batch->position = t.position;
     }
+    batch->entries.push_back({t.duration, t.order, &t});
+    t.queued = true;
+    t.batch = batch;
+}
+
+// Its settings are about to change: it is stepped again from the next update
+// on, from where its batch has got to.
+void TweenService::unqueue(Tween& t) {
+    if (!t.queued) return;
+    t.queued = false;
+    t.position = t.batch->position;
+    if (updating_) {
+        unqueued_.push_back(&t);
+        return;
+    }
+    insertStepped(t);
+}
+
+void TweenService::insertStepped(Tween& t) {
+    const auto at = std::upper_bound(stepped_.begin(), stepped_.end(), t.order,
+                                     [](uint64_t order, const Tween* s) { return order < s->order; });
+    stepped_.insert(at, &t);
+}
+
+// Each batch adds this update's delta once; its calls now due, in the order made.
+void TweenService::collectDue(float scaledDelta, float unscaledDelta) {
+    due_.clear();
+    for (auto& batch : batches_) {
+        DelayedBatch& b = *batch;
+        b.position += b.unscaled ? unscaledDelta : scaledDelta;
+        while (b.next < b.entries.size() && b.position >= b.entries[b.next].duration)
+            due_.push_back(b.entries[b.next++]);
+    }
+    std::erase_if(batches_, [](const auto& b) { return b->next == b->entries.size(); });
+    std::sort(due_.begin(), due_.end(),
+              [](const DelayedBatch::Entry& a, const DelayedBatch::Entry& b) { return a.order < b.order; });
+}
+
+// What its step would do on the update it is due: its one loop ends.
+void TweenService::fire(Tween& t) {
+    if (t.dead || !t.queued) return;
+    t.queued = false;
+    ++t.loopsDone;
+    finish(t, true);
+}
+
+void TweenService::Update(float scaledDelta, float unscaledDelta) {
+    updating_ = true;
+    newBatch_[0] = newBatch_[1] = nullptr;
+    collectDue(scaledDelta, unscaledDelta);
+    // Tweens made during this update start with the next one.
+    const size_t count = stepped_.size();
+    size_t d = 0;
+    for (size_t i = 0; i < count; ++i) {
+        Tween& t = *stepped_[i];
+        while (d < due_.size() && due_[d].order < t.order)
+            fire(*due_[d++].tween);
+        if (t.dead || t.queued) continue;
+        const bool first = !t.started;
+        step(t, t.ignoreTimeScale ? unscaledDelta : scaledDelta);
+        if (first && !t.dead && t.started && t.delay == 0.0f && t.loops == 1 && !t.apply && !t.onUpdate &&
+            !t.hasTarget && !t.hasLink)
+            enqueue(t);
+    }
+    while (d < due_.size())
+        fire(*due_[d++].tween);
+    updating_ = false;
+
+    for (DelayedBatch* batch : newBatch_)
+        if (batch)
+            std::sort(batch->entries.begin(), batch->entries.end(),
+                      [](const DelayedBatch::Entry& a, const DelayedBatch::Entry& b) {
+                          return a.duration != b.duration ? a.duration < b.duration : a.order < b.order;
+                      });
+    std::erase_if(stepped_, [](const Tween* t) { return t->dead || t->queued; });
+    for (Tween* t : unqueued_)
+        if (!t->dead) insertStepped(*t);
+    unqueued_.clear();
+    sweep();
+}
+
+// Ended tweens are freed once half of them may be; the batches first forget theirs.
+void TweenService::sweep() {
+    if (dead_ * 2 <= tweens_.size()) return;
+    for (auto& batch : batches_)
+        batch->entries.erase(std::remove_if(batch->entries.begin() + static_cast<std::ptrdiff_t>(batch->next),
+                                            batch->entries.end(),
+                                            [](const DelayedBatch::Entry& e) { return e.tween->dead; }),
+                             batch->entries.end());
+    std::erase_if(batches_, [](const auto& b) { return b->next == b->entries.size(); });
     std::erase_if(tweens_, [](const auto& t) { return t->dead; });
+    dead_ = 0;
 }
 
 // --- builders ---

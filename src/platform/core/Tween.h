@@ -12,6 +12,7 @@
 #include "platform/core/Node.h"
 #include "platform/core/Ref.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -36,6 +37,8 @@ enum class LoopType { Restart, Yoyo };
 constexpr Ease kDefaultEase = Ease::OutQuad;
 float Evaluate(Ease ease, float t);
 
+struct DelayedBatch;
+
 // The state of one tween; only the service and the builders touch it.
 struct Tween {
     ObjectId objectId() const { return id_; }
@@ -59,6 +62,10 @@ struct Tween {
     int loopsDone = 0;
     bool started = false;
     bool dead = false;
+    // Waiting in a batch of the service (see TweenService) rather than stepped every update.
+    bool queued = false;
+    DelayedBatch* batch = nullptr;
+    uint64_t order = 0; // when it was made, for the update's order
 };
 
 // A running tween, or empty. Setters return the handle so they chain; on an empty one they do nothing.
@@ -89,6 +96,26 @@ private:
     Ref<Tween> ref_;
 };
 
+// Tweens are updated in the order they were made. Most running tweens are
+// plain delayed calls waiting out their time, and those made in the same
+// update on the same clock add the same deltas from the same start: each such
+// batch keeps one sum, in the same float steps a call would add alone, and
+// its calls, ordered by length, are looked at only once they are due. Due
+// calls and the stepped tweens then run together in the order they were made,
+// so what fires in a frame, and in what order, is what stepping every tween
+// would fire.
+struct DelayedBatch {
+    struct Entry {
+        float duration;
+        uint64_t order;
+        Tween* tween;
+    };
+    bool unscaled = false;
+    float position = 0.0f;
+    std::vector<Entry> entries; // by length, then by when made, once the batch is closed
+    size_t next = 0;
+};
+
 class TweenService {
 public:
     ~TweenService();
@@ -101,7 +128,23 @@ private:
     friend class TweenHandle;
     void step(Tween& t, float dt);
     void finish(Tween& t, bool runCompletion);
-    std::vector<std::unique_ptr<Tween>> tweens_;
+    // A waiting delayed call whose settings change goes back to being stepped.
+    void unqueue(Tween& t);
+    void insertStepped(Tween& t);
+    void enqueue(Tween& t);
+    void collectDue(float scaledDelta, float unscaledDelta);
+    void fire(Tween& t);
+    void sweep();
+
+    std::vector<std::unique_ptr<Tween>> tweens_; // owns every tween, in the order made
+    std::vector<Tween*> stepped_;                // the tweens stepped every update, in the order made
+    std::vector<std::unique_ptr<DelayedBatch>> batches_;
+    std::vector<DelayedBatch::Entry> due_;
+    std::vector<Tween*> unqueued_;
+    DelayedBatch* newBatch_[2] = {nullptr, nullptr}; // this update's, scaled and unscaled
+    bool updating_ = false;
+    uint64_t made_ = 0;
+    size_t dead_ = 0;
 };
 
 // Builders. Every tween starts on the next tween update after it is made.
