@@ -435,6 +435,22 @@ TEST_F(EngineTest, SceneLoadReplacesEveryNodeAtTheEndOfTheFrame) {
     EXPECT_FALSE(engine.LoadSceneNow("Nowhere"));
 }
 
+// Every new world is a scene load: the table stays the size of one world.
+TEST_F(EngineTest, SceneLoadsReuseTheObjectTablesSlots) {
+    engine.RegisterScene("SampleScene", [&](Engine& e) {
+        Node& root = e.CreateNode("root");
+        for (int i = 0; i < 300; ++i)
+            e.CreateNode("child", &root).Add<Counter>();
+    });
+    ASSERT_TRUE(engine.LoadSceneNow("SampleScene"));
+    const size_t slots = pf::ObjectTable::SlotCount();
+    for (int load = 0; load < 3; ++load) {
+        engine.LoadScene("SampleScene");
+        engine.Frame(1.0f / 60);
+        EXPECT_EQ(pf::ObjectTable::SlotCount(), slots) << "load " << load;
+    }
+}
+
 TEST_F(EngineTest, FindFollowsAPath) {
     Node& a = engine.CreateNode("Canvas");
     Node& b = engine.CreateNode("Box", &a);

@@ -232,6 +232,7 @@ bool Engine::LoadSceneNow(const std::string& name) {
     }
     destroyAll();
     tweens_->KillAll();
+    if (sceneEndHook_) sceneEndHook_();
     activeScene_ = name;
     it->second(*this);
     return true;

@@ -111,6 +111,11 @@ public:
     // nodes of its resting colliders so it need not look at them every step.
     using WatchHook = std::function<void(Node&)>;
     void SetWatchHook(WatchHook hook) { watchHook_ = std::move(hook); }
+    // Told when a scene load has ended every node of the old scene, before
+    // the new one is built: the physics world takes its slots back there, so
+    // the new scene's colliders reuse them instead of growing its arrays.
+    using SceneEndHook = std::function<void()>;
+    void SetSceneEndHook(SceneEndHook hook) { sceneEndHook_ = std::move(hook); }
 
 private:
     friend class Node;
@@ -150,6 +155,7 @@ private:
     Backend* backend_ = nullptr;
     StepHook physicsStep_;
     WatchHook watchHook_;
+    SceneEndHook sceneEndHook_;
     TimeState time_;
     double accumulator_ = 0.0;
     bool headless_ = false;
