@@ -451,6 +451,24 @@ TEST_F(EngineTest, SceneLoadsReuseTheObjectTablesSlots) {
     }
 }
 
+// The pool's blocks come again in the order the new scene asks for them, so a
+// new world lies in memory as the first one did, tile beside tile.
+TEST_F(EngineTest, SceneLoadsLayTheNewSceneOutAsTheFirstWas) {
+    std::vector<const Node*> made;
+    engine.RegisterScene("SampleScene", [&](Engine& e) {
+        made.clear();
+        Node& root = e.CreateNode("root");
+        made.push_back(&root);
+        for (int i = 0; i < 300; ++i)
+            made.push_back(&e.CreateNode("child", &root));
+    });
+    ASSERT_TRUE(engine.LoadSceneNow("SampleScene"));
+    const std::vector<const Node*> first = made;
+    engine.LoadScene("SampleScene");
+    engine.Frame(1.0f / 60);
+    EXPECT_EQ(made, first);
+}
+
 TEST_F(EngineTest, FindFollowsAPath) {
     Node& a = engine.CreateNode("Canvas");
     Node& b = engine.CreateNode("Box", &a);

@@ -2,7 +2,8 @@
 // The engine: owns the scene's nodes, runs the frame loop and ends objects.
 //
 // One frame, in this order:
-//   1. Start of components added since the last frame (while their node is active)
+//   1. Start of components added since the last frame (while their node is active);
+//      in a scene's first frame, then the memory the old scene left goes back
 //   2. input (the backend polls devices into the platform models)
 //   3. physics steps: scaled time accumulates; per 0.02 s step, FixedUpdate of
 //      every component, then the physics world's integration and its trigger
@@ -159,6 +160,7 @@ private:
     TimeState time_;
     double accumulator_ = 0.0;
     bool headless_ = false;
+    bool sceneStarting_ = false; // a scene was built and has not run its first Starts
 };
 
 // Time of the current engine, for game code.

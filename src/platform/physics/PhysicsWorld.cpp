@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <optional>
 
 namespace pf {
@@ -491,19 +490,25 @@ void PhysicsWorld::release(uint32_t slot) {
 
 // A scene load has ended every collider of the old scene at once. A step
 // would hand their slots back only after the new scene's colliders joined,
-// and the arrays would grow to hold both scenes; so they go back now, the
-// free slots lowest last, for the new scene to take in the order it joins.
-// Their pairs end silently: nothing is left to be told.
+// and the arrays would grow to hold both scenes; so they go back now. Their
+// pairs end silently: nothing is left to be told. With no collider left the
+// arrays go too, so each world has them at its own size, not at the size of
+// the most crowded world played before it.
 void PhysicsWorld::releaseEnded() {
     for (size_t slot = members_.size(); slot-- > 0;)
         if (members_[slot].ptr && !members_[slot].collider) release(static_cast<uint32_t>(slot));
     const auto gone = [&](uint32_t slot) { return members_[slot].ptr == nullptr; };
     std::erase_if(grounds_, gone);
     std::erase_if(queue_, gone);
-    std::sort(free_.begin(), free_.end(), std::greater<>());
     dropEndedBodies();
     settleOrphans();
     exits_.clear();
+    if (colliderCount() == 0) {
+        members_ = {};
+        probes_ = {};
+        marks_ = {};
+        free_ = {};
+    }
 }
 
 // Hands the member's own pairs over; whatever no owner finds again this step
