@@ -489,9 +489,9 @@ const Tile* AutoPlayer::summonTile(Manager& manager, int continent) const {
     for (const pf::Ref<UnitPeople>& p : map.ListListPeopleContinent[static_cast<size_t>(continent)])
         migrants = migrants || (p && p->ThisEnumRole == EnumRole::Outcast);
     if (migrants && frontier_ > 0 && frontier_ != continent) {
-        const int hop = nextHop(continent, frontier_);
-        for (const Crossing& c : crossings_)
-            if (c.fromContinent == continent && c.to == hop && c.from && !isDesertGround(*c.from))
+        const int hop = routes_.NextHop(continents_, continent, frontier_);
+        for (const size_t i : routes_.From(continent))
+            if (const Crossing& c = crossings_[i]; c.to == hop && c.from && !isDesertGround(*c.from))
                 return c.from.get();
     }
     return OpenestTile(map, continent);
@@ -815,7 +815,7 @@ void AutoPlayer::travelTo(Manager& manager, int continent) {
         if (tiles.empty()) return;
         return walkTo(manager, tiles[tiles.size() / 2]->ThisTransform->position(), true);
     }
-    const int hop = nextHop(here, continent);
+    const int hop = routes_.NextHop(continents_, here, continent);
     // A crossing that does not get it off this continent in a while (a walk to
     // its shore that keeps ending in the sea, a shore it cannot reach) gives
     // way to another one, taken in turn.
@@ -830,12 +830,14 @@ void AutoPlayer::travelTo(Manager& manager, int continent) {
     const Crossing* best = nullptr;
     float bestDistance = std::numeric_limits<float>::max();
     const glm::vec2 at = flat(avatar.ThisTransform->position());
+    const std::vector<size_t>& off = routes_.From(here);
     int offHere = 0;
-    for (const Crossing& c : crossings_)
-        if (c.fromContinent == here && c.from) ++offHere;
+    for (const size_t i : off)
+        if (crossings_[i].from) ++offHere;
     int index = 0;
-    for (const Crossing& c : crossings_) {
-        if (c.fromContinent != here || !c.from) continue;
+    for (const size_t i : off) {
+        const Crossing& c = crossings_[i];
+        if (!c.from) continue;
         if (detour_ > 0) {
             if (index++ == (detour_ * 7) % std::max(offHere, 1)) best = &c;
             continue;
@@ -849,9 +851,9 @@ void AutoPlayer::travelTo(Manager& manager, int continent) {
     }
     if (!best) {
         // No way known from here: any crossing off this continent.
-        for (const Crossing& c : crossings_)
-            if (c.fromContinent == here && c.from) {
-                best = &c;
+        for (const size_t i : off)
+            if (crossings_[i].from) {
+                best = &crossings_[i];
                 break;
             }
         if (!best) return stick(manager, {0.0f, 0.0f});
@@ -872,6 +874,7 @@ void AutoPlayer::buildCrossings(Manager& manager) {
     const CreateMap& map = *manager.CreateMap;
     static constexpr EnumMove kDirections[] = {EnumMove::Up, EnumMove::Down, EnumMove::Right, EnumMove::Left};
     static constexpr glm::vec2 kAxes[] = {{0.0f, 1.0f}, {0.0f, -1.0f}, {1.0f, 0.0f}, {-1.0f, 0.0f}};
+    routes_.Clear();
     for (size_t c = 1; c < map.ListListTileContinent.size(); ++c)
         for (const pf::Ref<Tile>& ref : map.ListListTileContinent[c]) {
             Tile* tile = ref.get();
@@ -881,30 +884,8 @@ void AutoPlayer::buildCrossings(Manager& manager) {
                 if (!sea || sea->SlotEnumClimate != EnumClimate::Ocean) continue;
                 const Tile* shore = tile->CheckTileOverOcean(*sea);
                 if (!shore || shore->NoContinent == tile->NoContinent || shore->NoContinent == 0) continue;
-                crossings_.push_back({pf::Ref<Tile>(tile), kAxes[d], tile->NoContinent, shore->NoContinent});
+                crossings_.push_back({pf::Ref<Tile>(tile), kAxes[d], shore->NoContinent});
+                routes_.Add(tile->NoContinent, shore->NoContinent);
             }
         }
-}
-
-// The first continent on the fewest crossings from FROM to TO, or TO when none is known.
-int AutoPlayer::nextHop(int from, int to) const {
-    const int n = std::max(continents_, 1);
-    std::vector<int> previous(static_cast<size_t>(n), -1);
-    std::deque<int> queue{from};
-    previous[static_cast<size_t>(from)] = from;
-    while (!queue.empty()) {
-        const int c = queue.front();
-        queue.pop_front();
-        if (c == to) break;
-        for (const Crossing& x : crossings_)
-            if (x.fromContinent == c && x.to < n && previous[static_cast<size_t>(x.to)] < 0) {
-                previous[static_cast<size_t>(x.to)] = c;
-                queue.push_back(x.to);
-            }
-    }
-    if (previous[static_cast<size_t>(to)] < 0) return to;
-    int hop = to;
-    while (previous[static_cast<size_t>(hop)] != from)
-        hop = previous[static_cast<size_t>(hop)];
-    return hop;
 }

@@ -27,6 +27,7 @@
 // summon has not helped and the village there is little more than founded,
 // it resets the continent's climate instead (free): fresh land for them.
 
+#include "app/SeaRoutes.h"
 #include "core/Enums.h"
 #include "platform/core/Ref.h"
 
@@ -99,7 +100,6 @@ private:
     struct Crossing {
         pf::Ref<Tile> from;
         glm::vec2 direction{0.0f};
-        int fromContinent = 0;
         int to = 0;
     };
 
@@ -120,7 +120,6 @@ private:
     glm::vec2 wayPoint(const Manager& manager, glm::vec2 goal) const;
     // Whether walking this way for DISTANCE keeps the avatar on its continent's land.
     bool staysOnLand(Manager& manager, glm::vec2 way, float distance) const;
-    int nextHop(int from, int to) const;
     const Change* changeFor(const UnitPeople& person) const;
     void stick(Manager& manager, glm::vec2 axes);
     float random01();
@@ -141,6 +140,7 @@ private:
     float menuFor_ = 0.0f;
     double clock_ = 0.0;
     std::vector<Crossing> crossings_;
+    SeaRoutes routes_; // the crossings by continent, and the ways over them
     int continents_ = 0;
     int frontier_ = 0;
     int homeContinent_ = 0; // where it waits between errands

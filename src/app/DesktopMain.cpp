@@ -7,6 +7,7 @@
 #include "app/FrameBench.h"
 #include "app/InputScript.h"
 #include "app/Options.h"
+#include "app/ScriptedInput.h"
 #include "core/Manager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -19,7 +20,6 @@
 #include "platform/services/RewardedAds.h"
 #include "platform/services/SettingsStore.h"
 #include "platform/services/StandInRewardedAds.h"
-#include "platform/ui/Joystick.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Ui.h"
 #include "scene/SampleScene.h"
@@ -36,13 +36,6 @@
 #include <vector>
 
 namespace {
-
-// The stick the avatar reads, if the scene has one yet.
-pf::Joystick* joystick(const pf::Engine& engine) {
-    const Manager* manager = FindManager(engine);
-    const Player* player = manager ? manager->Player.get() : nullptr;
-    return player ? player->Joystick.get() : nullptr;
-}
 
 void printState(const pf::Engine& engine, const Options& o) {
     if (o.printAvatar) {
@@ -77,8 +70,9 @@ int main(int argc, char** argv) {
     pf::Program::SetName("firstfolk");
     Options options;
     if (const int r = Options::Parse(Program::Desktop, argc, argv, options)) return r == 1 ? 0 : 2;
-    std::vector<InputScript::Line> script;
-    if (!options.inputScript.empty() && !InputScript::Read(options.inputScript, script)) return 2;
+    std::vector<InputScript::Line> lines;
+    if (!options.inputScript.empty() && !InputScript::Read(options.inputScript, lines)) return 2;
+    ScriptedInput script(std::move(lines));
 
     pf::SettingsStore& store = pf::Prefs();
     if (!store.Open(pf::SettingsStore::ResolveFolder(options.dataDir))) return 1;
@@ -108,34 +102,18 @@ int main(int argc, char** argv) {
     // Closing the window or leaving the game keeps everything since the last save.
     backend.SetOnLeave([](pf::Engine& e) { SaveWorldNow(e); });
 
-    size_t next = 0;
-    std::optional<glm::vec2> stick;
-    // Looked up again only once a reload has destroyed the stick it found.
-    pf::Ref<pf::Joystick> held;
     std::optional<AutoPlayer> autoplayer;
     if (options.autoplay) autoplayer.emplace(engine, seed);
     backend.SetAfterInput([&](pf::Engine& e) {
         if (autoplayer) autoplayer->Step(e.time().unscaledDeltaTime);
-        const long frame = e.time().frameCount + 1;
-        for (; next < script.size() && script[next].frame <= frame; ++next) {
-            const InputScript::Line& s = script[next];
-            if (!s.tap) {
-                stick = glm::vec2(s.h, s.v);
-            } else if (pf::Node* node = e.Find(s.path); !node || !pf::Ui::Tap(*node)) {
-                pf::Log::Info("frame " + std::to_string(frame) + ": nothing to tap at " + s.path);
-            }
-        }
-        if (stick) {
-            if (!held) held = joystick(e);
-            if (pf::Joystick* j = held.get()) j->SetInput(stick->x, stick->y);
-        }
+        script.Apply(e);
     });
 
     constexpr float kStep = 1.0f / 60.0f;
     constexpr long kWarmUp = 60;
     const long lastFrame = !options.screenshot.empty() ? options.frames
                            : options.bench > 0         ? kWarmUp + options.bench
-                           : !script.empty()           ? script.back().frame + 1
+                           : !script.empty()           ? script.lastFrame()
                                                        : -1;
     FrameBench bench;
     double previous = backend.Now();

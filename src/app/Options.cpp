@@ -101,7 +101,9 @@ const Row kRows[] = {
      }},
     {"--frames", "N", kDesktop, "frames for --screenshot (default 60)",
      [](Options& o, std::string_view v) { return parseNumber(v, o.frames) && o.frames >= 1; }},
-    {"--input-script", "FILE", kDesktop, "drive the game from FILE on the fixed step (see below)",
+    {"--input-script", "FILE", kDesktop | kSim,
+     "drive the game from FILE on the fixed step (see below); the run ends after its\n"
+     "last command",
      [](Options& o, std::string_view v) {
          o.inputScript = v;
          return !v.empty();
@@ -155,12 +157,14 @@ std::string Options::Usage(Program program) {
         text += '\n';
     }
     text += "  --help              show this text\n";
-    if (program == Program::Desktop)
-        text += "\nInput script: one command per line, '#' starts a comment.\n"
-                "  FRAME H V             from frame FRAME on, hold the stick at (H, V), each in -1..1\n"
-                "  FRAME tap NODE_PATH   at frame FRAME, tap the button of the node at NODE_PATH\n"
-                "                        (names separated by '/', from a root node)\n"
-                "Frames count from 1. Window keys: F11 full screen; WASD or arrows walk, Shift dashes.\n";
+    text += "\nInput script: one command per line, '#' starts a comment.\n"
+            "  FRAME H V             from frame FRAME on, hold the stick at (H, V), each in -1..1\n"
+            "  FRAME tap NODE_PATH   at frame FRAME, tap the button of the node at NODE_PATH\n"
+            "                        (names separated by '/', from a root node)\n"
+            "Frames count from 1, the start-up's frame first.\n";
+    text += program == Program::Desktop
+                ? "Window keys: F11 full screen; WASD or arrows walk, Shift dashes.\n"
+                : "Frames are 1/60 s long, as in the desktop program's scripted runs.\n";
     return text;
 }
 

@@ -2,7 +2,9 @@
 // main only wires things up: the store, the seed, the engine and the scene;
 // the play itself is RunSimulation's.
 
+#include "app/InputScript.h"
 #include "app/Options.h"
+#include "app/ScriptedInput.h"
 #include "app/SimRun.h"
 #include "app/WorldDump.h"
 #include "app/WorldSummary.h"
@@ -11,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Program.h"
 #include "platform/core/Random.h"
+#include "platform/headless/HeadlessBackend.h"
 #include "platform/headless/ScriptedRewardedAds.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/services/SettingsStore.h"
@@ -21,6 +24,8 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -51,8 +56,16 @@ int main(int argc, char** argv) {
     // The headless advert service answers no load, as no network would here; it outlives the scene.
     pf::ScriptedRewardedAds ads;
     pf::SetRewardedAds(&ads);
+    std::vector<InputScript::Line> lines;
+    if (!options.inputScript.empty() && !InputScript::Read(options.inputScript, lines)) return 2;
+    ScriptedInput script(std::move(lines));
+    // A script's commands land where a window's input would, after the starts and before the physics steps.
+    pf::HeadlessBackend backend;
+    backend.SetAfterInput([&script](pf::Engine& e) { script.Apply(e); });
+
     pf::Engine engine;
     engine.SetHeadless(true);
+    if (!script.empty()) engine.SetBackend(&backend);
     pf::PhysicsWorld physics(engine);
     RegisterSampleScene(engine);
     if (!engine.LoadSceneNow(kSampleScene)) return 1;
@@ -88,7 +101,7 @@ int main(int argc, char** argv) {
         return store.Flush() ? 0 : 1;
     }
 
-    const int status = RunSimulation(engine, options, seed);
+    const int status = RunSimulation(engine, options, seed, script.lastFrame());
     if (!store.Flush()) return 1;
     return status;
 }

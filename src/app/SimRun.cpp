@@ -73,7 +73,7 @@ std::pair<long, long> residentMemory() {
 
 } // namespace
 
-int RunSimulation(pf::Engine& engine, const Options& options, unsigned long long seed) {
+int RunSimulation(pf::Engine& engine, const Options& options, unsigned long long seed, long lastFrame) {
     Manager* first = FindManager(engine);
     if (options.demo) first->CreateMap->PutDemo();
     if (options.stick) first->Player->Joystick->SetInput(options.stick->x, options.stick->y);
@@ -93,7 +93,7 @@ int RunSimulation(pf::Engine& engine, const Options& options, unsigned long long
     double nextSave = start + options.saveEvery;
     double nextMemory = start + options.memoryEvery;
     bool stallTold = false;
-    while (engine.time().time < end) {
+    while (engine.time().time < end && (lastFrame < 0 || engine.time().frameCount < lastFrame)) {
         if (player) player->Step(kFrame);
         engine.Frame(kFrame);
         if (player) audience.Watch();

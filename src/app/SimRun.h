@@ -11,7 +11,8 @@ class Engine;
 }
 
 // Everything after start-up: --demo and --stick, options.seconds of simulated
-// time (less when the autoplayer clears the world), the end summary, --save
-// and the JSON line. Returns the exit status: 0; 1 when the save failed or
-// the scene is gone; 3 when the world broke a rule.
-int RunSimulation(pf::Engine& engine, const Options& options, unsigned long long seed);
+// time (less when the autoplayer clears the world, or when the frame count
+// reaches LASTFRAME, an input script's end, unless it is -1), the end
+// summary, --save and the JSON line. Returns the exit status: 0; 1 when the
+// save failed or the scene is gone; 3 when the world broke a rule.
+int RunSimulation(pf::Engine& engine, const Options& options, unsigned long long seed, long lastFrame = -1);

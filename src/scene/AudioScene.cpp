@@ -88,7 +88,8 @@ SystemAudio& BuildAudio(pf::Engine& engine, Manager& manager) {
     SystemAudio& audio = node.Add<SystemAudio>();
     // The component copy carries only the clips; sources and the hub are set below.
     audio = clips();
-    if (engine.backend()) makeClipsInTheBackground();
+    // Only clips that can be heard are made: never in the headless runner, whose backend only takes input.
+    if (engine.backend() && !engine.headless()) makeClipsInTheBackground();
     // The backend's mixer loops the music under the effects.
     pf::AudioSource& bgm = source(engine, "AudioSourceBGM", node, 0.5f);
     bgm.loopClip = [] { return music(); };
