@@ -5,100 +5,29 @@
 #include "platform/core/Node.h"
 #include "platform/core/Rotation.h"
 #include "platform/render/Camera.h"
+#include "platform/render/FrameStats.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
+#include "platform/render/MeshPieces.h"
 #include "platform/render/Screen.h"
 
-#include <epoxy/egl.h>
+#include "MeshChecks.h"
+#include "Offscreen.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define FIRSTFOLK_LSAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define FIRSTFOLK_LSAN 1
-#endif
-#endif
-#ifdef FIRSTFOLK_LSAN
-#include <sanitizer/lsan_interface.h>
-#endif
-
 namespace {
 
-// The GL driver keeps allocations (its compiled shaders among them) until the
-// process ends; they are not the game's leaks, so the leak check skips what is
-// allocated while a test holds the driver.
-struct DriverAllocations {
-#ifdef FIRSTFOLK_LSAN
-    DriverAllocations() {
-        __lsan_disable();
-    }
-    ~DriverAllocations() {
-        __lsan_enable();
-    }
-#endif
-};
+using firstfolk_test::DriverAllocations;
+using firstfolk_test::Offscreen;
 
 constexpr int kWidth = 160, kHeight = 90;
 // The models' own layer: the camera leaves out "Default", and with it the sea.
 constexpr int kModels = 1;
 const glm::vec4 kSky{0.0f, 0.0f, 0.0f, 1.0f};
-
-// A picture of kWidth x kHeight on Mesa's software renderer, without a
-// window: an EGL pbuffer on the surfaceless platform.
-class Offscreen {
-public:
-    bool Open() {
-        display_ = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-        if (display_ == EGL_NO_DISPLAY || !eglInitialize(display_, nullptr, nullptr)) return false;
-        if (!eglBindAPI(EGL_OPENGL_API)) return false;
-        const EGLint config[] = {EGL_SURFACE_TYPE,
-                                 EGL_PBUFFER_BIT,
-                                 EGL_RENDERABLE_TYPE,
-                                 EGL_OPENGL_BIT,
-                                 EGL_RED_SIZE,
-                                 8,
-                                 EGL_GREEN_SIZE,
-                                 8,
-                                 EGL_BLUE_SIZE,
-                                 8,
-                                 EGL_ALPHA_SIZE,
-                                 8,
-                                 EGL_DEPTH_SIZE,
-                                 24,
-                                 EGL_NONE};
-        EGLConfig chosen = nullptr;
-        EGLint count = 0;
-        if (!eglChooseConfig(display_, config, &chosen, 1, &count) || count < 1) return false;
-        const EGLint size[] = {EGL_WIDTH, kWidth, EGL_HEIGHT, kHeight, EGL_NONE};
-        surface_ = eglCreatePbufferSurface(display_, chosen, size);
-        const EGLint version[] = {EGL_CONTEXT_MAJOR_VERSION,
-                                  3,
-                                  EGL_CONTEXT_MINOR_VERSION,
-                                  3,
-                                  EGL_CONTEXT_OPENGL_PROFILE_MASK,
-                                  EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
-                                  EGL_NONE};
-        context_ = eglCreateContext(display_, chosen, EGL_NO_CONTEXT, version);
-        return surface_ != EGL_NO_SURFACE && context_ != EGL_NO_CONTEXT &&
-               eglMakeCurrent(display_, surface_, surface_, context_);
-    }
-    ~Offscreen() {
-        if (display_ == EGL_NO_DISPLAY) return;
-        eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-        if (context_ != EGL_NO_CONTEXT) eglDestroyContext(display_, context_);
-        if (surface_ != EGL_NO_SURFACE) eglDestroySurface(display_, surface_);
-        eglTerminate(display_);
-    }
-
-private:
-    EGLDisplay display_ = EGL_NO_DISPLAY;
-    EGLSurface surface_ = EGL_NO_SURFACE;
-    EGLContext context_ = EGL_NO_CONTEXT;
-};
 
 // A flat square of side 2 facing the camera (which looks along +Z), in one colour.
 std::shared_ptr<pf::Mesh> square(const glm::vec4& colour) {
@@ -113,7 +42,7 @@ std::shared_ptr<pf::Mesh> square(const glm::vec4& colour) {
 class GlRendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!gl_.Open()) GTEST_SKIP() << "no EGL pbuffer on the surfaceless platform here";
+        if (!gl_.Open(kWidth, kHeight)) GTEST_SKIP() << "no EGL pbuffer on the surfaceless platform here";
         ASSERT_TRUE(renderer_.Init());
         pf::Screen::SetSize(kWidth, kHeight);
         camera_.isMain = true;
@@ -194,6 +123,33 @@ TEST_F(GlRendererTest, FacesSharingCornersAreEachLitByTheirOwnNormal) {
     EXPECT_NEAR(at(pixels, {0, -0.3f, 6}).r, 102, 3) << "by the shared edge too";
 }
 
+// A face sloping up and away from the camera, in a node stretched or
+// squashed upright: the slope it is drawn with is the one lit, so its normal
+// follows the node's scale the way normals do (the inverse transpose).
+TEST_F(GlRendererTest, AStretchedNodesFacesAreLitByTheSlopeTheyAreDrawnWith) {
+    const struct {
+        float stretch; // the node's scale along Y
+        int red;       // 0.8 × (0.5 + 0.5 × the normal's Y), in 255ths
+    } cases[] = {
+        {1.0f, 174}, // normal (0, 1, −1) / √2
+        {2.0f, 148}, // steeper: (0, 1, −2) / √5
+        {0.5f, 193}, // flatter: (0, 2, −1) / √5
+    };
+    auto slope = std::make_shared<pf::Mesh>();
+    slope->SetVertices({{-1, -1, -1}, {-1, 1, 1}, {1, 1, 1}, {1, -1, -1}});
+    slope->SetColors(std::vector<glm::vec4>(4, glm::vec4(0.8f, 0.8f, 0.8f, 1.0f)));
+    slope->SetTriangles({0, 1, 2, 0, 2, 3});
+    slope->RecalculateBounds();
+    pf::Node& node = place(slope, {0, 0, 10});
+    renderer_.lightDirection = {0, 1, 0};
+    renderer_.ambient = 0.5f;
+    renderer_.diffuse = 0.5f;
+    for (const auto& c : cases) {
+        node.SetLocalScale({1.0f, c.stretch, 1.0f});
+        EXPECT_NEAR(at(draw(), {0, 0, 10}).r, c.red, 3) << c.stretch;
+    }
+}
+
 // The selection ring follows its object: where the object stood a frame ago
 // the picture is the plain scene again.
 TEST_F(GlRendererTest, AnOutlineLeavesNothingWhereItsObjectNoLongerIs) {
@@ -209,6 +165,39 @@ TEST_F(GlRendererTest, AnOutlineLeavesNothingWhereItsObjectNoLongerIs) {
     const auto after = draw();
     EXPECT_EQ(at(after, oldRim), glm::u8vec4(0, 0, 0, 255));
     EXPECT_GT(at(after, {4, 1.25f, 10}).g, 40) << "the ring moved with it";
+}
+
+// Ground as wide as the world, seen from above in part: only the pieces in
+// view are drawn, yet the view is covered to its edges, and a colour changed
+// in place shows where its vertex lies.
+TEST_F(GlRendererTest, GroundIsDrawnByThePiecesInViewAndShowsItsColourEdits) {
+    constexpr int n = 40;
+    const auto ground = std::make_shared<pf::Mesh>(HeightField(n, {0.2f, 0.6f, 0.2f, 1.0f}));
+    const std::vector<int>& triangles = ground->triangles();
+    const auto at = [](int x, int z) { return x * (n + 1) + z; };
+    ASSERT_GE(triangles.size() / 3, pf::MeshPieces::kMinTriangles);
+    // The node stands off the origin, so the pieces are culled where it puts them.
+    const glm::vec3 offset{-60, -2, 40};
+    place(ground, offset);
+    camera_.node().SetPosition(offset + glm::vec3(100, 30, 100));
+    camera_.node().SetRotation(pf::Euler(90.0f, 0.0f, 0.0f));
+    renderer_.lightDirection = {0, 1, 0};
+    renderer_.ambient = 0.5f;
+    renderer_.diffuse = 0.5f;
+
+    pf::FrameStats::Reset();
+    const auto pixels = draw();
+    const uint64_t drawn = pf::FrameStats::totals().triangles;
+    EXPECT_GT(drawn, 0u);
+    EXPECT_LT(drawn, triangles.size() / 3 / 4) << "the view holds a small part of the ground";
+    for (const glm::u8vec4& p : pixels)
+        ASSERT_EQ(p, glm::u8vec4(51, 153, 51, 255)) << "no piece in view left out";
+
+    const glm::vec3 middle = offset + glm::vec3(100, 0, 100);
+    ground->SetColor(static_cast<size_t>(at(20, 20)), {1.0f, 0.0f, 0.0f, 1.0f});
+    const auto edited = draw();
+    EXPECT_GT(this->at(edited, middle).r, 200);
+    EXPECT_EQ(this->at(edited, middle + glm::vec3(20, 0, 10)), glm::u8vec4(51, 153, 51, 255));
 }
 
 } // namespace

@@ -229,3 +229,125 @@ TEST(ModelBuilderTest, OnlyTheFacesWhollyUnderTheGroundNearTheMiddleAreLeftOut) 
 }
 
 } // namespace
+
+namespace {
+
+constexpr glm::vec4 kBlue{0, 0, 1, 1};
+
+struct InsideCase {
+    const char* name;
+    std::function<void(ModelBuilder&)> container; // in red
+    std::function<void(ModelBuilder&)> probe;     // in blue
+    bool sinkFirst;                               // the container's floor goes under the ground first
+    size_t probeKept;                             // of the probe's triangles
+};
+
+class ModelBuilderInsideTest : public ::testing::TestWithParam<InsideCase> {};
+
+// The container is always kept whole; of the probe, only what lies wholly
+// inside the container goes.
+TEST_P(ModelBuilderInsideTest, OnlyTrianglesWhollyInsideAnotherShapeAreLeftOut) {
+    const InsideCase& c = GetParam();
+    ModelBuilder b;
+    c.container(b);
+    const size_t container = b.triangleCount();
+    c.probe(b);
+    if (c.sinkFirst) b.DropUnderGround(5.0f);
+    b.DropInside();
+    const auto mesh = b.Build(c.name);
+    size_t red = 0, blue = 0;
+    for (size_t i = 0; i < mesh->triangles().size(); i += 3)
+        (mesh->colors()[mesh->triangles()[i]] == kBlue ? blue : red)++;
+    EXPECT_EQ(blue, c.probeKept);
+    EXPECT_EQ(red, c.sinkFirst ? container - 2 : container); // less the floor's two triangles
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, ModelBuilderInsideTest,
+    ::testing::Values(
+        InsideCase{"BoxInBox",
+                   [](ModelBuilder& b) {
+                       b.Box({}, {2, 2, 2}, kRed);
+                   },
+                   [](ModelBuilder& b) {
+                       b.Box({}, {0.5f, 0.5f, 0.5f}, kBlue);
+                   },
+                   false, 0},
+        // Its inner end is inside; its sides cross the surface, its outer end is outside.
+        InsideCase{"BoxAcrossTheSurface",
+                   [](ModelBuilder& b) {
+                       b.Box({}, {2, 2, 2}, kRed);
+                   },
+                   [](ModelBuilder& b) {
+                       b.Box({1, 0, 0}, {0.5f, 0.5f, 0.5f}, kBlue);
+                   },
+                   false, 10},
+        // Its outer end lies a hair under the container's face, where the depth buffer may show it.
+        InsideCase{"BoxJustUnderTheSurface",
+                   [](ModelBuilder& b) {
+                       b.Box({}, {2, 2, 2}, kRed);
+                   },
+                   [](ModelBuilder& b) {
+                       b.Box({0.9f, 0, 0}, {0.19f, 0.5f, 0.5f}, kBlue);
+                   },
+                   false, 10},
+        InsideCase{"BoxOutside",
+                   [](ModelBuilder& b) {
+                       b.Box({}, {2, 2, 2}, kRed);
+                   },
+                   [](ModelBuilder& b) {
+                       b.Box({3, 0, 0}, {0.5f, 0.5f, 0.5f}, kBlue);
+                   },
+                   false, 12},
+        InsideCase{"BoxInBall",
+                   [](ModelBuilder& b) {
+                       b.Blob({}, {1, 1, 1}, 1, 0.0f, kRed);
+                   },
+                   [](ModelBuilder& b) {
+                       b.Box({}, {0.5f, 0.5f, 0.5f}, kBlue);
+                   },
+                   false, 0},
+        // Inside the ball's bounds but outside the ball.
+        InsideCase{"BoxInTheBallsBoundsCorner",
+                   [](ModelBuilder& b) {
+                       b.Blob({}, {1, 1, 1}, 1, 0.0f, kRed);
+                   },
+                   [](ModelBuilder& b) {
+                       b.Box({0.8f, 0.8f, 0.8f}, {0.2f, 0.2f, 0.2f}, kBlue);
+                   },
+                   false, 12},
+        InsideCase{"BlobInRoughBlob",
+                   [](ModelBuilder& b) {
+                       b.Blob({}, {1, 1, 1}, 1, 0.2f, kRed);
+                   },
+                   [](ModelBuilder& b) {
+                       b.Blob({}, {0.3f, 0.3f, 0.3f}, 1, 0.1f, kBlue);
+                   },
+                   false, 0},
+        // A bar across a ring's hole: its ends lie in the ring, its sides pass through the hole.
+        InsideCase{"BarAcrossARing",
+                   [](ModelBuilder& b) {
+                       std::vector<glm::vec2> loop;
+                       for (int k = 0; k < 8; ++k) {
+                           const float a = glm::two_pi<float>() * static_cast<float>(k) / 8.0f;
+                           loop.emplace_back(1.0f + 0.3f * std::cos(a), 0.3f * std::sin(a));
+                       }
+                       b.LatheLoop(loop, 8, kRed);
+                   },
+                   [](ModelBuilder& b) {
+                       b.Box({}, {2.0f, 0.1f, 0.1f}, kBlue);
+                   },
+                   false, 8},
+        // A wide slab whose floor is under the ground still hides a box low inside it:
+        // the shape is judged as it was made.
+        InsideCase{"BoxInASunkSlab",
+                   [](ModelBuilder& b) {
+                       b.Box({}, {4, 2, 4}, kRed);
+                   },
+                   [](ModelBuilder& b) {
+                       b.Box({0, 0.15f, 0}, {0.5f, 0.25f, 0.5f}, kBlue);
+                   },
+                   true, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

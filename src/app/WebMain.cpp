@@ -54,6 +54,7 @@ void saveOnHide(App& app) {
 void frame(void* data) {
     App& app = *static_cast<App*>(data);
     const double start = pf::web::WebBackend::Now();
+    if (app.firstFrame) pf::web::Mark("first frame: start-up");
     const bool fixed = app.bench > 0;
     app.engine.Frame(fixed ? kStep : static_cast<float>(start - app.previous));
     app.previous = start;
@@ -61,6 +62,12 @@ void frame(void* data) {
         app.firstFrame = false;
         pf::web::ReportFirstFrame();
         pf::web::ShowStarted();
+        // The bench's frames keep their pace in the browser's frames (60 a
+        // second) from here on: the first one comes as soon as it can, as
+        // for a player.
+        if (fixed)
+            emscripten_set_main_loop_timing(EM_TIMING_RAF,
+                                            static_cast<int>(FrameBench::kPaceSeconds * 60.0 + 0.5));
     }
     if (!fixed) return;
     const long done = app.engine.time().frameCount;
@@ -76,6 +83,7 @@ void frame(void* data) {
 } // namespace
 
 int main() {
+    pf::web::Mark("main");
     pf::Program::SetName("firstfolk");
     setenv("FIRSTFOLK_RESOURCES", "/data", 1);
     pf::SettingsStore& store = pf::Prefs();
@@ -101,12 +109,9 @@ int main() {
         pf::web::ShowFailure("ゲームのデータを読み込めません。ページを再読み込みしてください。");
         return 1;
     }
+    pf::web::Mark("scene built");
     ExposeForTests(app->engine);
     app->previous = pf::web::WebBackend::Now();
     emscripten_set_main_loop_arg(frame, app, 0, false);
-    // The bench's frames keep their pace in the browser's frames (60 a second).
-    if (app->bench > 0)
-        emscripten_set_main_loop_timing(EM_TIMING_RAF,
-                                        static_cast<int>(FrameBench::kPaceSeconds * 60.0 + 0.5));
     return 0;
 }

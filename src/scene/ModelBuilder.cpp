@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <map>
+#include <span>
 #include <utility>
 
 ModelBuilder::ModelBuilder() : stack_{glm::mat4(1.0f)} {}
@@ -27,15 +29,22 @@ int ModelBuilder::vertex(glm::vec3 local, glm::vec4 color) {
     return static_cast<int>(vertices_.size()) - 1;
 }
 
+void ModelBuilder::beginShape() {
+    shapes_.push_back(surface_.size());
+}
+
 void ModelBuilder::triangle(int a, int b, int c) {
     if (glm::determinant(stack_.back()) < 0.0f) std::swap(b, c);
     triangles_.insert(triangles_.end(), {a, b, c});
+    surface_.insert(surface_.end(), {a, b, c});
+    shapeOf_.push_back(static_cast<uint32_t>(shapes_.size() - 1));
 }
 
 // Ring points run the way a lathe turns them, (cos θ, sin θ) in (x, z) about
 // +Y, and the rings follow each other along +Y; every quad and cap below is
 // wound for that, and the other shapes lay their rings out the same way.
 void ModelBuilder::rings(const std::vector<Ring>& rs, bool loop, glm::vec4 color) {
+    beginShape();
     std::vector<std::vector<int>> ids;
     for (const Ring& r : rs) {
         std::vector<int>& row = ids.emplace_back();
@@ -204,6 +213,7 @@ void ModelBuilder::Blob(glm::vec3 centre, glm::vec3 radii, int subdivisions, flo
         }
         faces = std::move(finer);
     }
+    beginShape();
     std::vector<int> ids;
     for (const glm::vec3& p : points) {
         const float bump = 1.0f + roughness * (noise() * 2.0f - 1.0f);
@@ -218,13 +228,142 @@ void ModelBuilder::DropUnderGround(float radius) {
         const glm::vec3& v = vertices_[static_cast<size_t>(i)];
         return v.y < 0.0f && v.x * v.x + v.z * v.z <= radius * radius;
     };
+    keepTriangles([&](size_t t) {
+        return !(under(triangles_[3 * t]) && under(triangles_[3 * t + 1]) && under(triangles_[3 * t + 2]));
+    });
+}
+
+template <typename Keep> void ModelBuilder::keepTriangles(const Keep& keep) {
     std::vector<int> kept;
+    std::vector<uint32_t> keptShapes;
     kept.reserve(triangles_.size());
-    for (size_t t = 0; t + 2 < triangles_.size(); t += 3) {
-        if (under(triangles_[t]) && under(triangles_[t + 1]) && under(triangles_[t + 2])) continue;
-        kept.insert(kept.end(), {triangles_[t], triangles_[t + 1], triangles_[t + 2]});
+    keptShapes.reserve(shapeOf_.size());
+    for (size_t t = 0; t < shapeOf_.size(); ++t) {
+        if (!keep(t)) continue;
+        kept.insert(kept.end(), {triangles_[3 * t], triangles_[3 * t + 1], triangles_[3 * t + 2]});
+        keptShapes.push_back(shapeOf_[t]);
     }
     triangles_ = std::move(kept);
+    shapeOf_ = std::move(keptShapes);
+}
+
+namespace {
+
+using dvec3 = glm::dvec3;
+
+// How many times the closed surface winds around p: about 1 inside, 0
+// outside, a half on the surface itself (each triangle's solid angle, after
+// Van Oosterom and Strackee).
+double windingNumber(const dvec3& p, std::span<const dvec3> surface) {
+    double sum = 0.0;
+    for (size_t i = 0; i + 2 < surface.size(); i += 3) {
+        const dvec3 a = surface[i] - p, b = surface[i + 1] - p, c = surface[i + 2] - p;
+        const double la = glm::length(a), lb = glm::length(b), lc = glm::length(c);
+        const double turn = glm::dot(a, glm::cross(b, c));
+        const double across = la * lb * lc + glm::dot(a, b) * lc + glm::dot(a, c) * lb + glm::dot(b, c) * la;
+        sum += 2.0 * std::atan2(turn, across);
+    }
+    return std::abs(sum) / (4.0 * glm::pi<double>());
+}
+
+// Whether the segment p–q meets the triangle, counting a near miss (a
+// corner on its edge, an end on its face) as meeting.
+bool meets(const dvec3& p, const dvec3& q, const dvec3& a, const dvec3& b, const dvec3& c) {
+    constexpr double kSlack = 1e-4;
+    const dvec3 d = q - p, e1 = b - a, e2 = c - a;
+    const dvec3 h = glm::cross(d, e2);
+    const double det = glm::dot(e1, h);
+    if (std::abs(det) < 1e-14) return false; // parallel: an end on the face is caught by the winding
+    const double f = 1.0 / det;
+    const dvec3 s = p - a;
+    const double u = f * glm::dot(s, h);
+    const dvec3 k = glm::cross(s, e1);
+    const double v = f * glm::dot(d, k);
+    const double t = f * glm::dot(e2, k);
+    return u >= -kSlack && v >= -kSlack && u + v <= 1.0 + kSlack && t >= -kSlack && t <= 1.0 + kSlack;
+}
+
+// The closest point to p on the triangle (after Ericson, Real-Time Collision Detection, 5.1.5).
+dvec3 closestOnTriangle(const dvec3& p, const dvec3& a, const dvec3& b, const dvec3& c) {
+    const dvec3 ab = b - a, ac = c - a, ap = p - a;
+    const double d1 = glm::dot(ab, ap), d2 = glm::dot(ac, ap);
+    if (d1 <= 0.0 && d2 <= 0.0) return a;
+    const dvec3 bp = p - b;
+    const double d3 = glm::dot(ab, bp), d4 = glm::dot(ac, bp);
+    if (d3 >= 0.0 && d4 <= d3) return b;
+    const double vc = d1 * d4 - d3 * d2;
+    if (vc <= 0.0 && d1 >= 0.0 && d3 <= 0.0) return a + ab * (d1 / (d1 - d3));
+    const dvec3 cp = p - c;
+    const double d5 = glm::dot(ab, cp), d6 = glm::dot(ac, cp);
+    if (d6 >= 0.0 && d5 <= d6) return c;
+    const double vb = d5 * d2 - d1 * d6;
+    if (vb <= 0.0 && d2 >= 0.0 && d6 <= 0.0) return a + ac * (d2 / (d2 - d6));
+    const double va = d3 * d6 - d5 * d4;
+    if (va <= 0.0 && d4 - d3 >= 0.0 && d5 - d6 >= 0.0)
+        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    const double denom = 1.0 / (va + vb + vc);
+    return a + ab * (vb * denom) + ac * (vc * denom);
+}
+
+bool trianglesMeet(std::span<const dvec3, 3> x, std::span<const dvec3, 3> y) {
+    for (int e = 0; e < 3; ++e) {
+        if (meets(x[e], x[(e + 1) % 3], y[0], y[1], y[2])) return true;
+        if (meets(y[e], y[(e + 1) % 3], x[0], x[1], x[2])) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// A triangle is inside a closed shape when its corners are (the winding
+// number well above a half) and it meets none of the shape's triangles: a
+// connected piece that never crosses the surface stays on one side of it.
+// One that lies a hair under the surface stays too: the depth buffer cannot
+// tell the two apart, and some of its pixels may show.
+void ModelBuilder::DropInside() {
+    constexpr double kDepthMargin = 0.01; // model units: a hundredth of a figure's half height
+    const size_t shapeCount = shapes_.size();
+    std::vector<std::vector<dvec3>> surfaces(shapeCount);
+    std::vector<std::pair<dvec3, dvec3>> boxes(shapeCount);
+    for (size_t k = 0; k < shapeCount; ++k) {
+        const size_t end = k + 1 < shapeCount ? shapes_[k + 1] : surface_.size();
+        dvec3 lo(std::numeric_limits<double>::max()), hi(-std::numeric_limits<double>::max());
+        for (size_t i = shapes_[k]; i < end; ++i) {
+            const dvec3 v(vertices_[static_cast<size_t>(surface_[i])]);
+            surfaces[k].push_back(v);
+            lo = glm::min(lo, v);
+            hi = glm::max(hi, v);
+        }
+        boxes[k] = {lo, hi};
+    }
+    keepTriangles([&](size_t t) {
+        std::array<dvec3, 3> corners;
+        for (size_t c = 0; c < 3; ++c)
+            corners[c] = dvec3(vertices_[static_cast<size_t>(triangles_[3 * t + c])]);
+        for (size_t k = 0; k < shapeCount; ++k) {
+            // Its own shape, or one too small to close (a closed shape has at least four triangles).
+            if (k == shapeOf_[t] || surfaces[k].size() < 12) continue;
+            const dvec3& lo = boxes[k].first;
+            const dvec3& hi = boxes[k].second;
+            const bool boxed = std::all_of(corners.begin(), corners.end(), [&](const dvec3& v) {
+                return glm::all(glm::greaterThan(v, lo)) && glm::all(glm::lessThan(v, hi));
+            });
+            if (!boxed) continue;
+            const auto& surface = surfaces[k];
+            if (!std::all_of(corners.begin(), corners.end(),
+                             [&](const dvec3& v) { return windingNumber(v, surface) > 0.75; }))
+                continue;
+            bool near = false;
+            for (size_t i = 0; i + 2 < surface.size() && !near; i += 3) {
+                near = trianglesMeet(corners, std::span<const dvec3, 3>(&surface[i], 3));
+                for (const dvec3& v : corners)
+                    near = near || glm::distance(v, closestOnTriangle(v, surface[i], surface[i + 1],
+                                                                      surface[i + 2])) < kDepthMargin;
+            }
+            if (!near) return false;
+        }
+        return true;
+    });
 }
 
 std::shared_ptr<pf::Mesh> ModelBuilder::Build(std::string name) const {

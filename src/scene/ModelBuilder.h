@@ -49,6 +49,11 @@ public:
     // Y axis: for a model standing where the ground is never lower than its
     // foot, faces nobody can see. The rest of the model is unchanged.
     void DropUnderGround(float radius);
+    // Takes out the triangles lying wholly inside another of the model's
+    // closed shapes (a leg's top in the body, a blob within a blob): from
+    // outside, a face of that shape is always in front of them. A triangle
+    // touching, crossing or lying a hair under the shape's surface stays.
+    void DropInside();
 
     size_t vertexCount() const { return vertices_.size(); }
     size_t triangleCount() const { return triangles_.size() / 3; }
@@ -62,10 +67,19 @@ private:
     // with flat caps on open ends made of more than one point.
     void rings(const std::vector<Ring>& rings, bool loop, glm::vec4 color);
     float noise();
+    // Starts a closed shape: the triangles from here to the next start are its surface.
+    void beginShape();
+    // Keeps the triangles t (counted in threes of triangles_) for which keep(t) holds.
+    template <typename Keep> void keepTriangles(const Keep& keep);
 
     std::vector<glm::mat4> stack_;
     std::vector<glm::vec3> vertices_;
     std::vector<glm::vec4> colors_;
     std::vector<int> triangles_;
+    std::vector<uint32_t> shapeOf_; // per triangle of triangles_, the shape it belongs to
+    // Every shape's whole surface as it was made, whatever was dropped since:
+    // triangles surface_[shapes_[k]] to surface_[shapes_[k + 1]] (or the end).
+    std::vector<int> surface_;
+    std::vector<size_t> shapes_;
     uint32_t noiseState_ = 0x9e3779b9u;
 };

@@ -171,9 +171,15 @@ void log(ModelBuilder& b, vec3 centre, float length, float radius) {
 // Farther out, towards a lower neighbour's corner, the ground may dip.
 constexpr float kGroundedRadius = 1.6f;
 
+// Faces inside another shape of the model are never seen from outside it.
+std::shared_ptr<pf::Mesh> finished(ModelBuilder& b, std::string name) {
+    b.DropInside();
+    return b.Build(std::move(name));
+}
+
 std::shared_ptr<pf::Mesh> grounded(ModelBuilder& b, std::string name) {
     b.DropUnderGround(kGroundedRadius);
-    return b.Build(std::move(name));
+    return finished(b, std::move(name));
 }
 
 // ---------------------------------------------------------------------------
@@ -535,7 +541,7 @@ std::shared_ptr<pf::Mesh> cloudCore() {
     b.Blob({0.85f, 3.55f, 0.2f}, {0.7f, 0.55f, 0.65f}, 1, 0.06f, kCloud);
     b.Blob({-0.85f, 3.55f, -0.1f}, {0.75f, 0.5f, 0.6f}, 1, 0.06f, kCloud);
     b.Blob({0.15f, 4.25f, -0.1f}, {0.65f, 0.5f, 0.6f}, 1, 0.06f, kCloud);
-    return b.Build("Cloud");
+    return finished(b, "Cloud");
 }
 
 // A streak trailing behind the cloud (it drifts towards +Z) that ends in a curl.
@@ -564,7 +570,7 @@ std::shared_ptr<pf::Mesh> wind() {
     swirl(b, {0.6f, 3.3f, 0.9f}, 1.9f, 0.28f);
     swirl(b, {0.0f, 4.55f, 0.3f}, 1.3f, 0.24f);
     swirl(b, {1.3f, 2.6f, 0.2f}, 1.1f, 0.2f);
-    return b.Build("Wind");
+    return finished(b, "Wind");
 }
 
 std::shared_ptr<pf::Mesh> rainCloud() {
@@ -572,7 +578,7 @@ std::shared_ptr<pf::Mesh> rainCloud() {
     b.Blob({0, 3.25f, 0}, {1.3f, 0.5f, 1.1f}, 1, 0.07f, kRainCloud);
     b.Blob({0.95f, 3.2f, 0.3f}, {0.8f, 0.45f, 0.65f}, 1, 0.07f, kRainCloud);
     b.Blob({-0.95f, 3.25f, -0.2f}, {0.85f, 0.47f, 0.7f}, 1, 0.07f, kRainCloud);
-    return b.Build("Rain");
+    return finished(b, "Rain");
 }
 
 std::shared_ptr<pf::Mesh> stormCloud() {
@@ -582,7 +588,7 @@ std::shared_ptr<pf::Mesh> stormCloud() {
     b.Blob({1.05f, 3.35f, 0.3f}, {0.95f, 0.65f, 0.8f}, 1, 0.07f, kStormCloud);
     b.Blob({-1.05f, 3.4f, -0.2f}, {1.0f, 0.7f, 0.85f}, 1, 0.07f, kStormCloud);
     b.Blob({0.2f, 3.2f, -0.75f}, {0.85f, 0.5f, 0.65f}, 1, 0.07f, kStormCloud);
-    return b.Build("ThunderStorm");
+    return finished(b, "ThunderStorm");
 }
 
 // ---------------------------------------------------------------------------
@@ -614,7 +620,7 @@ std::shared_ptr<pf::Mesh> bison() {
         leg(b, {0.28f, 0, -0.65f}, 0.75f, 0.1f, coat);
     });
     tube(b, {{0, 1.1f, -0.98f}, {0, 0.8f, -1.12f}, {0, 0.55f, -1.08f}}, {0.05f, 0.035f, 0.0f}, 4, mane);
-    return b.Build("Bison");
+    return finished(b, "Bison");
 }
 
 std::shared_ptr<pf::Mesh> camel() {
@@ -634,7 +640,7 @@ std::shared_ptr<pf::Mesh> camel() {
         leg(b, {0.24f, 0, -0.7f}, 1.45f, 0.09f, coat);
     });
     tube(b, {{0, 1.75f, -0.98f}, {0, 1.4f, -1.08f}}, {0.04f, 0.0f}, 4, coatDark);
-    return b.Build("Camel");
+    return finished(b, "Camel");
 }
 
 std::shared_ptr<pf::Mesh> bear() {
@@ -653,7 +659,7 @@ std::shared_ptr<pf::Mesh> bear() {
         leg(b, {0.32f, 0, -0.6f}, 0.7f, 0.17f, fur);
     });
     b.Blob({0, 1.0f, -1.05f}, {0.1f, 0.1f, 0.08f}, 0, 0.0f, fur);
-    return b.Build("Bear");
+    return finished(b, "Bear");
 }
 
 std::shared_ptr<pf::Mesh> deer() {
@@ -675,7 +681,7 @@ std::shared_ptr<pf::Mesh> deer() {
         leg(b, {0.17f, 0, 0.45f}, 1.0f, 0.065f, coatDark);
         leg(b, {0.17f, 0, -0.5f}, 1.0f, 0.065f, coatDark);
     });
-    return b.Build("Deer");
+    return finished(b, "Deer");
 }
 
 std::shared_ptr<pf::Mesh> mammoth() {
@@ -703,7 +709,7 @@ std::shared_ptr<pf::Mesh> mammoth() {
         leg(b, {0.5f, 0, -0.95f}, 1.5f, 0.3f, furDark);
     });
     tube(b, {{0, 2.3f, -1.6f}, {0, 1.8f, -1.75f}, {0, 1.5f, -1.7f}}, {0.07f, 0.05f, 0.0f}, 4, furDark);
-    return b.Build("Mammoth");
+    return finished(b, "Mammoth");
 }
 
 // ---------------------------------------------------------------------------
@@ -751,13 +757,13 @@ std::shared_ptr<pf::Mesh> arm(const Arm& a) {
     b.Blob({}, vec3(0.075f), 0, 0.0f, kSkin);
     tube(b, {{0, 0, 0}, a.elbow, a.hand}, {0.07f, 0.055f, 0.05f}, 5, kSkin);
     b.Blob(a.hand, vec3(0.065f), 0, 0.0f, kSkin);
-    return b.Build(a.name);
+    return finished(b, a.name);
 }
 
 std::shared_ptr<pf::Mesh> people() {
     ModelBuilder b;
     figure(b, kTunic);
-    return b.Build("People");
+    return finished(b, "People");
 }
 
 // The avatar: dyed red, with a headband and feathers standing above the crowd.
@@ -771,7 +777,7 @@ std::shared_ptr<pf::Mesh> avatar() {
             b.Blob({0, 0.31f, 0}, {0.03f, 0.05f, 0.045f}, 0, 0.0f, kAvatarTunic);
         });
     });
-    return b.Build("Player");
+    return finished(b, "Player");
 }
 
 // ---------------------------------------------------------------------------
@@ -781,7 +787,7 @@ std::shared_ptr<pf::Mesh> avatar() {
 std::shared_ptr<pf::Mesh> itemStone() {
     ModelBuilder b;
     b.Blob({0, 0, 0.02f}, {0.13f, 0.11f, 0.12f}, 0, 0.15f, kStone);
-    return b.Build("StoneItem");
+    return finished(b, "StoneItem");
 }
 
 std::shared_ptr<pf::Mesh> itemSpear() {
@@ -793,7 +799,7 @@ std::shared_ptr<pf::Mesh> itemSpear() {
             lathe(b, {{0.0f, 0.0f}, {0.075f, 0.1f}, {0.0f, 0.34f}}, 4, kFlint);
         });
     });
-    return b.Build("Spear");
+    return finished(b, "Spear");
 }
 
 std::shared_ptr<pf::Mesh> itemWood() {
@@ -808,7 +814,7 @@ std::shared_ptr<pf::Mesh> itemWood() {
     }
     for (float x : {-0.25f, 0.25f})
         b.Cylinder({x - 0.03f, -0.27f, 0}, {x + 0.03f, -0.27f, 0}, 0.12f, 0.12f, 6, kTwine);
-    return b.Build("Wood");
+    return finished(b, "Wood");
 }
 
 std::shared_ptr<pf::Mesh> itemMeat() {
@@ -817,14 +823,14 @@ std::shared_ptr<pf::Mesh> itemMeat() {
     b.Cylinder({-0.1f, -0.18f, 0}, {-0.36f, -0.18f, 0}, 0.045f, 0.045f, 5, kBone);
     b.Blob({-0.38f, -0.15f, 0}, vec3(0.06f), 0, 0.0f, kBone);
     b.Blob({-0.38f, -0.21f, 0}, vec3(0.06f), 0, 0.0f, kBone);
-    return b.Build("Meat");
+    return finished(b, "Meat");
 }
 
 std::shared_ptr<pf::Mesh> itemClay() {
     ModelBuilder b;
     b.Blob({0, -0.2f, 0}, {0.22f, 0.14f, 0.2f}, 1, 0.12f, kClay);
     b.Blob({0.05f, -0.08f, 0.02f}, {0.12f, 0.08f, 0.11f}, 0, 0.12f, kClayDark);
-    return b.Build("Clay");
+    return finished(b, "Clay");
 }
 
 void pot(ModelBuilder& b) {
@@ -837,7 +843,7 @@ void pot(ModelBuilder& b) {
 std::shared_ptr<pf::Mesh> itemPot() {
     ModelBuilder b;
     pot(b);
-    return b.Build("Pot");
+    return finished(b, "Pot");
 }
 
 std::shared_ptr<pf::Mesh> itemPotWheat() {
@@ -850,13 +856,13 @@ std::shared_ptr<pf::Mesh> itemPotWheat() {
         b.Cylinder(foot, tip, 0.015f, 0.012f, 3, kStraw);
         b.Blob(tip + vec3(0, 0.06f, 0), {0.03f, 0.07f, 0.03f}, 0, 0.0f, kWheatHead);
     }
-    return b.Build("PotWheat");
+    return finished(b, "PotWheat");
 }
 
 std::shared_ptr<pf::Mesh> itemLog() {
     ModelBuilder b;
     log(b, {0, -0.2f, 0}, 1.1f, 0.17f);
-    return b.Build("LogItem");
+    return finished(b, "LogItem");
 }
 
 // ---------------------------------------------------------------------------
@@ -904,7 +910,7 @@ std::shared_ptr<pf::Mesh> MarkerMesh() {
     loop(b, {{1.3f, 0.05f}, {1.6f, 0.05f}, {1.6f, 0.2f}, {1.3f, 0.2f}}, 16, kMarker);
     lathe(b, {{0.0f, 2.8f}, {0.45f, 3.6f}}, 6, kMarkerArrow);
     b.Cylinder({0, 3.55f, 0}, {0, 4.4f, 0}, 0.15f, 0.15f, 6, kMarkerArrow);
-    return b.Build("MarkerWorld");
+    return finished(b, "MarkerWorld");
 }
 
 void AttachModels(pf::Engine& engine, CreateMap& map) {

@@ -3,8 +3,11 @@
 // time and what the page downloads, compressed. With --store FILE the world
 // is that settings file's (a lived-in world from firstfolk-sim --save).
 // --gl llvmpipe draws with Mesa's software GL, the one the desktop bench
-// uses, instead of Chromium's SwiftShader.
-// usage: node bench.mjs WEB_DIR [--frames N] [--seed N] [--store FILE] [--gl swiftshader|llvmpipe] [--screenshot FILE]
+// uses, instead of Chromium's SwiftShader. --calls counts the WebGL calls of
+// each frame the game draws and prints the median frame's, by name: what the
+// browser's GPU process has to check and translate (the count slows the
+// page's own work, so it is a run of its own).
+// usage: node bench.mjs WEB_DIR [--frames N] [--seed N] [--store FILE] [--gl swiftshader|llvmpipe] [--screenshot FILE] [--calls]
 import {readFileSync, writeFileSync} from 'node:fs';
 import {gzipSync} from 'node:zlib';
 import {join} from 'node:path';
@@ -22,6 +25,36 @@ const seed = Number(option('--seed', 7));
 const store = option('--store', null);
 const screenshot = option('--screenshot', null);
 const gl = option('--gl', 'swiftshader');
+const countCalls = args.includes('--calls');
+
+// Every WebGL2 call between two browser frames counts towards the frame the
+// game drew in between (the bench draws one every few browser frames).
+const CALL_COUNTER = `(() => {
+  const P = WebGL2RenderingContext.prototype;
+  let frame = {};
+  window.ffCalls = [];
+  for (const name of Object.getOwnPropertyNames(P)) {
+    const d = Object.getOwnPropertyDescriptor(P, name);
+    if (typeof d.value !== 'function') continue;
+    const call = d.value;
+    P[name] = function (...a) { frame[name] = (frame[name] || 0) + 1; return call.apply(this, a); };
+  }
+  const raf = window.requestAnimationFrame.bind(window);
+  window.requestAnimationFrame = (callback) => raf((t) => {
+    callback(t);
+    if (Object.keys(frame).length) window.ffCalls.push(frame);
+    frame = {};
+  });
+})();`;
+
+function printCalls(frames) {
+  const total = (f) => Object.values(f).reduce((a, b) => a + b, 0);
+  const sorted = [...frames].sort((a, b) => total(a) - total(b));
+  const median = sorted[Math.floor(sorted.length / 2)];
+  const names = Object.entries(median).sort((a, b) => b[1] - a[1]).map(([n, c]) => `${n} ${c}`);
+  console.log(`webgl calls a frame (${gl}): median ${total(median)}, min ${total(sorted[0])}, ` +
+              `max ${total(sorted[sorted.length - 1])} over ${frames.length} frames; the median frame's: ${names.join(', ')}`);
+}
 
 let total = 0;
 for (const f of ['index.html', 'firstfolk.js', 'firstfolk.wasm', 'firstfolk.data', 'sw.js', 'manifest.webmanifest', 'icon.svg']) {
@@ -56,14 +89,26 @@ try {
     await new Promise((r) => setTimeout(r, 1000));
   }
   const page = await open();
+  if (countCalls) {
+    await page.send('Page.enable');
+    await page.send('Page.addScriptToEvaluateOnNewDocument', {source: CALL_COUNTER});
+  }
   await page.send('Page.navigate', {url: `${origin}?seed=${seed}&bench=${frames}`});
   await page.waitFor(`typeof Module !== 'undefined' && Module.ffFirstFrameMs !== undefined`, 60000);
   console.log(`first frame at ${(await page.evaluate('Module.ffFirstFrameMs')).toFixed(0)} ms after the page started loading`);
+  // Where the start's time went: each file's fetch, then the page's own marks.
+  const steps = await page.evaluate(`[
+    ...performance.getEntriesByType('resource').map((r) => [r.responseEnd, 'fetched ' + r.name.split('/').pop()]),
+    ...performance.getEntriesByType('mark').map((m) => [m.startTime, m.name]),
+  ].sort((a, b) => a[0] - b[0])`);
+  for (const [at, step] of steps) console.log(`start: ${at.toFixed(0).padStart(5)} ms ${step}`);
   const until = Date.now() + 600000;
   for (;;) {
     // The phases' line comes last.
     if (page.console.some((c) => c.text.startsWith('bench phases'))) {
       for (const c of page.console.filter((c) => c.text.startsWith('bench'))) console.log(`web (${gl}) ${c.text}`);
+      // The bench's own frames: the last `frames` the game drew.
+      if (countCalls) printCalls((await page.evaluate('window.ffCalls')).slice(-frames));
       if (screenshot) {
         // Two picture pixels a CSS pixel, as the game draws.
         const {data} = await page.send('Page.captureScreenshot',

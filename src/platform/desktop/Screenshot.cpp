@@ -1,6 +1,7 @@
 #include "platform/desktop/Screenshot.h"
 
 #include "platform/core/Log.h"
+#include "platform/gles/GlState.h"
 
 #include <epoxy/gl.h>
 
@@ -23,7 +24,7 @@ namespace pf::desktop {
 bool WriteScreenshot(const std::string& path, int widthPx, int heightPx) {
     const size_t row = static_cast<size_t>(widthPx) * 3;
     std::vector<unsigned char> pixels(row * static_cast<size_t>(heightPx));
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    gles::GlState::BindFramebuffer(GL_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, widthPx, heightPx, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());

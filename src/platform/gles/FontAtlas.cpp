@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 
 #include "platform/gles/Gl.h"
+#include "platform/gles/GlState.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,7 @@ bool coversJapanese(FT_Face face) {
 } // namespace
 
 FontAtlas::~FontAtlas() {
-    if (texture_) glDeleteTextures(1, &texture_);
+    if (texture_) GlState::DeleteTexture(texture_);
     if (text_) FT_Done_Face(text_);
     if (icons_) FT_Done_Face(icons_);
     if (library_) FT_Done_FreeType(library_);
@@ -71,7 +72,7 @@ bool FontAtlas::Init(const FontFiles& files) {
     }
 
     glGenTextures(1, &texture_);
-    glBindTexture(GL_TEXTURE_2D, texture_);
+    GlState::BindTexture2D(texture_);
     const std::vector<unsigned char> zeros(static_cast<size_t>(kSize) * kSize, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, zeros.data());
@@ -151,7 +152,7 @@ const Glyph& FontAtlas::Get(FontFace which, char32_t codepoint, int pixelSize) {
                 for (int y = 0; y < h; ++y)
                     std::copy_n(bitmap.buffer + static_cast<long>(y) * bitmap.pitch, w,
                                 rows.begin() + static_cast<long>(y) * w);
-                glBindTexture(GL_TEXTURE_2D, texture_);
+                GlState::BindTexture2D(texture_);
                 glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
                 glTexSubImage2D(GL_TEXTURE_2D, 0, place.x, place.y, w, h, GL_RED, GL_UNSIGNED_BYTE,
                                 rows.data());

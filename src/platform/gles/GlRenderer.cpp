@@ -14,12 +14,14 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
+#include "platform/gles/GlState.h"
 #include "platform/render/Camera.h"
 #include "platform/render/FrameStats.h"
 #include "platform/render/Frustum.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshLod.h"
+#include "platform/render/MeshPieces.h"
 #include "platform/render/ParticleSystem.h"
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -43,27 +45,37 @@ namespace {
 // (from the derivatives of the world position) cost a sixth of the frame.
 // The normal is turned towards the eye, so a face seen from behind is lit as
 // its front.
+//
+// Software GL shades every corner on the CPU, so the corner does no more
+// than it must: the light and the eye come in the mesh's own space, where
+// the normal already is. For the node's matrix M, the world normal is
+// N n with N = M⁻ᵀ, and
+//   (N n) · (eye − M p) = n · (M⁻¹ eye − p)   (which side the eye is on)
+//   (N n) · L           = n · (M⁻¹ L)
+//   |N n|²              = n · ((MᵀM)⁻¹ n),
+// so one matrix (uLocal: (MᵀM)⁻¹ in its columns' xyz, M⁻¹ L in their w, the
+// eye M⁻¹ eye in the last column) stands for the model matrix and the
+// normal matrix, and the corner's position goes through M and the view in one.
 constexpr const char* kWorldVs = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec4 aColor;
 layout(location = 2) in vec3 aNormal;
-uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform mat3 uNormalMatrix;
+// The mesh's two matrices, model-view-projection (0 to 3) and uLocal (4 to 7):
+// one upload a mesh instead of two.
+uniform vec4 uDraw[8];
 uniform vec4 uTint;
-uniform vec3 uLight;
-uniform vec3 uEye;
 uniform float uAmbient;
 uniform float uDiffuse;
 out vec4 vColor;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vec3 n = normalize(uNormalMatrix * aNormal);
-    if (dot(n, uEye - world.xyz) < 0.0) n = -n;
-    float light = uAmbient + uDiffuse * max(dot(n, uLight), 0.0);
+    mat4 local = mat4(uDraw[4], uDraw[5], uDraw[6], uDraw[7]);
+    vec3 n = aNormal;
+    vec3 light = vec3(local[0].w, local[1].w, local[2].w);
+    float towards = dot(n, light) * inversesqrt(dot(n, mat3(local) * n));
+    if (dot(n, local[3].xyz - aPosition) < 0.0) towards = -towards;
     vec4 c = aColor * uTint;
-    vColor = vec4(c.rgb * light, c.a);
-    gl_Position = uViewProj * world;
+    vColor = vec4(c.rgb * (uAmbient + uDiffuse * max(towards, 0.0)), c.a);
+    gl_Position = mat4(uDraw[0], uDraw[1], uDraw[2], uDraw[3]) * vec4(aPosition, 1.0);
 }
 )";
 
@@ -212,11 +224,28 @@ glm::vec3 faceNormal(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c)
     return length > 1e-12f ? n / length : glm::vec3(0.0f, 1.0f, 0.0f);
 }
 
-// Normals follow a node's scale as the inverse transpose; a node squashed
-// flat has none, and its faces cover no pixels anyway.
-glm::mat3 normalMatrix(const glm::mat4& model) {
+// The world shader's light and eye in the mesh's own space (see kWorldVs).
+// A node squashed flat has no inverse, and its faces cover no pixels anyway:
+// it is lit as if unscaled.
+glm::mat4 localLight(const glm::mat4& model, const glm::vec3& light, const glm::vec3& eye) {
     const glm::mat3 m(model);
-    return std::abs(glm::determinant(m)) > 1e-12f ? glm::transpose(glm::inverse(m)) : m;
+    if (!(std::abs(glm::determinant(m)) > 1e-12f))
+        return {glm::vec4(1, 0, 0, light.x), glm::vec4(0, 1, 0, light.y), glm::vec4(0, 0, 1, light.z),
+                glm::vec4(eye, 1)};
+    const glm::mat3 inverse = glm::inverse(m);
+    const glm::mat3 gram = inverse * glm::transpose(inverse); // (MᵀM)⁻¹
+    const glm::vec3 l = inverse * light;
+    const glm::vec3 e = glm::vec3(glm::inverse(model) * glm::vec4(eye, 1.0f));
+    return {glm::vec4(gram[0], l.x), glm::vec4(gram[1], l.y), glm::vec4(gram[2], l.z), glm::vec4(e, 1.0f)};
+}
+
+// A mesh's matrices as the world shader's uDraw takes them, in one upload;
+// the silhouette needs only the first.
+void uploadDraw(GLint location, const glm::mat4& modelViewProj, const glm::mat4* local) {
+    float draw[8 * 4];
+    std::copy_n(glm::value_ptr(modelViewProj), 16, draw);
+    if (local) std::copy_n(glm::value_ptr(*local), 16, draw + 16);
+    glUniform4fv(location, local ? 8 : 4, draw);
 }
 
 uint64_t key(ObjectId id) {
@@ -237,22 +266,30 @@ GlRenderer::~GlRenderer() {
         releaseFar(gpu);
     }
     for (auto& [handle, t] : targets_) {
-        glDeleteFramebuffers(1, &t.fbo);
-        glDeleteTextures(1, &t.color);
-        glDeleteTextures(1, &t.depth);
+        GlState::DeleteFramebuffer(t.fbo);
+        GlState::DeleteTexture(t.color);
+        GlState::DeleteTexture(t.depth);
     }
-    glDeleteVertexArrays(1, &emptyVao_);
-    glDeleteVertexArrays(1, &seaVao_);
-    glDeleteBuffers(1, &seaVbo_);
-    glDeleteVertexArrays(1, &particleVao_);
-    glDeleteBuffers(1, &particleVbo_);
+    GlState::DeleteVertexArray(emptyVao_);
+    GlState::DeleteVertexArray(seaVao_);
+    GlState::DeleteBuffer(seaVbo_);
+    GlState::DeleteVertexArray(particleVao_);
+    GlState::DeleteBuffer(particleVbo_);
 }
 
 bool GlRenderer::Init() {
-    if (!world_.Build("world", kWorldVs, kWorldFs) || !flat_.Build("silhouette", kWorldVs, kFlatFs) ||
-        !sea_.Build("sea", kSeaVs, kSeaFs) || !particle_.Build("particle", kParticleVs, kParticleFs) ||
-        !copy_.Build("copy", kFullScreenVs, kCopyFs) || !blur_.Build("blur", kFullScreenVs, kBlurFs) ||
-        !composite_.Build("outline", kFullScreenVs, kCompositeFs))
+    // A new context holds GL's defaults, whatever was remembered of another.
+    GlState::Forget();
+    // All handed to the GL before any is asked about (see GlShader::Start).
+    world_.Start("world", kWorldVs, kWorldFs);
+    flat_.Start("silhouette", kWorldVs, kFlatFs);
+    sea_.Start("sea", kSeaVs, kSeaFs);
+    particle_.Start("particle", kParticleVs, kParticleFs);
+    copy_.Start("copy", kFullScreenVs, kCopyFs);
+    blur_.Start("blur", kFullScreenVs, kBlurFs);
+    composite_.Start("outline", kFullScreenVs, kCompositeFs);
+    if (!world_.Finish() || !flat_.Finish() || !sea_.Finish() || !particle_.Finish() || !copy_.Finish() ||
+        !blur_.Finish() || !composite_.Finish())
         return false;
 
     glGenVertexArrays(1, &emptyVao_);
@@ -261,18 +298,18 @@ bool GlRenderer::Init() {
     const float sea[] = {-s, -s, -s, s, s, s, -s, -s, s, s, s, -s};
     glGenVertexArrays(1, &seaVao_);
     glGenBuffers(1, &seaVbo_);
-    glBindVertexArray(seaVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, seaVbo_);
+    GlState::BindVertexArray(seaVao_);
+    GlState::BindArrayBuffer(seaVbo_);
     glBufferData(GL_ARRAY_BUFFER, sizeof sea, sea, GL_STATIC_DRAW);
     LayFloatAttributes({2});
 
     glGenVertexArrays(1, &particleVao_);
     glGenBuffers(1, &particleVbo_);
-    glBindVertexArray(particleVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    GlState::BindVertexArray(particleVao_);
+    GlState::BindArrayBuffer(particleVbo_);
     static_assert(kParticleFloats == 3 + 2 + 4);
     LayFloatAttributes({3, 2, 4}); // position, corner, colour
-    glBindVertexArray(0);
+    GlState::BindVertexArray(0);
 
 #ifdef __EMSCRIPTEN__
     // Core in OpenGL ES 3.0, and worth it on a phone's tiled GPU. A desktop
@@ -409,9 +446,9 @@ void GlRenderer::releaseFar(GpuMesh& gpu) {
 }
 
 void GlRenderer::release(Buffers& gpu) {
-    if (gpu.vao) glDeleteVertexArrays(1, &gpu.vao);
-    if (gpu.vbo) glDeleteBuffers(1, &gpu.vbo);
-    if (gpu.ebo) glDeleteBuffers(1, &gpu.ebo);
+    if (gpu.vao) GlState::DeleteVertexArray(gpu.vao);
+    if (gpu.vbo) GlState::DeleteBuffer(gpu.vbo);
+    if (gpu.ebo) GlState::DeleteBuffer(gpu.ebo);
     gpu = {};
 }
 
@@ -427,7 +464,8 @@ void GlRenderer::fill(Buffers& gpu, const Mesh& mesh) {
     // halves of a flat quad are, so software GL shades it once for both.
     const auto& vertices = mesh.vertices();
     const auto& colors = mesh.colors();
-    const auto& triangles = mesh.triangles();
+    MeshPieces::Cut cut = MeshPieces::Of(mesh);
+    const auto& triangles = cut.pieces.empty() ? mesh.triangles() : cut.triangles;
     std::vector<float> data;
     data.reserve(triangles.size() * kMeshFloats);
     std::vector<GLuint> indices;
@@ -454,8 +492,8 @@ void GlRenderer::fill(Buffers& gpu, const Mesh& mesh) {
             data.insert(data.end(), {v.x, v.y, v.z, c.r, c.g, c.b, c.a, n.x, n.y, n.z});
         }
     }
-    glBindVertexArray(gpu.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, gpu.vbo);
+    GlState::BindVertexArray(gpu.vao);
+    GlState::BindArrayBuffer(gpu.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
                  GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
@@ -463,8 +501,9 @@ void GlRenderer::fill(Buffers& gpu, const Mesh& mesh) {
                  indices.data(), GL_DYNAMIC_DRAW);
     static_assert(kMeshFloats == 3 + 4 + 3);
     LayFloatAttributes({3, 4, 3}); // position, colour, normal
-    glBindVertexArray(0);
+    GlState::BindVertexArray(0);
     gpu.vertexCount = static_cast<GLsizei>(indices.size());
+    gpu.pieces = std::move(cut.pieces);
 }
 
 // Buffers of meshes no longer drawn (the world was rebuilt, a figure went) are freed.
@@ -500,41 +539,54 @@ void GlRenderer::RenderFrame(Engine& engine, int widthPx, int heightPx) {
     // selection outline) then turns the window's picture into itself. It only
     // adds the ring, so it is called only while something on the outline layer
     // is in view: otherwise it would give the picture back unchanged.
+    //
+    // It is called before the scene is drawn, and its passes into its own
+    // images run then; the first pass that touches the window, and all after
+    // it, run once the scene is in (later). Each pass that reads an image
+    // just drawn waits for software GL to finish drawing it: before the scene
+    // those are the mask's few pixels, where after it every wait held the
+    // whole scene's pixels up, once per pass.
     const glm::mat4 viewProj = camera->projection() * camera->view();
-    const bool effect = outlineInView(viewProj);
+    if (outlineInView(viewProj)) {
+        beforeScene_ = true;
+        engine.RenderImage(camera->node(), *screen, *screen);
+        beforeScene_ = false;
+    }
     Clear(screen.get(), true, true, {glm::vec3(camera->clearColor), 1.0f});
     bindTarget(screen.get());
 
     const glm::vec3 eye = camera->node().position();
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LESS);
-    glDepthMask(GL_TRUE);
+    GlState::Enable(GL_DEPTH_TEST);
+    GlState::DepthFunc(GL_LESS);
+    GlState::DepthMask(GL_TRUE);
     // The world's faces wind clockwise seen from their front (the ground's
     // top faces wind clockwise seen from above), as the left-handed view sees them.
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);
-    glCullFace(GL_BACK);
-    glDisable(GL_BLEND);
+    GlState::Enable(GL_CULL_FACE);
+    GlState::FrontFace(GL_CW);
+    GlState::CullFace(GL_BACK);
+    GlState::Disable(GL_BLEND);
     drawMeshes(viewProj, pixelsPerUnit(*camera), eye, camera->cullingMask, false);
 
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
+    GlState::Enable(GL_BLEND);
+    GlState::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    GlState::DepthMask(GL_FALSE);
     if (camera->cullingMask & (1u << Layer::Default)) drawSea(viewProj, eye);
     drawParticles(viewProj, *camera, camera->cullingMask);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
+    GlState::DepthMask(GL_TRUE);
+    GlState::Disable(GL_BLEND);
+    GlState::Disable(GL_DEPTH_TEST);
+    GlState::Disable(GL_CULL_FACE);
 
-    if (effect) engine.RenderImage(camera->node(), *screen, *screen);
+    for (const auto& pass : afterScene_)
+        pass();
+    afterScene_.clear();
     bindTarget(screen.get());
     FrameStats::EndFrame();
 }
 
 void GlRenderer::WaitUntilDrawn() {
     unsigned char pixel[4];
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GlState::BindFramebuffer(GL_FRAMEBUFFER, 0);
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
 }
 
@@ -572,16 +624,12 @@ void GlRenderer::drawMeshes(const glm::mat4& viewProj, float pixelsPerUnit, cons
                             uint32_t mask, bool silhouette) {
     GlShader& shader = silhouette ? flat_ : world_;
     shader.Use();
-    glUniformMatrix4fv(shader.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+    const glm::vec3 light = glm::normalize(lightDirection);
     if (!silhouette) {
-        const glm::vec3 light = glm::normalize(lightDirection);
-        glUniform3fv(shader.Uniform("uLight"), 1, glm::value_ptr(light));
-        glUniform3fv(shader.Uniform("uEye"), 1, glm::value_ptr(eye));
-        glUniform1f(shader.Uniform("uAmbient"), ambient);
-        glUniform1f(shader.Uniform("uDiffuse"), diffuse);
+        shader.Set("uAmbient", ambient);
+        shader.Set("uDiffuse", diffuse);
     }
-    const GLint model = shader.Uniform("uModel");
-    const GLint normals = shader.Uniform("uNormalMatrix");
+    const GLint draw = shader.Uniform("uDraw");
     const GLint tint = shader.Uniform("uTint");
     // Meshes wholly outside the view are skipped: in a lived-in world they are
     // most of the meshes, and software GL pays for every triangle it is given.
@@ -590,42 +638,69 @@ void GlRenderer::drawMeshes(const glm::mat4& viewProj, float pixelsPerUnit, cons
     std::optional<glm::vec4> setTint;
     for (const Draw& d : draws_) {
         if (!drawn(d, mask, frustum)) continue;
-        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(d.model));
-        if (!silhouette) glUniformMatrix3fv(normals, 1, GL_FALSE, glm::value_ptr(normalMatrix(d.model)));
+        if (silhouette) {
+            uploadDraw(draw, viewProj * d.model, nullptr);
+        } else {
+            const glm::mat4 local = localLight(d.model, light, eye);
+            uploadDraw(draw, viewProj * d.model, &local);
+        }
         if (setTint != d.tint) {
             glUniform4fv(tint, 1, glm::value_ptr(d.tint));
             setTint = d.tint;
         }
         const Buffers& buffers = levelOf(*d.mesh, MeshLod::LevelFor(pixelRadius(d, viewProj, pixelsPerUnit)));
         if (boundVao != buffers.vao) {
-            glBindVertexArray(buffers.vao);
+            GlState::BindVertexArray(buffers.vao);
             boundVao = buffers.vao;
         }
-        glDrawElements(GL_TRIANGLES, buffers.vertexCount, GL_UNSIGNED_INT, nullptr);
-        if (!silhouette) FrameStats::CountDraw(static_cast<uint64_t>(buffers.vertexCount / 3));
+        drawBuffers(buffers, d.model, frustum, !silhouette);
     }
-    glBindVertexArray(0);
+}
+
+// Pieces lie one after another in the indices, so neighbours in view are drawn by one call.
+void GlRenderer::drawBuffers(const Buffers& buffers, const glm::mat4& model, const Frustum& frustum,
+                             bool count) {
+    const auto draw = [count](size_t first, size_t corners) {
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(corners), GL_UNSIGNED_INT,
+                       reinterpret_cast<const void*>(first * sizeof(GLuint)));
+        if (count) FrameStats::CountDraw(corners / 3);
+    };
+    if (buffers.pieces.empty()) {
+        draw(0, static_cast<size_t>(buffers.vertexCount));
+        return;
+    }
+    size_t first = 0, corners = 0;
+    for (const MeshPieces::Piece& piece : buffers.pieces) {
+        if (!frustum.Intersects(piece.bounds, model)) continue;
+        if (corners > 0 && first + corners == piece.first) {
+            corners += piece.count;
+            continue;
+        }
+        if (corners > 0) draw(first, corners);
+        first = piece.first;
+        corners = piece.count;
+    }
+    if (corners > 0) draw(first, corners);
 }
 
 void GlRenderer::drawSea(const glm::mat4& viewProj, const glm::vec3& eye) {
     sea_.Use();
-    glUniformMatrix4fv(sea_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glUniform1f(sea_.Uniform("uHeight"), seaHeight);
-    glUniform2f(sea_.Uniform("uCentre"), eye.x, eye.z);
+    sea_.SetMatrix4("uViewProj", glm::value_ptr(viewProj));
+    sea_.Set("uHeight", seaHeight);
+    sea_.Set("uCentre", eye.x, eye.z);
     const glm::vec3 light = glm::normalize(lightDirection);
     const float lit = ambient + diffuse * std::max(light.y, 0.0f);
-    glUniform4f(sea_.Uniform("uColor"), seaColor.r * lit, seaColor.g * lit, seaColor.b * lit, seaColor.a);
-    glUniform3fv(sea_.Uniform("uShimmer"), 1, glm::value_ptr(glm::vec3(seaColor) * kShimmer));
+    sea_.Set("uColor", seaColor.r * lit, seaColor.g * lit, seaColor.b * lit, seaColor.a);
+    sea_.SetVec3("uShimmer", glm::value_ptr(glm::vec3(seaColor) * kShimmer));
     // The waves' phases in turns, kept small so the shader's float keeps its precision.
     const double turns = lastTime_ / glm::two_pi<double>();
-    glUniform2f(sea_.Uniform("uPhase"), static_cast<float>(std::fmod(turns * 0.8, 1.0)),
-                static_cast<float>(std::fmod(-turns * 0.6, 1.0)));
+    sea_.Set("uPhase", static_cast<float>(std::fmod(turns * 0.8, 1.0)),
+             static_cast<float>(std::fmod(-turns * 0.6, 1.0)));
     // Seen from below (a camera under the sea) it should still show.
-    glDisable(GL_CULL_FACE);
-    glBindVertexArray(seaVao_);
+    GlState::Disable(GL_CULL_FACE);
+    GlState::BindVertexArray(seaVao_);
     glDrawArrays(GL_TRIANGLES, 0, 6);
-    glBindVertexArray(0);
-    glEnable(GL_CULL_FACE);
+    GlState::Enable(GL_CULL_FACE);
 }
 
 void GlRenderer::drawParticles(const glm::mat4& viewProj, const Camera& camera, uint32_t mask) {
@@ -656,15 +731,14 @@ void GlRenderer::drawParticles(const glm::mat4& viewProj, const Camera& camera, 
     }
     if (particleData_.empty()) return;
     particle_.Use();
-    glUniformMatrix4fv(particle_.Uniform("uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
-    glDisable(GL_CULL_FACE);
-    glBindVertexArray(particleVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    particle_.SetMatrix4("uViewProj", glm::value_ptr(viewProj));
+    GlState::Disable(GL_CULL_FACE);
+    GlState::BindVertexArray(particleVao_);
+    GlState::BindArrayBuffer(particleVbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particleData_.size() * sizeof(float)),
                  particleData_.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(particleData_.size() / kParticleFloats));
-    glBindVertexArray(0);
-    glEnable(GL_CULL_FACE);
+    GlState::Enable(GL_CULL_FACE);
 }
 
 // ---------------------------------------------------------------------------
@@ -675,9 +749,9 @@ uint32_t GlRenderer::CreateTarget(int width, int height, int depthBits) {
     t.width = width;
     t.height = height;
     glGenFramebuffers(1, &t.fbo);
-    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    GlState::BindFramebuffer(GL_FRAMEBUFFER, t.fbo);
     glGenTextures(1, &t.color);
-    glBindTexture(GL_TEXTURE_2D, t.color);
+    GlState::BindTexture2D(t.color);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -687,7 +761,7 @@ uint32_t GlRenderer::CreateTarget(int width, int height, int depthBits) {
     if (depthBits > 0) {
         // A texture rather than a renderbuffer, so the scene's depth can be read by a later pass.
         glGenTextures(1, &t.depth);
-        glBindTexture(GL_TEXTURE_2D, t.depth);
+        GlState::BindTexture2D(t.depth);
         const bool deep = depthBits > 16;
         glTexImage2D(GL_TEXTURE_2D, 0, deep ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT16, width, height, 0,
                      GL_DEPTH_COMPONENT, deep ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
@@ -696,14 +770,14 @@ uint32_t GlRenderer::CreateTarget(int width, int height, int depthBits) {
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, t.depth, 0);
     }
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GlState::BindTexture2D(0);
+    GlState::BindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         Log::Error("an off-screen image of " + std::to_string(width) + " x " + std::to_string(height) +
                    " cannot be made");
-        glDeleteFramebuffers(1, &t.fbo);
-        glDeleteTextures(1, &t.color);
-        glDeleteTextures(1, &t.depth);
+        GlState::DeleteFramebuffer(t.fbo);
+        GlState::DeleteTexture(t.color);
+        GlState::DeleteTexture(t.depth);
         return 0;
     }
     // A new image holds whatever the driver gives it.
@@ -716,9 +790,9 @@ uint32_t GlRenderer::CreateTarget(int width, int height, int depthBits) {
 void GlRenderer::ReleaseTarget(uint32_t handle) {
     auto it = targets_.find(handle);
     if (it == targets_.end()) return;
-    glDeleteFramebuffers(1, &it->second.fbo);
-    glDeleteTextures(1, &it->second.color);
-    glDeleteTextures(1, &it->second.depth);
+    GlState::DeleteFramebuffer(it->second.fbo);
+    GlState::DeleteTexture(it->second.color);
+    GlState::DeleteTexture(it->second.depth);
     targets_.erase(it);
 }
 
@@ -727,33 +801,42 @@ void GlRenderer::ReleaseTarget(uint32_t handle) {
 void GlRenderer::bindTarget(const RenderTarget* target) {
     if (target && !target->isScreen()) {
         if (auto it = targets_.find(target->handle()); it != targets_.end()) {
-            glBindFramebuffer(GL_FRAMEBUFFER, it->second.fbo);
-            glViewport(0, 0, it->second.width, it->second.height);
+            GlState::BindFramebuffer(GL_FRAMEBUFFER, it->second.fbo);
+            GlState::Viewport(0, 0, it->second.width, it->second.height);
             return;
         }
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, screenWidth_, screenHeight_);
+    GlState::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    GlState::Viewport(0, 0, screenWidth_, screenHeight_);
+}
+
+// Only while the effect runs before the scene: what touches the window, and all after it.
+bool GlRenderer::later(const RenderTarget* touched) const {
+    return beforeScene_ && (!afterScene_.empty() || !touched || touched->isScreen());
 }
 
 void GlRenderer::Clear(RenderTarget* target, bool depth, bool color, const glm::vec4& value) {
+    if (later(target)) {
+        afterScene_.emplace_back([=, this] { Clear(target, depth, color, value); });
+        return;
+    }
     bindTarget(target);
     Target* t = nullptr;
     if (target && !target->isScreen())
         if (auto it = targets_.find(target->handle()); it != targets_.end()) t = &it->second;
-    glClearColor(value.r, value.g, value.b, value.a);
-    glDepthMask(GL_TRUE);
+    GlState::ClearColor(value.r, value.g, value.b, value.a);
+    GlState::DepthMask(GL_TRUE);
     // Clearing an image of no depth to transparent black need only touch
     // where it may hold something else: the mask is cleared every frame, and
     // its ring covers a few hundred pixels of a screen-sized image.
     const bool toBlack = color && value == glm::vec4(0.0f) && t && (!depth || !t->depth);
     if (toBlack) {
         if (t->ink.empty()) return;
-        glEnable(GL_SCISSOR_TEST);
-        glScissor(t->ink.x0, t->ink.y0, t->ink.x1 - t->ink.x0, t->ink.y1 - t->ink.y0);
+        GlState::Enable(GL_SCISSOR_TEST);
+        GlState::Scissor(t->ink.x0, t->ink.y0, t->ink.x1 - t->ink.x0, t->ink.y1 - t->ink.y0);
     }
     glClear((depth ? GL_DEPTH_BUFFER_BIT : 0) | (color ? GL_COLOR_BUFFER_BIT : 0));
-    glDisable(GL_SCISSOR_TEST);
+    GlState::Disable(GL_SCISSOR_TEST);
     if (color && t) t->ink = toBlack ? Ink{} : Ink{0, 0, t->width, t->height};
 }
 
@@ -788,19 +871,25 @@ GlRenderer::Ink GlRenderer::inkOf(const glm::mat4& viewProj, uint32_t mask, int 
 }
 
 // Every replacement shader draws flat silhouettes: that is all the scene asks of one.
-void GlRenderer::RenderWithShader(const Camera& camera, RenderTarget& target, const Shader&,
-                                  std::string_view) {
+void GlRenderer::RenderWithShader(const Camera& camera, RenderTarget& target, const Shader& shader,
+                                  std::string_view replacementTag) {
+    if (later(&target)) {
+        afterScene_.emplace_back([this, &camera, &target, shader, tag = std::string(replacementTag)] {
+            RenderWithShader(camera, target, shader, tag);
+        });
+        return;
+    }
     bindTarget(&target);
-    glDisable(GL_BLEND);
-    glDisable(GL_CULL_FACE);
+    GlState::Disable(GL_BLEND);
+    GlState::Disable(GL_CULL_FACE);
     if (target.depthBits() > 0) {
-        glEnable(GL_DEPTH_TEST);
+        GlState::Enable(GL_DEPTH_TEST);
     } else {
-        glDisable(GL_DEPTH_TEST);
+        GlState::Disable(GL_DEPTH_TEST);
     }
     const glm::mat4 viewProj = camera.projection() * camera.view();
     drawMeshes(viewProj, pixelsPerUnit(camera), camera.node().position(), camera.cullingMask, true);
-    glDisable(GL_DEPTH_TEST);
+    GlState::Disable(GL_DEPTH_TEST);
     if (auto it = targets_.find(target.handle()); it != targets_.end()) {
         Target& t = it->second;
         const Ink drawn = inkOf(viewProj, camera.cullingMask, t.width, t.height);
@@ -812,15 +901,22 @@ void GlRenderer::RenderWithShader(const Camera& camera, RenderTarget& target, co
 }
 
 void GlRenderer::fullScreen() {
-    glBindVertexArray(emptyVao_);
+    GlState::BindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
-    glBindVertexArray(0);
 }
 
 void GlRenderer::Blit(RenderTarget& source, RenderTarget& destination, const Material* material, int pass) {
     // The window copied onto itself is already there; any other pass reads a
     // copy of the window's picture.
     if (source.isScreen() && !material && destination.isScreen()) return;
+    // The material as it is now: the effect goes on to change its values.
+    if (later(&destination) || (source.isScreen() && later(&source))) {
+        afterScene_.emplace_back([this, &source, &destination, pass,
+                                  kept = material ? std::optional<Material>(*material) : std::nullopt] {
+            Blit(source, destination, kept ? &*kept : nullptr, pass);
+        });
+        return;
+    }
     const Target* found = source.isScreen() ? windowCopy() : nullptr;
     if (!source.isScreen()) {
         auto it = targets_.find(source.handle());
@@ -842,19 +938,19 @@ void GlRenderer::Blit(RenderTarget& source, RenderTarget& destination, const Mat
 
     if (!material && src.width == destination.width() && src.height == destination.height()) {
         // A plain copy of the same size needs no shader.
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, src.fbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, dst ? dst->fbo : 0);
+        GlState::BindFramebuffer(GL_READ_FRAMEBUFFER, src.fbo);
+        GlState::BindFramebuffer(GL_DRAW_FRAMEBUFFER, dst ? dst->fbo : 0);
         glBlitFramebuffer(0, 0, src.width, src.height, 0, 0, src.width, src.height, GL_COLOR_BUFFER_BIT,
                           GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        GlState::BindFramebuffer(GL_FRAMEBUFFER, 0);
         if (dst) dst->ink = Ink{0, 0, dst->width, dst->height};
         return;
     }
     bindTarget(&destination);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, src.color);
+    GlState::Disable(GL_DEPTH_TEST);
+    GlState::Disable(GL_CULL_FACE);
+    GlState::ActiveTexture(GL_TEXTURE0);
+    GlState::BindTexture2D(src.color);
     GlShader* shader = &copy_;
     Ink area{0, 0, destination.width(), destination.height()};
     if (blur) {
@@ -862,34 +958,34 @@ void GlRenderer::Blit(RenderTarget& source, RenderTarget& destination, const Mat
         shader->Use();
         const glm::vec4 dir = material->GetVector("_BlurDirection");
         // The taps spread a little over one pixel each, so the outline is about four pixels wide.
-        glUniform2f(shader->Uniform("uStep"), dir.x * kBlurSpacing / static_cast<float>(src.width),
+        shader->Set("uStep", dir.x * kBlurSpacing / static_cast<float>(src.width),
                     dir.y * kBlurSpacing / static_cast<float>(src.height));
-        glDisable(GL_BLEND);
+        GlState::Disable(GL_BLEND);
         area = {src.ink.x0 - kBlurReach, src.ink.y0 - kBlurReach, src.ink.x1 + kBlurReach,
                 src.ink.y1 + kBlurReach};
     } else if (composite) {
         shader = &composite_;
         shader->Use();
         const glm::vec4 color = Graphics::GlobalColor("_OutlineColor");
-        glUniform4fv(shader->Uniform("uOutlineColor"), 1, glm::value_ptr(color));
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        shader->SetVec4("uOutlineColor", glm::value_ptr(color));
+        GlState::Enable(GL_BLEND);
+        GlState::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         area = src.ink;
     } else {
         shader->Use();
-        glDisable(GL_BLEND);
+        GlState::Disable(GL_BLEND);
     }
     area.x0 = std::max(area.x0, 0);
     area.y0 = std::max(area.y0, 0);
     area.x1 = std::min(area.x1, destination.width());
     area.y1 = std::min(area.y1, destination.height());
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
-    glUniform1i(shader->Uniform("uSource"), 0);
+    GlState::Enable(GL_SCISSOR_TEST);
+    GlState::Scissor(area.x0, area.y0, area.x1 - area.x0, area.y1 - area.y0);
+    shader->Set("uSource", 0);
     fullScreen();
-    glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    GlState::Disable(GL_SCISSOR_TEST);
+    GlState::Disable(GL_BLEND);
+    GlState::BindTexture2D(0);
     if (dst && !composite) dst->ink = blur ? area : Ink{0, 0, dst->width, dst->height};
 }
 
@@ -901,22 +997,26 @@ const GlRenderer::Target* GlRenderer::windowCopy() {
     auto it = targets_.find(window_->handle());
     if (it == targets_.end()) return nullptr;
     Target& t = it->second;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.fbo);
+    GlState::BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    GlState::BindFramebuffer(GL_DRAW_FRAMEBUFFER, t.fbo);
     glBlitFramebuffer(0, 0, t.width, t.height, 0, 0, t.width, t.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GlState::BindFramebuffer(GL_FRAMEBUFFER, 0);
     t.ink = Ink{0, 0, t.width, t.height};
     return &t;
 }
 
 void GlRenderer::Discard(RenderTarget& target) {
     if (!canInvalidate_ || target.isScreen()) return;
+    if (later(&target)) {
+        afterScene_.emplace_back([this, &target] { Discard(target); });
+        return;
+    }
     auto it = targets_.find(target.handle());
     if (it == targets_.end()) return;
-    glBindFramebuffer(GL_FRAMEBUFFER, it->second.fbo);
+    GlState::BindFramebuffer(GL_FRAMEBUFFER, it->second.fbo);
     const GLenum attachments[] = {GL_COLOR_ATTACHMENT0, GL_DEPTH_ATTACHMENT};
     glInvalidateFramebuffer(GL_FRAMEBUFFER, it->second.depth ? 2 : 1, attachments);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GlState::BindFramebuffer(GL_FRAMEBUFFER, 0);
     // From now on it may hold anything.
     it->second.ink = Ink{0, 0, it->second.width, it->second.height};
 }

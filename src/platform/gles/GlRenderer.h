@@ -10,6 +10,7 @@
 #include "platform/render/Graphics.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshLod.h"
+#include "platform/render/MeshPieces.h"
 #include "platform/render/RenderTarget.h"
 
 #include "platform/gles/Gl.h"
@@ -17,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -68,6 +70,9 @@ private:
     struct Buffers {
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei vertexCount = 0; // corners drawn (indices), three per triangle
+        // A mesh as wide as the world is drawn by the pieces in view
+        // (pf::MeshPieces), each a run of the indices; none: drawn whole.
+        std::vector<MeshPieces::Piece> pieces;
     };
     struct GpuMesh {
         std::weak_ptr<Mesh> owner;
@@ -117,6 +122,9 @@ private:
     bool outlineInView(const glm::mat4& viewProj) const;
     float pixelsPerUnit(const Camera& camera) const; // on screen, at a distance of one along the view
     static float pixelRadius(const Draw& d, const glm::mat4& viewProj, float pixelsPerUnit);
+    // The whole mesh, or the runs of its pieces that are not wholly outside the frustum.
+    static void drawBuffers(const Buffers& buffers, const glm::mat4& model, const Frustum& frustum,
+                            bool count);
     void drawMeshes(const glm::mat4& viewProj, float pixelsPerUnit, const glm::vec3& eye, uint32_t mask,
                     bool silhouette);
     void drawSea(const glm::mat4& viewProj, const glm::vec3& eye);
@@ -126,6 +134,10 @@ private:
     void sweep();
     // The window's picture copied into window_ (made at the window's size); null if it cannot be made.
     const Target* windowCopy();
+    // While the camera's effect runs before the scene is drawn, a pass that
+    // touches the window (a null target is the window), and every pass after
+    // it, is kept in afterScene_ for after the scene.
+    bool later(const RenderTarget* touched) const;
 
     GlShader world_, flat_, sea_, particle_, copy_, blur_, composite_;
     GLuint emptyVao_ = 0;
@@ -139,7 +151,9 @@ private:
     std::vector<Draw> draws_;
     std::vector<const ParticleSystem*> particles_;
     std::unique_ptr<RenderTarget> window_; // a copy of the window's picture, for a pass that reads it
-    bool canInvalidate_ = false;           // discarded images are invalidated (the browser only)
+    bool beforeScene_ = false;
+    std::vector<std::function<void()>> afterScene_;
+    bool canInvalidate_ = false; // discarded images are invalidated (the browser only)
     int screenWidth_ = 1, screenHeight_ = 1;
     double lastTime_ = 0.0;
     bool initialised_ = false;

@@ -9,6 +9,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/gles/GlState.h"
 #include "platform/render/Screen.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Joystick.h"
@@ -178,25 +179,30 @@ bool UiRenderer::KnowsSprite(std::string_view name) {
 // ---- [frame]
 
 UiRenderer::~UiRenderer() {
-    if (vbo_) glDeleteBuffers(1, &vbo_);
-    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (vbo_) GlState::DeleteBuffer(vbo_);
+    if (vao_) GlState::DeleteVertexArray(vao_);
 }
 
 bool UiRenderer::Init(const FontFiles& fonts) {
-    if (!atlas_.Init(fonts)) return false;
+    // A new context holds GL's defaults, whatever was remembered of another.
+    GlState::Forget();
+    // The GPU compiles the programs while the atlas is drawn (see GlShader::Start).
     static_assert(std::size(kCoverage) == kKinds);
     for (int kind = 0; kind < kKinds; ++kind) {
         const std::string fragment = std::string(kFragmentHead) + kCoverage[kind] + kFragmentMain;
-        if (!shaders_[kind].Build("screen interface", kVertex, fragment)) return false;
+        shaders_[kind].Start("screen interface", kVertex, fragment);
     }
+    if (!atlas_.Init(fonts)) return false;
+    for (GlShader& shader : shaders_)
+        if (!shader.Finish()) return false;
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    GlState::BindVertexArray(vao_);
+    GlState::BindArrayBuffer(vbo_);
     // position, atlas, colour, from the centre, half size + radius, param
     static_assert(sizeof(Vertex) == (2 + 2 + 4 + 2 + 3 + 1) * sizeof(float));
     LayFloatAttributes({2, 2, 4, 2, 3, 1});
-    glBindVertexArray(0);
+    GlState::BindVertexArray(0);
     ready_ = true;
     return true;
 }
@@ -209,22 +215,21 @@ void UiRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
     if (atlas_.generation() != generation) build(engine);
     if (vertices_.empty()) return;
 
-    const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE),
-                    blend = glIsEnabled(GL_BLEND);
-    glViewport(0, 0, widthPx, heightPx);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    const GLboolean depth = GlState::IsEnabled(GL_DEPTH_TEST), cull = GlState::IsEnabled(GL_CULL_FACE),
+                    blend = GlState::IsEnabled(GL_BLEND);
+    GlState::Viewport(0, 0, widthPx, heightPx);
+    GlState::Disable(GL_DEPTH_TEST);
+    GlState::Disable(GL_CULL_FACE);
+    GlState::Enable(GL_BLEND);
+    GlState::BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     for (GlShader& shader : shaders_) {
-        shader.Use();
-        glUniform2f(shader.Uniform("u_screen"), static_cast<float>(widthPx), static_cast<float>(heightPx));
-        glUniform1i(shader.Uniform("u_atlas"), 0);
+        shader.Set("u_screen", static_cast<float>(widthPx), static_cast<float>(heightPx));
+        shader.Set("u_atlas", 0);
     }
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, atlas_.texture());
-    glBindVertexArray(vao_);
-    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    GlState::ActiveTexture(GL_TEXTURE0);
+    GlState::BindTexture2D(atlas_.texture());
+    GlState::BindVertexArray(vao_);
+    GlState::BindArrayBuffer(vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
                  vertices_.data(), GL_STREAM_DRAW);
     // In the draw list's order, one program per run of shapes of a kind.
@@ -232,10 +237,9 @@ void UiRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
         shaders_[run.kind].Use();
         glDrawArrays(GL_TRIANGLES, run.first, run.count);
     }
-    glBindVertexArray(0);
-    if (depth) glEnable(GL_DEPTH_TEST);
-    if (cull) glEnable(GL_CULL_FACE);
-    if (!blend) glDisable(GL_BLEND);
+    if (depth) GlState::Enable(GL_DEPTH_TEST);
+    if (cull) GlState::Enable(GL_CULL_FACE);
+    if (!blend) GlState::Disable(GL_BLEND);
 }
 
 void UiRenderer::build(Engine& engine) {

@@ -7,6 +7,7 @@
 #include "platform/render/Screen.h"
 #include "platform/web/WebAudio.h"
 #include "platform/web/WebInput.h"
+#include "platform/web/WebPage.h"
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
@@ -56,15 +57,23 @@ bool WebBackend::Open() {
     attributes.stencil = false;
     attributes.antialias = false;
     attributes.alpha = false;
+    // The renderer keeps to WebGL2's core. Turning on every extension the
+    // browser offers (Emscripten's default) cost a few hundred milliseconds
+    // of the first visit's start in Chromium, each one a round trip to its
+    // GPU process.
+    attributes.enableExtensionsByDefault = false;
     context_ = emscripten_webgl_create_context(kCanvas, &attributes);
     if (context_ <= 0) {
         Log::Error("this browser offers no WebGL2; the game cannot be drawn");
         return false;
     }
     emscripten_webgl_make_context_current(context_);
+    Mark("webgl context");
     updateSize();
     if (!renderer_->Init()) return false;
+    Mark("3d programs");
     if (!ui_->Init(PackedFonts())) return false;
+    Mark("screen programs and glyphs");
     input_->Listen();
     audio_->Open();
     emscripten_set_visibilitychange_callback(
@@ -119,6 +128,8 @@ void WebBackend::PollInput(Engine& engine) {
 void WebBackend::Render(Engine& engine) {
     audio_->Pump(engine);
     if (hidden_) return;
+    if (!drawnOnce_) Mark("first frame: drawing");
+    drawnOnce_ = true;
     if (waitForPictures_) marks_.renderStart = Now();
     renderer_->RenderFrame(engine, widthPx_, heightPx_);
     ui_->Draw(engine, widthPx_, heightPx_);

@@ -64,6 +64,7 @@ private:
     std::function<void()> onHidden_;
     bool hidden_ = false;
     bool waitForPictures_ = false;
+    bool drawnOnce_ = false; // the start's timeline marks the first drawing
     FrameMarks marks_;
     int widthPx_ = 1, heightPx_ = 1;
     double pixelRatio_ = 1.0; // drawn pixels per CSS pixel (the device pixel ratio, capped)

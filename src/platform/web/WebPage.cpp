@@ -24,6 +24,10 @@ EM_JS(void, ffFirstFrame, (), {
     console.log('first frame at ' + Module.ffFirstFrameMs.toFixed(0) + ' ms');
 });
 
+EM_JS(void, ffMark, (const char* step), {
+    performance.mark(UTF8ToString(step));
+});
+
 EM_JS(void, ffShowStarted, (), {
     if (Module.ffStarted) Module.ffStarted();
 });
@@ -56,6 +60,10 @@ std::optional<long long> AddressNumber(const char* name) {
 
 void ReportFirstFrame() {
     ffFirstFrame();
+}
+
+void Mark(const char* step) {
+    ffMark(step);
 }
 
 } // namespace pf::web

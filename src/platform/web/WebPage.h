@@ -10,6 +10,9 @@ std::optional<long long> AddressNumber(const char* name);
 // Logs the milliseconds from the page's start to the first drawn frame, and
 // keeps them for a test as Module.ffFirstFrameMs.
 void ReportFirstFrame();
+// Notes a step of the start in the page's performance timeline (a bench
+// prints them), so a slow start shows where its time went.
+void Mark(const char* step);
 // The page's status line: hidden once the game runs, or one line for the
 // player when it cannot start.
 void ShowStarted();
