@@ -594,6 +594,40 @@ TEST_F(EngineTest, SceneLoadReplacesEveryNodeAtTheEndOfTheFrame) {
     EXPECT_FALSE(engine.LoadSceneNow("Nowhere"));
 }
 
+// Every new world is a scene load: the table stays the size of one world.
+TEST_F(EngineTest, SceneLoadsReuseTheObjectTablesSlots) {
+    engine.RegisterScene("SampleScene", [&](Engine& e) {
+        Node& root = e.CreateNode("root");
+        for (int i = 0; i < 300; ++i)
+            e.CreateNode("child", &root).Add<Counter>();
+    });
+    ASSERT_TRUE(engine.LoadSceneNow("SampleScene"));
+    const size_t slots = pf::ObjectTable::SlotCount();
+    for (int load = 0; load < 3; ++load) {
+        engine.LoadScene("SampleScene");
+        engine.Frame(1.0f / 60);
+        EXPECT_EQ(pf::ObjectTable::SlotCount(), slots) << "load " << load;
+    }
+}
+
+// The pool's blocks come again in the order the new scene asks for them, so a
+// new world lies in memory as the first one did, tile beside tile.
+TEST_F(EngineTest, SceneLoadsLayTheNewSceneOutAsTheFirstWas) {
+    std::vector<const Node*> made;
+    engine.RegisterScene("SampleScene", [&](Engine& e) {
+        made.clear();
+        Node& root = e.CreateNode("root");
+        made.push_back(&root);
+        for (int i = 0; i < 300; ++i)
+            made.push_back(&e.CreateNode("child", &root));
+    });
+    ASSERT_TRUE(engine.LoadSceneNow("SampleScene"));
+    const std::vector<const Node*> first = made;
+    engine.LoadScene("SampleScene");
+    engine.Frame(1.0f / 60);
+    EXPECT_EQ(made, first);
+}
+
 TEST_F(EngineTest, FindFollowsAPath) {
     Node& a = engine.CreateNode("Canvas");
     Node& b = engine.CreateNode("Box", &a);

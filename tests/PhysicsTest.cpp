@@ -754,6 +754,36 @@ TEST_P(PhysicsStandingTest, StandingBodiesMatchAskingTheGroundAtEveryStep) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PhysicsStandingTest, ::testing::Values(1u, 7u, 42u));
 
+// A new world replaces every node at once; its colliders take the old
+// world's slots, so the arrays stay the size of one world however many are played.
+TEST_F(PhysicsTest, ASceneLoadHandsTheOldScenesSlotsToTheNewOne) {
+    std::vector<pf::Ref<Rigidbody>> units;
+    engine.RegisterScene("SampleScene", [&](pf::Engine&) {
+        units.clear();
+        slope();
+        for (int i = 0; i < 40; ++i)
+            tile("Tile" + std::to_string(i), {5.0f * static_cast<float>(i), 0, 0});
+        for (int i = 0; i < 8; ++i)
+            units.emplace_back(unit("Unit" + std::to_string(i), {5.0f * static_cast<float>(i), 0, 20}));
+    });
+    ASSERT_TRUE(engine.LoadSceneNow("SampleScene"));
+    frames(2);
+    const size_t slots = physics.slotCount();
+    EXPECT_EQ(physics.colliderCount(), 49u);
+    for (int load = 0; load < 3; ++load) {
+        engine.LoadScene("SampleScene"); // at the end of the frame, as a new world is started
+        frames(2);
+        EXPECT_EQ(physics.slotCount(), slots) << "load " << load;
+        EXPECT_EQ(physics.colliderCount(), 49u);
+        EXPECT_EQ(physics.bodyCount(), 8u);
+    }
+    // The new scene's pairs are its own: a unit walking onto a tile enters it, and only it.
+    log->clear();
+    units[3]->MovePosition({15, 0, 0});
+    frames(1);
+    EXPECT_EQ(*log, (Log{"Tile3:enter:Unit3", "Unit3:enter:Tile3"}));
+}
+
 TEST(PhysicsWorldTest, TakesThePartsMadeBeforeIt) {
     pf::Engine engine;
     auto log = std::make_shared<Log>();

@@ -86,9 +86,10 @@ TEST(SystemPortable, AppendsToAFileAndLeavesAFolderAlone) {
 TEST(SystemPortable, WithoutTheCallsTheSafeAnswers) {
     EXPECT_TRUE(pf::System::ProgramPath().empty());
     EXPECT_FALSE(pf::System::HasRegions());
-    EXPECT_EQ(pf::System::MapRegion(2 * 1024 * 1024), nullptr);
+    EXPECT_EQ(pf::System::MapRegion(2 * 1024 * 1024, true), nullptr);
     EXPECT_EQ(pf::System::SyncFolder("/no/such/folder"), 0);
     pf::System::KeepFreedHeapMemory(); // nothing to tune, and no harm
+    pf::System::ReturnFreedHeapMemory();
 }
 
 TEST(SystemPortable, UserDataFolderFromTheEnvironment) {

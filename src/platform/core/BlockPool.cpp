@@ -38,7 +38,13 @@ constexpr size_t kChunk = 64 * 1024;
 // translations instead of thousands, and a pass over them stops missing the
 // translation cache. A chunk that is given up is unmapped on its own. Where
 // the system has no regions, chunks come from the heap.
+//
+// A huge page is resident whole from its first touch, so the first regions
+// keep ordinary pages: the default world's pool (about 35 chunks) then costs
+// what it uses, and does not jump by 2 MiB when its people take one chunk more
+// than a region holds. A big world's tens of megabytes still get huge pages.
 constexpr size_t kRegion = 2 * 1024 * 1024;
+constexpr int kOrdinaryRegions = 2;
 constexpr std::align_val_t kChunkAlign{64};
 
 void* newChunk() {
@@ -47,9 +53,10 @@ void* newChunk() {
     static std::mutex mutex;
     static char* next = nullptr;
     static char* end = nullptr;
+    static int mapped = 0;
     std::lock_guard lock(mutex);
     if (next == end) {
-        void* region = System::MapRegion(kRegion);
+        void* region = System::MapRegion(kRegion, mapped++ >= kOrdinaryRegions);
         if (region == nullptr) throw std::bad_alloc();
         next = static_cast<char*>(region);
         end = next + kRegion;
@@ -116,6 +123,7 @@ BlockPool::~BlockPool() {
 
 void* BlockPool::allocate(size_t bytes) {
     if (bytes == 0 || bytes > kMaxBlock) return ::operator new(bytes);
+    ++blocks_;
     const size_t block = roundUp(bytes);
     SizeClass& c = classes_[block / kGrain - 1];
     if (FreeBlock* b = c.free) {
@@ -132,10 +140,16 @@ void* BlockPool::allocate(size_t bytes) {
 
 void* BlockPool::refill(SizeClass& c, size_t block) {
     // The old chunk's tail (less than one block) is left unused.
-    chunks_.reserve(chunks_.size() + 1);
-    void* spare = spares().take();
-    char* chunk = static_cast<char*>(spare ? spare : newChunk());
-    chunks_.push_back(chunk);
+    char* chunk;
+    if (taken_ < chunks_.size()) {
+        chunk = static_cast<char*>(chunks_[taken_]);
+    } else {
+        chunks_.reserve(chunks_.size() + 1);
+        void* spare = spares().take();
+        chunk = static_cast<char*>(spare ? spare : newChunk());
+        chunks_.push_back(chunk);
+    }
+    ++taken_;
     PF_POISON(chunk + block, kChunk - block);
     c.cursor = chunk + block;
     c.end = chunk + kChunk / block * block;
@@ -148,12 +162,29 @@ void BlockPool::deallocate(void* block, size_t bytes) {
         ::operator delete(block);
         return;
     }
+    --blocks_;
     const size_t size = roundUp(bytes);
     SizeClass& c = classes_[size / kGrain - 1];
     FreeBlock* b = static_cast<FreeBlock*>(block);
     b->next = c.free;
     c.free = b;
     PF_POISON(block, size);
+}
+
+bool BlockPool::Reset() {
+    if (blocks_ != 0) return false;
+    classes_ = {};
+    taken_ = 0;
+    for (void* chunk : chunks_)
+        PF_UNPOISON(chunk, kChunk);
+    return true;
+}
+
+void BlockPool::Trim() {
+    static const bool regions = System::HasRegions();
+    if (!regions) return;
+    for (size_t i = taken_; i < chunks_.size(); ++i)
+        System::DropPages(chunks_[i], kChunk);
 }
 
 void poolListLeaked() {

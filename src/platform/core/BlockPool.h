@@ -41,6 +41,15 @@ public:
     // bytes must be what was asked of allocate for this block.
     void deallocate(void* block, size_t bytes);
 
+    // Between scenes, when no block is taken: the chunks are handed out again
+    // from the first, so the next scene's blocks lie in the order it asks for
+    // them, and Trim can tell which chunks it left. False (nothing done) while
+    // any block is taken.
+    bool Reset();
+    // Gives the pages of the chunks not taken again since Reset back to the
+    // system; the chunks stay the pool's and are resident again once used.
+    void Trim();
+
 private:
     struct FreeBlock {
         FreeBlock* next;
@@ -56,6 +65,8 @@ private:
 
     std::array<SizeClass, kClasses> classes_{};
     std::vector<void*> chunks_;
+    size_t taken_ = 0;  // chunks_ from here on are not in use since the last Reset
+    size_t blocks_ = 0; // blocks handed out and not given back
 };
 
 // A list in a pool's blocks in 16 bytes (a pointer and two counts), where a

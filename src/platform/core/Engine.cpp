@@ -236,8 +236,12 @@ bool Engine::LoadSceneNow(const std::string& name) {
     }
     destroyAll();
     tweens_->KillAll();
+    roots_.release(pool_);
+    pool_.Reset();
+    if (sceneEndHook_) sceneEndHook_();
     activeScene_ = name;
     it->second(*this);
+    sceneStarting_ = true;
     return true;
 }
 
@@ -356,6 +360,14 @@ void Engine::Frame(float unscaledDelta) {
     t.deltaTime = t.unscaledDeltaTime * t.timeScale;
 
     runStarts();
+    // The new scene has started in the memory the old one left: what it did
+    // not take again goes back to the system, once per scene, so a world
+    // costs its own memory, not that of the most crowded world before it.
+    if (sceneStarting_) {
+        sceneStarting_ = false;
+        pool_.Trim();
+        System::ReturnFreedHeapMemory();
+    }
     if (backend_) backend_->PollInput(*this);
 
     accumulator_ += t.deltaTime;

@@ -2,7 +2,8 @@
 // The engine: owns the scene's nodes, runs the frame loop and ends objects.
 //
 // One frame, in this order:
-//   1. Start of components added since the last frame (while their node is active)
+//   1. Start of components added since the last frame (while their node is active);
+//      in a scene's first frame, then the memory the old scene left goes back
 //   2. input (the backend polls devices into the platform models)
 //   3. physics steps: scaled time accumulates; per 0.02 s step, FixedUpdate of
 //      every component, then the physics world's integration and its trigger
@@ -112,6 +113,11 @@ public:
     // nodes of its resting colliders so it need not look at them every step.
     using WatchHook = std::function<void(Node&)>;
     void SetWatchHook(WatchHook hook) { watchHook_ = std::move(hook); }
+    // Told when a scene load has ended every node of the old scene, before
+    // the new one is built: the physics world takes its slots back there, so
+    // the new scene's colliders reuse them instead of growing its arrays.
+    using SceneEndHook = std::function<void()>;
+    void SetSceneEndHook(SceneEndHook hook) { sceneEndHook_ = std::move(hook); }
 
 private:
     friend class Node;
@@ -157,9 +163,11 @@ private:
     Backend* backend_ = nullptr;
     StepHook physicsStep_;
     WatchHook watchHook_;
+    SceneEndHook sceneEndHook_;
     TimeState time_;
     double accumulator_ = 0.0;
     bool headless_ = false;
+    bool sceneStarting_ = false; // a scene was built and has not run its first Starts
 };
 
 // Time of the current engine, for game code.

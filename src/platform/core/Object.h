@@ -66,6 +66,8 @@ public:
     }
     static bool Alive(ObjectId id);
     static size_t LiveCount();
+    // Slots taken or free: what the table has grown to.
+    static size_t SlotCount() { return slots_.size(); }
 
 private:
     static uint32_t takeLowestFree();

@@ -72,6 +72,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), id_(++g_worlds) {
     g_world = this;
     engine_.SetPhysicsStep([this](float dt) { Step(dt); });
     engine_.SetWatchHook([this](Node& node) { watched(node); });
+    engine_.SetSceneEndHook([this] { releaseEnded(); });
     // Parts made before the world have started already (or will start while inactive); take them now.
     for (const auto& root : engine_.roots()) {
         for (Collider* c : root->GetAllInChildren<Collider>(true))
@@ -84,6 +85,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : engine_(engine), id_(++g_worlds) {
 PhysicsWorld::~PhysicsWorld() {
     engine_.SetPhysicsStep(nullptr);
     engine_.SetWatchHook(nullptr);
+    engine_.SetSceneEndHook(nullptr);
     g_world = nullptr;
 }
 
@@ -210,6 +212,14 @@ void PhysicsWorld::cellsOf(const Shape& s, int& x0, int& x1, int& z0, int& z1) c
     z1 = std::max(z1, z0);
 }
 
+void PhysicsWorld::dropEndedBodies() {
+    std::erase_if(bodies_, [&](const BodyEntry& e) {
+        if (e.body) return false;
+        joinedBodies_.erase(pack(e.body.id()));
+        return true;
+    });
+}
+
 void PhysicsWorld::moveBodies(float dt) {
     std::vector<Collider*>& grounds = groundsNow_;
     grounds.clear();
@@ -234,11 +244,7 @@ void PhysicsWorld::moveBodies(float dt) {
         ++groundEpoch_;
     }
 
-    std::erase_if(bodies_, [&](const BodyEntry& e) {
-        if (e.body) return false;
-        joinedBodies_.erase(pack(e.body.id()));
-        return true;
-    });
+    dropEndedBodies();
     for (BodyEntry& e : bodies_) {
         Rigidbody* b = e.body.get();
         if (b->enabled != e.enabled) {
@@ -508,6 +514,29 @@ void PhysicsWorld::release(uint32_t slot) {
     m.ptr = nullptr;
     marks_[slot].serial = ++m.serial; // the pairs others hold with it no longer match
     free_.push_back(slot);
+}
+
+// A scene load has ended every collider of the old scene at once. A step
+// would hand their slots back only after the new scene's colliders joined,
+// and the arrays would grow to hold both scenes; so they go back now. Their
+// pairs end silently: nothing is left to be told. With no collider left the
+// arrays go too, so each world has them at its own size, not at the size of
+// the most crowded world played before it.
+void PhysicsWorld::releaseEnded() {
+    for (size_t slot = members_.size(); slot-- > 0;)
+        if (members_[slot].ptr && !members_[slot].collider) release(static_cast<uint32_t>(slot));
+    const auto gone = [&](uint32_t slot) { return members_[slot].ptr == nullptr; };
+    std::erase_if(grounds_, gone);
+    std::erase_if(queue_, gone);
+    dropEndedBodies();
+    settleOrphans();
+    exits_.clear();
+    if (colliderCount() == 0) {
+        members_ = {};
+        probes_ = {};
+        marks_ = {};
+        free_ = {};
+    }
 }
 
 // Hands the member's own pairs over; whatever no owner finds again this step

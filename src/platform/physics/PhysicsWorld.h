@@ -52,6 +52,8 @@ public:
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
 
     size_t colliderCount() const { return members_.size() - free_.size(); }
+    // The colliders' slots, taken or free: the size of the world's arrays.
+    size_t slotCount() const { return members_.size(); }
     size_t bodyCount() const { return bodies_.size(); }
     // Pairs overlapping after the last step.
     size_t contactCount() const { return contacts_; }
@@ -178,6 +180,7 @@ private:
     void watched(Node& node);
     void queue(uint32_t slot);
     void queueSubtree(Node& node);
+    void dropEndedBodies();
     void moveBodies(float dt);
     void processQueue();
     void placeMoving();
@@ -188,6 +191,7 @@ private:
     void unplace(uint32_t slot);
     void place(uint32_t slot);
     void release(uint32_t slot);
+    void releaseEnded();
     void orphan(uint32_t slot);
     void orphanAll();
     uint32_t takeRow(uint32_t slot);

@@ -18,15 +18,26 @@ std::filesystem::path ProgramPath();
 // hand it back to the system at once. Does nothing where there is no such setting.
 void KeepFreedHeapMemory();
 
-// Memory straight from the system in regions aligned to their size, which
-// the kernel is asked to back with huge pages. False where the platform has
-// none: callers take their memory from the heap instead.
+// Hands the heap memory freed and not taken again back to the system: once
+// a new scene has been built in the memory the last one left, the rest of
+// that is the old scene's high-water mark. Does nothing where the C library
+// has no such call.
+void ReturnFreedHeapMemory();
+
+// Memory straight from the system in regions aligned to their size. False
+// where the platform has none: callers take their memory from the heap instead.
 bool HasRegions();
 // A region of `size` bytes (a power of two, at least a page) aligned to
-// `size`; nullptr when the system refuses.
-void* MapRegion(std::size_t size);
+// `size`; nullptr when the system refuses. With `hugePages` the kernel is
+// asked to back it with huge pages: fewer address translations, but each
+// huge page is resident whole from its first touch. Without, a page is
+// resident once it is touched.
+void* MapRegion(std::size_t size, bool hugePages);
 // Gives back `size` bytes from `start`, any page-aligned part of a region.
 void UnmapRegion(void* start, std::size_t size);
+// Hands the pages of that part of a region back to the system but keeps
+// the addresses: they read as zeros and are resident again once touched.
+void DropPages(void* start, std::size_t size);
 
 // Renames `from` to `to` unless `to` exists. 0 or the errno; EEXIST when the
 // target exists, which is never replaced.

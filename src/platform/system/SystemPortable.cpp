@@ -17,15 +17,19 @@ std::filesystem::path ProgramPath() {
 
 void KeepFreedHeapMemory() {}
 
+void ReturnFreedHeapMemory() {}
+
 bool HasRegions() {
     return false;
 }
 
-void* MapRegion(std::size_t) {
+void* MapRegion(std::size_t, bool) {
     return nullptr;
 }
 
 void UnmapRegion(void*, std::size_t) {}
+
+void DropPages(void*, std::size_t) {}
 
 int RenameNoReplace(const std::filesystem::path& from, const std::filesystem::path& to) {
     std::error_code ec;

@@ -40,6 +40,12 @@ void KeepFreedHeapMemory() {
 #endif
 }
 
+void ReturnFreedHeapMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 bool HasRegions() {
 #if defined(__linux__)
     return true;
@@ -48,7 +54,7 @@ bool HasRegions() {
 #endif
 }
 
-void* MapRegion(std::size_t size) {
+void* MapRegion(std::size_t size, bool hugePages) {
 #if defined(__linux__)
     // Twice the size, then the ends cut off, leaves one aligned region.
     void* raw = mmap(nullptr, 2 * size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -58,10 +64,11 @@ void* MapRegion(std::size_t size) {
     if (region > base) munmap(base, static_cast<size_t>(region - base));
     if (base + 2 * size > region + size)
         munmap(region + size, static_cast<size_t>(base + 2 * size - (region + size)));
-    madvise(region, size, MADV_HUGEPAGE);
+    if (hugePages) madvise(region, size, MADV_HUGEPAGE);
     return region;
 #else
     (void)size;
+    (void)hugePages;
     return nullptr;
 #endif
 }
@@ -69,6 +76,15 @@ void* MapRegion(std::size_t size) {
 void UnmapRegion(void* start, std::size_t size) {
 #if defined(__linux__)
     munmap(start, size);
+#else
+    (void)start;
+    (void)size;
+#endif
+}
+
+void DropPages(void* start, std::size_t size) {
+#if defined(__linux__)
+    madvise(start, size, MADV_DONTNEED);
 #else
     (void)start;
     (void)size;
