@@ -1,5 +1,6 @@
 #include "persistence/PrefsArray.h"
 
+#include "platform/core/BitCast.h"
 #include "platform/core/Log.h"
 #include "platform/services/SettingsStore.h"
 
@@ -9,15 +10,6 @@
 
 namespace PrefsArray {
 namespace {
-
-// The bits of a 4-byte number as another: std::bit_cast, which the
-// browser's C++ library does not have yet.
-template <class To, class From> To bitCast(const From& from) {
-    static_assert(sizeof(To) == sizeof(From));
-    To to;
-    std::memcpy(&to, &from, sizeof to);
-    return to;
-}
 
 constexpr uint8_t kFloatType = 0;
 constexpr uint8_t kIntType = 1;
@@ -105,7 +97,7 @@ void writeNumbers(pf::SettingsStore& store, std::string_view key, uint8_t type,
     std::vector<uint8_t> bytes{type};
     bytes.reserve(1 + 4 * values.size());
     for (T v : values)
-        putWord(bytes, bitCast<uint32_t>(v));
+        putWord(bytes, pf::BitCast<uint32_t>(v));
     store.SetString(key, encode(bytes));
 }
 
@@ -126,7 +118,7 @@ Read<T> readNumbers(const pf::SettingsStore& store, std::string_view key, uint8_
     const size_t count = (bytes->size() - 1) / 4;
     result.values.reserve(count);
     for (size_t i = 0; i < count; ++i)
-        result.values.push_back(bitCast<T>(getWord(*bytes, 1 + 4 * i)));
+        result.values.push_back(pf::BitCast<T>(getWord(*bytes, 1 + 4 * i)));
     return result;
 }
 

@@ -1,10 +1,10 @@
 #include "platform/physics/PhysicsWorld.h"
 
+#include "platform/core/BitCast.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -269,7 +269,7 @@ void PhysicsWorld::moveBodies(float dt) {
             p += b->velocity * free * dt;
             if (!frozenY) {
                 // A body standing still asks again only when the ground changed.
-                const uint32_t x = std::bit_cast<uint32_t>(p.x), z = std::bit_cast<uint32_t>(p.z);
+                const uint32_t x = pf::BitCast<uint32_t>(p.x), z = pf::BitCast<uint32_t>(p.z);
                 if (e.groundEpoch != groundEpoch_ || e.groundX != x || e.groundZ != z) {
                     std::optional<float> ground;
                     for (Collider* g : grounds)
