@@ -536,6 +536,7 @@ void PhysicsWorld::releaseEnded() {
         probes_ = {};
         marks_ = {};
         free_ = {};
+        pairs_ = {}; // every row was given back with its member
     }
 }
 
