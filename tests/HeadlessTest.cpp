@@ -3,6 +3,7 @@
 // same seed and the same stick give the same world, to the last bit.
 
 #include "TestFolder.h"
+#include "WorldState.h"
 #include "core/Manager.h"
 #include "persistence/Save.h"
 #include "platform/core/Engine.h"
@@ -31,12 +32,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void put(std::string& out, const glm::vec3& p) {
-    char text[96];
-    std::snprintf(text, sizeof text, "%a %a %a;", p.x, p.y, p.z);
-    out += text;
-}
 
 struct Outcome {
     std::string state; // positions and roles, the saved world, the next random draw
@@ -73,19 +68,8 @@ Outcome play(bool headless) {
             while (engine.time().time < leg.until)
                 engine.Frame(1.0f / 60.0f);
         }
-        const CreateMap& map = *m.CreateMap;
-        for (const auto& people : map.ListListPeopleContinent)
-            for (const pf::Ref<UnitPeople>& ref : people) {
-                const UnitPeople& p = *ref;
-                put(run.state, p.ThisColliderCheck->ThisTransform->position());
-                run.state += std::string(pf::EnumName(p.ThisEnumRole)) + " " +
-                             std::string(pf::EnumName(p.ThisControlItem->SlotEnumItem)) + ";";
-            }
-        for (const auto& column : map.ArrayTileAll)
-            for (const pf::Ref<Tile>& tile : column)
-                for (const ColliderCheck* c : {tile->SlotObjectAnimal.get(), tile->SlotObjectWeather.get()})
-                    if (c) put(run.state, c->ThisTransform->position());
-        put(run.state, avatar.node().position());
+        PutPopulation(run.state, *m.CreateMap);
+        PutPosition(run.state, avatar.node().position());
         run.state += std::to_string(pf::Random::Range(0, 1 << 30)) + "\n";
         EXPECT_TRUE(m.Save->SaveAll());
 
@@ -98,13 +82,7 @@ Outcome play(bool headless) {
         }
     }
     EXPECT_TRUE(pf::Prefs().Flush());
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.path().filename() == pf::Program::Name() + ".log") continue;
-        std::ifstream file(entry.path(), std::ios::binary);
-        std::ostringstream text;
-        text << file.rdbuf();
-        run.state += text.str();
-    }
+    run.state += SavedFiles(folder);
     pf::Prefs().DeleteAll();
     fs::remove_all(folder);
     return run;

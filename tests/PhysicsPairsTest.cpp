@@ -4,6 +4,8 @@
 // off, carry children with colliders of their own and bodies of their own;
 // the world's colliders are moved, switched and hidden; a few shapes are
 // larger than the broad phase's limit, and a crowd keeps many to a cell.
+// Some colliders say which sorts they hear, as the game's units do: a pair
+// that neither side hears is never reported.
 
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
@@ -99,6 +101,10 @@ bool touching(const Shape& a, const Shape& b) {
     return true;
 }
 
+bool heard(const Collider& a, const Collider& b) {
+    return ((a.hears & b.kind) | (b.hears & a.kind)) != 0;
+}
+
 bool present(const Node& node) {
     for (const Node* n = &node; n; n = n->parent())
         if (!n->activeSelf()) return false;
@@ -143,6 +149,19 @@ protected:
         return n;
     }
 
+    static constexpr uint32_t kRange = 2, kBody = 4;
+
+    // Now and then a sort of its own and what it hears, else the default: everything.
+    void hearing(Collider& c) {
+        std::uniform_int_distribution<int> pick(0, 5);
+        static constexpr uint32_t kinds[] = {1, kRange, kBody},
+                                  hears[] = {~0u, 0, kRange, kBody, kRange | kBody};
+        const int p = pick(rng), k = pick(rng) % 3, h = pick(rng) % 5;
+        if (p < 3) return;
+        c.kind = kinds[k];
+        c.hears = hears[h];
+    }
+
     void build() {
         std::uniform_real_distribution<float> place(0.0f, 30.0f), size(0.2f, 3.0f), chance(0.0f, 1.0f);
         for (int x = 0; x < 6; ++x) // tiles, edge to edge
@@ -166,11 +185,11 @@ protected:
             body.isKinematic = true;
             root.Add<Drifter>().rng = &rng;
             bodies.push_back(&body);
-            add(root, chance(rng) < 0.5f, chance(rng) < 0.5f, size(rng));
+            hearing(add(root, chance(rng) < 0.5f, chance(rng) < 0.5f, size(rng)));
             if (chance(rng) < 0.6f) { // a touch range, offset and scaled
                 Node& range = node("Range", {chance(rng), 0.5f, 0.0f}, &root);
                 range.SetLocalScale(glm::vec3(0.5f + chance(rng)));
-                add(range, true, true, size(rng));
+                hearing(add(range, true, true, size(rng)));
             }
             if (chance(rng) < 0.2f) { // a body of its own below this one
                 Node& rider = node("Rider", {0.0f, 1.0f, 0.0f}, &root);
@@ -188,8 +207,14 @@ protected:
             d.rng = &rng;
             d.crowd = true;
             d.home = home;
-            add(root, false, false, 0.6f);
-            add(node("Range", {0.0f, 0.5f, 0.0f}, &root), true, true, 2.4f);
+            // As the game's people: bodies hear nothing, touch ranges each other.
+            Collider& box = add(root, false, false, 0.6f);
+            Collider& range = add(node("Range", {0.0f, 0.5f, 0.0f}, &root), true, true, 2.4f);
+            if (i % 5 != 0) {
+                box.kind = kBody;
+                box.hears = 0;
+                range.kind = range.hears = kRange;
+            }
         }
         Node& wide = node("Wide", {15.0f, 2.0f, 15.0f}); // a moving shape wider than the broad phase takes
         bodies.push_back(&wide.Add<Rigidbody>());
@@ -232,7 +257,7 @@ protected:
         for (size_t i = 0; i < colliders.size(); ++i)
             for (size_t j = i + 1; j < colliders.size(); ++j)
                 if (live[i] && live[j] && (owners[i] || owners[j]) && owners[i] != owners[j] &&
-                    touching(shapes[i], shapes[j]))
+                    heard(*colliders[i], *colliders[j]) && touching(shapes[i], shapes[j]))
                     now[{i, j}] = colliders[i]->isTrigger || colliders[j]->isTrigger;
         std::vector<std::tuple<std::string, size_t, size_t>> exits, enters, hits;
         for (const auto& [pair, trigger] : overlapping)
@@ -271,5 +296,49 @@ TEST_P(PhysicsPairsTest, EventsMatchTestingEveryPairAtEveryStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PhysicsPairsTest, ::testing::Values(1u, 7u, 42u));
+
+} // namespace
+
+namespace {
+
+// The grid is fitted again when most of the world moves at once; a disabled
+// body's collider, waiting out of the grid, must stay out of it.
+TEST(PhysicsRefitTest, ADisabledColliderMeetsNothingWhenTheGridIsFittedAgain) {
+    pf::Engine engine;
+    pf::PhysicsWorld physics{engine};
+    auto log = std::make_shared<Log>();
+    std::vector<Node*> tiles;
+    for (int i = 0; i < 100; ++i) {
+        Node& t = engine.CreateNode("Tile" + std::to_string(i));
+        t.SetPosition({5.0f * (i % 10), 0.0f, 5.0f * (i / 10)});
+        Collider& c = t.Add<Collider>();
+        c.isTrigger = true;
+        c.size = {5.0f, 4.0f, 5.0f};
+        t.Add<Listener>().log = log;
+        tiles.push_back(&t);
+    }
+    Node& unit = engine.CreateNode("Unit");
+    unit.SetPosition({1.0f, 0.0f, 1.0f});
+    Rigidbody& body = unit.Add<Rigidbody>();
+    body.isKinematic = true;
+    Collider& box = unit.Add<Collider>();
+    box.size = glm::vec3(0.5f);
+    unit.Add<Listener>().log = log;
+    engine.Frame(0.02f);
+    EXPECT_EQ(*log, (Log{"Tile0:enter:Unit", "Unit:enter:Tile0"}));
+    log->clear();
+    box.enabled = false;
+    engine.Frame(0.02f);
+    EXPECT_EQ(*log, (Log{"Tile0:exit:Unit", "Unit:exit:Tile0"}));
+    log->clear();
+    for (Node* t : tiles) // the whole world shifts a little: the grid follows it
+        t->SetPosition(t->position() + glm::vec3(0.25f, 0.0f, 0.25f));
+    engine.Frame(0.02f);
+    engine.Frame(0.02f);
+    EXPECT_EQ(*log, Log{});
+    box.enabled = true;
+    engine.Frame(0.02f);
+    EXPECT_EQ(*log, (Log{"Tile0:enter:Unit", "Unit:enter:Tile0"}));
+}
 
 } // namespace

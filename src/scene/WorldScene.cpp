@@ -2,10 +2,10 @@
 
 #include "core/Manager.h"
 #include "platform/core/Animator.h"
-#include "platform/physics/Collider.h"
 #include "platform/core/Engine.h"
-#include "platform/render/MeshFilter.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshFilter.h"
 #include "scene/Models.h"
 #include "tiles/Tile.h"
 #include "units/ColliderCheck.h"
@@ -40,6 +40,18 @@ constexpr glm::vec4 kVillage{0.80f, 0.66f, 0.47f, 1.0f};
 constexpr float kBodyHeight = 1.0f;
 constexpr float kOverhead = 2.2f;
 
+// Which contacts matter, so the physics skips the pairs no one acts on: a
+// touch range's handlers act only on other touch ranges (the toucher is named
+// by the range's parent, a unit's root), and a unit's body box has no handler
+// on its node. Tiles and the catcher keep the default and hear everything.
+constexpr uint32_t kTouchRange = 1u << 1;
+constexpr uint32_t kUnitBody = 1u << 2;
+
+void touchRange(pf::Collider& c) {
+    c.kind = kTouchRange;
+    c.hears = kTouchRange;
+}
+
 pf::Collider& addBox(pf::Node& node, glm::vec3 center, glm::vec3 size, bool trigger) {
     pf::Collider& c = node.Add<pf::Collider>();
     c.shape = pf::Collider::Shape::Box;
@@ -69,7 +81,7 @@ pf::Node& child(pf::Engine& engine, std::string name, pf::Node& parent, glm::vec
 ColliderCheck& placedObject(pf::Engine& engine, Manager& manager, pf::Node& root, const std::string& model,
                             float touchRadius) {
     pf::Node& check = child(engine, "ColliderCheck", root);
-    addSphere(check, {0.0f, 0.5f, 0.0f}, touchRadius, true);
+    touchRange(addSphere(check, {0.0f, 0.5f, 0.0f}, touchRadius, true));
     ColliderCheck& c = check.Add<ColliderCheck>();
     c.ThisTransform = root;
     c.TransformObject = child(engine, model, root);
@@ -81,7 +93,9 @@ ColliderCheck& placedObject(pf::Engine& engine, Manager& manager, pf::Node& root
 
 // A unit's body: tiles and the catcher recognise it by the root's own name.
 pf::Rigidbody& unitBody(pf::Node& root, bool kinematic) {
-    addBox(root, {0.0f, kBodyHeight / 2.0f, 0.0f}, {0.6f, kBodyHeight, 0.6f}, false);
+    pf::Collider& box = addBox(root, {0.0f, kBodyHeight / 2.0f, 0.0f}, {0.6f, kBodyHeight, 0.6f}, false);
+    box.kind = kUnitBody;
+    box.hears = 0;
     pf::Rigidbody& body = root.Add<pf::Rigidbody>();
     body.isKinematic = kinematic;
     body.useGravity = !kinematic;
@@ -173,7 +187,7 @@ pf::Node& buildPlayer(pf::Engine& engine, Manager& manager, pf::Node& parent) {
     // Tiles see the avatar by this body on the root itself.
     pf::Rigidbody& body = unitBody(root, false);
     pf::Node& check = child(engine, "ColliderCheck", root);
-    addSphere(check, {0.0f, 0.5f, 0.0f}, 0.8f, true);
+    touchRange(addSphere(check, {0.0f, 0.5f, 0.0f}, 0.8f, true));
     ColliderCheck& c = check.Add<ColliderCheck>();
     pf::Node& model = child(engine, "ModelPlayer", root);
     pf::Animator& animator = model.Add<pf::Animator>();

@@ -29,6 +29,13 @@ public:
     glm::vec3 size{1.0f};
     float radius = 0.5f;
 
+    // Who acts on a contact: `kind` is one bit naming this collider's sort,
+    // `hears` the sorts whose contacts its node's handlers act on. A pair that
+    // neither side hears is not tracked at all (no events, no cost); the
+    // defaults hear everything. Read with the shape: set them before its Start.
+    uint32_t kind = 1;
+    uint32_t hears = ~0u;
+
     // The shape's fields are read when the collider joins the world and, for a
     // collider on no body, again only when its node moves, turns active or
     // inactive or ends: set them before its Start. `enabled` is read every step.

@@ -719,9 +719,15 @@ void PhysicsWorld::refit() {
         if (minX != INFINITY) break;
     }
     if (minX == INFINITY) minX = minZ = maxX = maxZ = 0.0f;
+    // Only what was in the grid goes back: a disabled moving collider waits
+    // on its list out of the grid, and must not meet anything until enabled.
+    std::vector<uint32_t> placed;
     for (const std::vector<uint32_t>* list : {&resting_, &moving_})
         for (uint32_t slot : *list)
-            unplace(slot);
+            if (members_[slot].inGrid) {
+                placed.push_back(slot);
+                unplace(slot);
+            }
     gridX_ = minX;
     gridZ_ = minZ;
     cell_ = std::max(kCell, std::max(maxX - minX, maxZ - minZ) / (kMaxCells - 1));
@@ -732,9 +738,8 @@ void PhysicsWorld::refit() {
     movingCells_.assign(cells, {});
     cellActive_.assign(cells, 0);
     movingActive_.clear();
-    for (const std::vector<uint32_t>* list : {&resting_, &moving_})
-        for (uint32_t slot : *list)
-            place(slot);
+    for (uint32_t slot : placed)
+        place(slot);
 }
 
 [[gnu::always_inline]] inline bool PhysicsWorld::touching(const Probe& a, const Probe& b) {
@@ -765,6 +770,8 @@ void PhysicsWorld::probe(uint32_t slot) {
     p.moving = m.state == State::Moving;
     p.body = m.body;
     p.bodyKey = m.body ? m.body->objectId().index + 1 : 0;
+    p.kind = m.ptr ? m.ptr->kind : 1u;
+    p.hears = m.ptr ? m.ptr->hears : ~0u;
 }
 
 // Each moving collider owns its pairs with the world's colliders and with
@@ -811,7 +818,7 @@ void PhysicsWorld::pairCell(size_t cell) {
         for (size_t j = i + 1; j < members.size(); ++j) {
             const Probe& q = probes_[members[j]];
             if (std::max(p.x0, q.x0) != cx || std::max(p.z0, q.z0) != cz || p.body == q.body ||
-                !touching(p, q))
+                !heard(p, q) || !touching(p, q))
                 continue;
             const uint32_t a = members_[members[i]].row, b = members_[members[j]].row;
             if (p.order < q.order)
@@ -826,21 +833,24 @@ void PhysicsWorld::Sweep::resize(size_t n) {
     if (n <= keys.size()) return; // only grows: a cell reads the first n
     for (std::vector<float>* v : {&lox, &hix, &loy, &hiy, &loz, &hiz, &cx, &cy, &cz, &radius, &keys})
         v->resize(n);
-    for (std::vector<uint32_t>* v : {&body, &first, &order, &row, &found, &sphere, &hit})
+    for (std::vector<uint32_t>* v : {&body, &first, &order, &row, &found, &sphere, &hit, &kind, &hears})
         v->resize(n);
 }
 
 void PhysicsWorld::sweepCell(size_t cell) {
     std::vector<uint32_t>& members = movingCells_[cell];
-    const size_t n = members.size();
+    const size_t all = members.size();
     Sweep& s = sweep_;
-    s.resize(n);
     // A bound that is not a number overlaps nothing; it sorts last, where the sweep never reaches.
-    for (size_t i = 0; i < n; ++i) {
-        const float lox = probes_[members[i]].lo.x;
-        s.keys[i] = std::isnan(lox) ? INFINITY : lox;
+    s.resize(all);
+    uint32_t kinds = 0, hears = 0;
+    for (size_t i = 0; i < all; ++i) {
+        const Probe& p = probes_[members[i]];
+        s.keys[i] = std::isnan(p.lo.x) ? INFINITY : p.lo.x;
+        kinds |= p.kind;
+        hears |= p.hears;
     }
-    for (size_t i = 1; i < n; ++i) {
+    for (size_t i = 1; i < all; ++i) {
         if (!(s.keys[i] < s.keys[i - 1])) continue;
         const float key = s.keys[i];
         const uint32_t slot = members[i];
@@ -854,16 +864,24 @@ void PhysicsWorld::sweepCell(size_t cell) {
     }
     const int cx = static_cast<int>(cell / static_cast<size_t>(nz_));
     const int cz = static_cast<int>(cell % static_cast<size_t>(nz_));
-    for (size_t i = 0; i < n; ++i) {
-        const Probe& p = probes_[members[i]];
+    // Only those that some collider of the cell may hear, or that hear one,
+    // are swept (a crowd's bodies hear none of each other): still in order.
+    size_t n = 0;
+    for (size_t j = 0; j < all; ++j) {
+        const Probe& p = probes_[members[j]];
+        if (((p.hears & kinds) | (p.kind & hears)) == 0) continue;
+        const size_t i = n++;
+        s.keys[i] = s.keys[j];
         s.lox[i] = p.lo.x, s.hix[i] = p.hi.x, s.loy[i] = p.lo.y, s.hiy[i] = p.hi.y;
         s.loz[i] = p.lo.z, s.hiz[i] = p.hi.z;
         s.cx[i] = p.center.x, s.cy[i] = p.center.y, s.cz[i] = p.center.z, s.radius[i] = p.radius;
         s.body[i] = p.bodyKey;
         s.first[i] = (p.x0 == cx ? 1u : 0u) | (p.z0 == cz ? 2u : 0u);
         s.order[i] = p.order;
-        s.row[i] = members_[members[i]].row;
+        s.row[i] = members_[members[j]].row;
         s.sphere[i] = p.sphere;
+        s.kind[i] = p.kind;
+        s.hears[i] = p.hears;
     }
     for (size_t a = 0; a < n; ++a) {
         // The keys are in order, so the ones below this high x are a run: a
@@ -878,7 +896,7 @@ void PhysicsWorld::sweepCell(size_t cell) {
         const float lox = s.lox[a], hix = s.hix[a], loy = s.loy[a], hiy = s.hiy[a], loz = s.loz[a],
                     hiz = s.hiz[a];
         const float ax = s.cx[a], ay = s.cy[a], az = s.cz[a], ar = s.radius[a];
-        const uint32_t body = s.body[a];
+        const uint32_t body = s.body[a], kind = s.kind[a], hearsA = s.hears[a];
         const bool ball = s.sphere[a] != 0;
         // Every field loaded and values picked by compares, as std::min and
         // std::max pick them: the lanes stay free of branches. A pair counts
@@ -897,6 +915,8 @@ void PhysicsWorld::sweepCell(size_t cell) {
         const uint32_t* bBody = s.body.data();
         const uint32_t* bFirst = s.first.data();
         const uint32_t* bSphere = s.sphere.data();
+        const uint32_t* bKind = s.kind.data();
+        const uint32_t* bHears = s.hears.data();
         const uint32_t first = s.first[a];
         uint32_t* hit = s.hit.data();
         if (ball) {
@@ -917,6 +937,7 @@ void PhysicsWorld::sweepCell(size_t cell) {
                             dz = (other ? c2 : k2) - az;
                 const float r = ar + (other ? rb : 0.0f);
                 hit[b] = bounds & ((first | bFirst[b]) == 3) & (bBody[b] != body) &
+                         (((hearsA & bKind[b]) | (bHears[b] & kind)) != 0) &
                          (dx * dx + dy * dy + dz * dz < r * r);
             }
         } else {
@@ -932,6 +953,7 @@ void PhysicsWorld::sweepCell(size_t cell) {
                 const float dx = (hix < m0 ? hix : m0) - c0, dy = (hiy < m1 ? hiy : m1) - c1,
                             dz = (hiz < m2 ? hiz : m2) - c2;
                 hit[b] = bounds & ((first | bFirst[b]) == 3) & (bBody[b] != body) &
+                         (((hearsA & bKind[b]) | (bHears[b] & kind)) != 0) &
                          ((dx * dx + dy * dy + dz * dz < rb * rb) | (bSphere[b] == 0));
             }
         }
@@ -969,7 +991,7 @@ void PhysicsWorld::findContacts(uint32_t slot) {
         k.seen = pass;
         const Probe& o = probes_[other];
         if (o.moving && (o.order < me.order || o.body == me.body)) return;
-        if (!touching(me, o)) return;
+        if (!heard(me, o) || !touching(me, o)) return;
         if (!o.moving && !members_[other].ptr->enabled) return;
         k.found = pass;
         hits_.push_back(other);

@@ -102,7 +102,8 @@ private:
         bool sphere = false, trigger = false, moving = false;
         int16_t x0 = 0, z0 = 0; // its first cell, for a moving one in the grid
         const Rigidbody* body = nullptr;
-        uint32_t bodyKey = 0; // tells bodies apart in the sweep's lanes
+        uint32_t bodyKey = 0;           // tells bodies apart in the sweep's lanes
+        uint32_t kind = 1, hears = ~0u; // the collider's; a pair neither side hears is never tested
     };
     // The owner's pass that last tested the slot and found it touching (until
     // a held pair uses the finding up), and the slot's serial.
@@ -115,7 +116,7 @@ private:
         std::vector<float> lox, hix, loy, hiy, loz, hiz, cx, cy, cz, radius, keys;
         std::vector<uint32_t> body, first, order, row,
             found; // first: bit 0, 1 for the first cell along x, z
-        std::vector<uint32_t> sphere, hit;
+        std::vector<uint32_t> sphere, hit, kind, hears;
         void resize(size_t n);
     };
     // Pairs of moving colliders, one bit each: row the owner (the one that
@@ -213,6 +214,9 @@ private:
     void findContacts(uint32_t slot);
     void probe(uint32_t slot);
     static bool touching(const Probe& a, const Probe& b);
+    static bool heard(const Probe& a, const Probe& b) {
+        return ((a.hears & b.kind) | (b.hears & a.kind)) != 0;
+    }
     void enter(const Member& a, const Member& b, bool trigger);
     void settleOrphans();
     void dispatch();
