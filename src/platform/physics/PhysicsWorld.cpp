@@ -866,7 +866,7 @@ void PhysicsWorld::sweepCell(size_t cell) {
     const int cz = static_cast<int>(cell % static_cast<size_t>(nz_));
     // Only those that some collider of the cell may hear, or that hear one,
     // are swept (a crowd's bodies hear none of each other): still in order.
-    size_t n = 0;
+    size_t n = 0, boxes = 0;
     for (size_t j = 0; j < all; ++j) {
         const Probe& p = probes_[members[j]];
         if (((p.hears & kinds) | (p.kind & hears)) == 0) continue;
@@ -880,6 +880,7 @@ void PhysicsWorld::sweepCell(size_t cell) {
         s.order[i] = p.order;
         s.row[i] = members_[members[j]].row;
         s.sphere[i] = p.sphere;
+        boxes += !p.sphere;
         s.kind[i] = p.kind;
         s.hears[i] = p.hears;
     }
@@ -919,7 +920,22 @@ void PhysicsWorld::sweepCell(size_t cell) {
         const uint32_t* bHears = s.hears.data();
         const uint32_t first = s.first[a];
         uint32_t* hit = s.hit.data();
-        if (ball) {
+        if (ball && boxes == 0) {
+            // Spheres alone (a crowd's touch ranges): the centres' distance, the
+            // same sums as below take for two spheres.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC ivdep // hit shares no memory with the fields it is made from
+#endif
+            for (size_t b = a + 1; b < end; ++b) {
+                const bool bounds = (lox < bHix[b]) & (bLox[b] < hix) & (loy < bHiy[b]) & (bLoy[b] < hiy) &
+                                    (loz < bHiz[b]) & (bLoz[b] < hiz);
+                const float dx = bCx[b] - ax, dy = bCy[b] - ay, dz = bCz[b] - az;
+                const float r = ar + bR[b];
+                hit[b] = bounds & ((first | bFirst[b]) == 3) & (bBody[b] != body) &
+                         (((hearsA & bKind[b]) | (bHears[b] & kind)) != 0) &
+                         (dx * dx + dy * dy + dz * dz < r * r);
+            }
+        } else if (ball) {
             // A sphere: another's centre, or a box's point nearest to this centre.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC ivdep // hit shares no memory with the fields it is made from
@@ -964,12 +980,25 @@ void PhysicsWorld::sweepCell(size_t cell) {
             found[k] = static_cast<uint32_t>(b);
             k += hit[b];
         }
+        // The table's arrays held in locals, as the stores into it could
+        // otherwise be its own fields; the owner picked without a branch
+        // (it is either side about as often).
+        PairTable& t = pairs_;
+        uint64_t* now = t.now.data();
+        uint64_t* mask = t.mask.data();
+        uint8_t* rowFound = t.rowFound.data();
+        const size_t words = t.words, maskWords = t.maskWords;
+        const uint32_t* order = s.order.data();
+        const uint32_t* row = s.row.data();
+        const uint32_t orderA = order[a], rowA = row[a];
         for (size_t i = 0; i < k; ++i) {
             const size_t b = found[i];
-            if (s.order[a] < s.order[b])
-                meet(s.row[a], s.row[b]);
-            else
-                meet(s.row[b], s.row[a]);
+            const bool mine = orderA < order[b];
+            const uint32_t owner = mine ? rowA : row[b], other = mine ? row[b] : rowA;
+            const size_t w = other / 64;
+            now[owner * words + w] |= uint64_t{1} << (other % 64);
+            mask[owner * maskWords + w / 64] |= uint64_t{1} << (w % 64);
+            rowFound[owner] = 1;
         }
     }
 }
