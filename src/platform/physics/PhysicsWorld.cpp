@@ -843,13 +843,23 @@ void PhysicsWorld::sweepCell(size_t cell) {
     Sweep& s = sweep_;
     // A bound that is not a number overlaps nothing; it sorts last, where the sweep never reaches.
     s.resize(all);
+    const int cx = static_cast<int>(cell / static_cast<size_t>(nz_));
+    const int cz = static_cast<int>(cell % static_cast<size_t>(nz_));
+    // A pair counts in the first cell both cover: here, if along x one of them
+    // starts in this cell and along z one of them too (bit 0, bit 1 of `first`).
+    auto firstHere = [&](const Probe& p) { return (p.x0 == cx ? 1u : 0u) | (p.z0 == cz ? 2u : 0u); };
     uint32_t kinds = 0, hears = 0;
+    bool starts[4] = {false, false, false, false};
     for (size_t i = 0; i < all; ++i) {
         const Probe& p = probes_[members[i]];
         s.keys[i] = std::isnan(p.lo.x) ? INFINITY : p.lo.x;
         kinds |= p.kind;
         hears |= p.hears;
+        starts[firstHere(p)] = true;
     }
+    // Which `first` values can still make a pair here: a cell beside a crowd,
+    // reached only by the crowd's edges, has none.
+    const bool pairs[4] = {starts[3], starts[2] || starts[3], starts[1] || starts[3], true};
     for (size_t i = 1; i < all; ++i) {
         if (!(s.keys[i] < s.keys[i - 1])) continue;
         const float key = s.keys[i];
@@ -862,21 +872,21 @@ void PhysicsWorld::sweepCell(size_t cell) {
         s.keys[j] = key;
         members[j] = slot;
     }
-    const int cx = static_cast<int>(cell / static_cast<size_t>(nz_));
-    const int cz = static_cast<int>(cell % static_cast<size_t>(nz_));
     // Only those that some collider of the cell may hear, or that hear one,
-    // are swept (a crowd's bodies hear none of each other): still in order.
+    // and that may have a pair counting here, are swept (a crowd's bodies hear
+    // none of each other): still in order.
     size_t n = 0, boxes = 0;
     for (size_t j = 0; j < all; ++j) {
         const Probe& p = probes_[members[j]];
-        if (((p.hears & kinds) | (p.kind & hears)) == 0) continue;
+        const uint32_t first = firstHere(p);
+        if (((p.hears & kinds) | (p.kind & hears)) == 0 || !pairs[first]) continue;
         const size_t i = n++;
         s.keys[i] = s.keys[j];
         s.lox[i] = p.lo.x, s.hix[i] = p.hi.x, s.loy[i] = p.lo.y, s.hiy[i] = p.hi.y;
         s.loz[i] = p.lo.z, s.hiz[i] = p.hi.z;
         s.cx[i] = p.center.x, s.cy[i] = p.center.y, s.cz[i] = p.center.z, s.radius[i] = p.radius;
         s.body[i] = p.bodyKey;
-        s.first[i] = (p.x0 == cx ? 1u : 0u) | (p.z0 == cz ? 2u : 0u);
+        s.first[i] = first;
         s.order[i] = p.order;
         s.row[i] = members_[members[j]].row;
         s.sphere[i] = p.sphere;
