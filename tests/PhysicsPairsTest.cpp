@@ -5,7 +5,8 @@
 // the world's colliders are moved, switched and hidden; a few shapes are
 // larger than the broad phase's limit, and a crowd keeps many to a cell.
 // Some colliders say which sorts they hear, as the game's units do: a pair
-// that neither side hears is never reported.
+// of colliders on bodies that neither side hears is never reported (unless
+// one is too large for the cells). The wide one hears nothing.
 
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
@@ -99,6 +100,11 @@ bool touching(const Shape& a, const Shape& b) {
                ball.radius * ball.radius;
     }
     return true;
+}
+
+// Too large for the broad phase's cells: tested against every collider on a body.
+bool big(const Shape& s) {
+    return std::max(s.hi.x - s.lo.x, s.hi.z - s.lo.z) > 40.0f;
 }
 
 bool heard(const Collider& a, const Collider& b) {
@@ -220,7 +226,9 @@ protected:
         bodies.push_back(&wide.Add<Rigidbody>());
         bodies.back()->isKinematic = true;
         wide.Add<Drifter>().rng = &rng;
-        add(wide, false, true, 1.0f).size = {45.0f, 0.5f, 3.0f};
+        Collider& band = add(wide, false, true, 1.0f);
+        band.size = {45.0f, 0.5f, 3.0f};
+        band.hears = 0;
     }
 
     // What the game may do between steps.
@@ -257,7 +265,9 @@ protected:
         for (size_t i = 0; i < colliders.size(); ++i)
             for (size_t j = i + 1; j < colliders.size(); ++j)
                 if (live[i] && live[j] && (owners[i] || owners[j]) && owners[i] != owners[j] &&
-                    heard(*colliders[i], *colliders[j]) && touching(shapes[i], shapes[j]))
+                    (!owners[i] || !owners[j] || big(shapes[i]) || big(shapes[j]) ||
+                     heard(*colliders[i], *colliders[j])) &&
+                    touching(shapes[i], shapes[j]))
                     now[{i, j}] = colliders[i]->isTrigger || colliders[j]->isTrigger;
         std::vector<std::tuple<std::string, size_t, size_t>> exits, enters, hits;
         for (const auto& [pair, trigger] : overlapping)

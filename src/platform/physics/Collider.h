@@ -30,9 +30,10 @@ public:
     float radius = 0.5f;
 
     // Who acts on a contact: `kind` is one bit naming this collider's sort,
-    // `hears` the sorts whose contacts its node's handlers act on. A pair that
-    // neither side hears is not tracked at all (no events, no cost); the
-    // defaults hear everything. Read with the shape: set them before its Start.
+    // `hears` the sorts whose contacts its node's handlers act on. A pair of
+    // colliders on bodies that neither side hears is not tracked at all (no
+    // events, no cost; see physics.md); the defaults hear everything. Read with the shape:
+    // set them before its Start.
     uint32_t kind = 1;
     uint32_t hears = ~0u;
 

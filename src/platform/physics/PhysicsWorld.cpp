@@ -428,6 +428,9 @@ void PhysicsWorld::setState(uint32_t slot, State state, Rigidbody* body, Node* b
     m.body = body;
     m.bodyNode = bodyNode;
     probe(slot);
+    // Who hears it is read as it takes part anew, not at every step.
+    probes_[slot].kind = m.ptr ? m.ptr->kind : 1u;
+    probes_[slot].hears = m.ptr ? m.ptr->hears : ~0u;
     if (state == State::Moving) {
         m.listIndex = static_cast<uint32_t>(moving_.size());
         moving_.push_back(slot);
@@ -770,8 +773,6 @@ void PhysicsWorld::probe(uint32_t slot) {
     p.moving = m.state == State::Moving;
     p.body = m.body;
     p.bodyKey = m.body ? m.body->objectId().index + 1 : 0;
-    p.kind = m.ptr ? m.ptr->kind : 1u;
-    p.hears = m.ptr ? m.ptr->hears : ~0u;
 }
 
 // Each moving collider owns its pairs with the world's colliders and with
@@ -1030,7 +1031,7 @@ void PhysicsWorld::findContacts(uint32_t slot) {
         k.seen = pass;
         const Probe& o = probes_[other];
         if (o.moving && (o.order < me.order || o.body == me.body)) return;
-        if (!heard(me, o) || !touching(me, o)) return;
+        if (!touching(me, o)) return;
         if (!o.moving && !members_[other].ptr->enabled) return;
         k.found = pass;
         hits_.push_back(other);
