@@ -85,8 +85,10 @@ bool UnitWeather::SetTileDirection() {
         Manager->WeatherContinentAll(here.NoContinent, "UP");
     }
     here.SlotObjectWeather = nullptr;
+    here.ContentsChanged();
     check.ThisTile = *next;
     next->SlotObjectWeather = check;
+    next->ContentsChanged();
     return true;
 }
 
