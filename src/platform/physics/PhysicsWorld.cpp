@@ -1034,7 +1034,7 @@ void PhysicsWorld::findContacts(uint32_t slot) {
         if (!touching(me, o)) return;
         if (!o.moving && !members_[other].ptr->enabled) return;
         k.found = pass;
-        hits_.push_back(other);
+        hits_.emplace_back(other); // its own instance, so it stays inline in this hot loop
     };
     if (m.shape.big) {
         for (uint32_t other : resting_)
