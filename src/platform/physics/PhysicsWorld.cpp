@@ -428,9 +428,10 @@ void PhysicsWorld::setState(uint32_t slot, State state, Rigidbody* body, Node* b
     m.body = body;
     m.bodyNode = bodyNode;
     probe(slot);
-    // Who hears it is read as it takes part anew, not at every step.
-    probes_[slot].kind = m.ptr ? m.ptr->kind : 1u;
-    probes_[slot].hears = m.ptr ? m.ptr->hears : ~0u;
+    // Who hears it is read as it takes part anew, not at every step; one that is gone meets nothing.
+    const Collider* c = m.collider.get();
+    probes_[slot].kind = c ? c->kind : 1u;
+    probes_[slot].hears = c ? c->hears : ~0u;
     if (state == State::Moving) {
         m.listIndex = static_cast<uint32_t>(moving_.size());
         moving_.push_back(slot);
