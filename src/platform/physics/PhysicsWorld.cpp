@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 namespace pf {
@@ -441,6 +442,10 @@ void PhysicsWorld::setState(uint32_t slot, State state, Rigidbody* body, Node* b
     }
 }
 
+bool PhysicsWorld::Extent::operator==(const Extent& o) const {
+    return std::memcmp(this, &o, sizeof o) == 0;
+}
+
 void PhysicsWorld::shapeOf(Member& m) {
     const Collider& c = *m.ptr;
     const Node& n = c.node();
@@ -467,6 +472,7 @@ void PhysicsWorld::shapeOf(Member& m) {
 void PhysicsWorld::place(uint32_t slot) {
     Member& m = members_[slot];
     const bool moving = m.state == State::Moving;
+    if (!moving) ++restingEpoch_;
     m.inGrid = true;
     if (m.shape.big) {
         m.x0 = 0, m.x1 = -1, m.z0 = 0, m.z1 = -1;
@@ -494,6 +500,7 @@ void PhysicsWorld::unplace(uint32_t slot) {
     if (!m.inGrid) return;
     m.inGrid = false;
     const bool moving = m.state == State::Moving;
+    if (!moving) ++restingEpoch_;
     if (m.x1 < m.x0) {
         eraseFrom(moving ? bigMoving_ : bigResting_, slot);
         return;
@@ -963,6 +970,16 @@ void PhysicsWorld::findContacts(uint32_t slot) {
     hits_.clear();
 
     const Probe& me = probes_[slot];
+    // A shape that stands where it stood, among world colliders that stand
+    // as they stood, touches the same ones: only their `enabled` is asked again.
+    const Extent extent{me.lo, me.hi, me.center, me.radius, me.sphere};
+    const bool search =
+        m.shape.big || !bigMoving_.empty() || m.nearEpoch != restingEpoch_ || !(m.nearExtent == extent);
+    if (search) {
+        m.near.clear();
+        m.nearExtent = extent;
+        m.nearEpoch = restingEpoch_;
+    }
     auto test = [&](uint32_t other) {
         Mark& k = marks_[other];
         if (k.seen == pass) return;
@@ -970,11 +987,20 @@ void PhysicsWorld::findContacts(uint32_t slot) {
         const Probe& o = probes_[other];
         if (o.moving && (o.order < me.order || o.body == me.body)) return;
         if (!touching(me, o)) return;
-        if (!o.moving && !members_[other].ptr->enabled) return;
+        if (!o.moving) {
+            m.near.push_back(other);
+            if (!members_[other].ptr->enabled) return;
+        }
         k.found = pass;
         hits_.push_back(other);
     };
-    if (m.shape.big) {
+    if (!search) {
+        for (uint32_t other : m.near)
+            if (members_[other].ptr->enabled) {
+                marks_[other].found = pass;
+                hits_.push_back(other);
+            }
+    } else if (m.shape.big) {
         for (uint32_t other : resting_)
             test(other);
         for (uint32_t other : moving_)

@@ -72,6 +72,13 @@ private:
         bool sphere = false, trigger = false;
         bool big = false; // too large for the grid: tested against everything
     };
+    // What a pair test reads of a shape's place, compared bit for bit.
+    struct Extent {
+        glm::vec3 lo{0.0f}, hi{0.0f}, center{0.0f};
+        float radius = 0.0f;
+        uint32_t sphere = 0;
+        bool operator==(const Extent& o) const;
+    };
     // A pair as its owner keeps it; `serial` tells a reused slot from the collider that held it.
     struct Contact {
         uint32_t slot, serial;
@@ -92,6 +99,12 @@ private:
         uint32_t listIndex = 0;               // in resting_ or moving_
         uint32_t row = kNoRow;                // its row and column in the pair table while moving
         std::vector<Contact> contacts;        // the pairs a moving member owns with the world's colliders
+        // The world's colliders its shape touched at its last full search,
+        // enabled or not, and that shape: while neither it nor the world's
+        // colliders change, the search gives these again.
+        std::vector<uint32_t> near;
+        Extent nearExtent;
+        uint64_t nearEpoch = 0; // restingEpoch_ then; 0 before any search
     };
     // What a pair test reads of a collider, packed apart from the rest so a
     // crowd's tests stay in cache.
@@ -244,6 +257,9 @@ private:
     std::vector<Probe> probes_;
     std::vector<Mark> marks_;
     uint32_t pass_ = 0;
+    // Moves on whenever the world's colliders (resting or too large for the
+    // grid) are placed, taken out or reshaped.
+    uint64_t restingEpoch_ = 1;
     std::vector<uint32_t> hits_;
     std::vector<Contact> next_;
     std::unordered_map<uint64_t, Orphan> orphans_;
