@@ -8,7 +8,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <optional>
 
 namespace pf {
@@ -195,13 +194,21 @@ int PhysicsWorld::cellOf(float v, float origin, int count, bool high) const {
 // The shape still ends in the cells it ended in: each bound lies between the
 // borders that cellOf would settle on for it (so it would give the same cells).
 bool PhysicsWorld::withinCells(const Member& m) const {
-    auto border = [&](float origin, int i) { return origin + static_cast<float>(i) * cell_; };
     const Shape& s = m.shape;
-    return m.x0 < m.x1 + 1 && m.x1 + 1 < nx_ && m.z1 + 1 < nz_ && border(gridX_, m.x0) <= s.lo.x &&
-           s.lo.x < border(gridX_, m.x0 + 1) && border(gridX_, m.x1) < s.hi.x &&
-           s.hi.x <= border(gridX_, m.x1 + 1) && border(gridZ_, m.z0) <= s.lo.z &&
-           s.lo.z < border(gridZ_, m.z0 + 1) && border(gridZ_, m.z1) < s.hi.z &&
-           s.hi.z <= border(gridZ_, m.z1 + 1);
+    const float* b = m.borders;
+    return m.inside && b[0] <= s.lo.x && s.lo.x < b[1] && b[2] < s.hi.x && s.hi.x <= b[3] && b[4] <= s.lo.z &&
+           s.lo.z < b[5] && b[6] < s.hi.z && s.hi.z <= b[7];
+}
+
+// The borders withinCells compares a moving shape with, worked out as cellOf
+// works them out, once each time the shape takes its cells.
+void PhysicsWorld::keepBorders(Member& m) const {
+    auto border = [&](float origin, int i) { return origin + static_cast<float>(i) * cell_; };
+    m.inside = m.x0 < m.x1 + 1 && m.x1 + 1 < nx_ && m.z1 + 1 < nz_;
+    const float b[8] = {border(gridX_, m.x0),     border(gridX_, m.x0 + 1), border(gridX_, m.x1),
+                        border(gridX_, m.x1 + 1), border(gridZ_, m.z0),     border(gridZ_, m.z0 + 1),
+                        border(gridZ_, m.z1),     border(gridZ_, m.z1 + 1)};
+    std::copy_n(b, 8, m.borders);
 }
 
 void PhysicsWorld::cellsOf(const Shape& s, int& x0, int& x1, int& z0, int& z1) const {
@@ -442,10 +449,6 @@ void PhysicsWorld::setState(uint32_t slot, State state, Rigidbody* body, Node* b
     }
 }
 
-bool PhysicsWorld::Extent::operator==(const Extent& o) const {
-    return std::memcmp(this, &o, sizeof o) == 0;
-}
-
 void PhysicsWorld::shapeOf(Member& m) {
     const Collider& c = *m.ptr;
     const Node& n = c.node();
@@ -472,7 +475,6 @@ void PhysicsWorld::shapeOf(Member& m) {
 void PhysicsWorld::place(uint32_t slot) {
     Member& m = members_[slot];
     const bool moving = m.state == State::Moving;
-    if (!moving) ++restingEpoch_;
     m.inGrid = true;
     if (m.shape.big) {
         m.x0 = 0, m.x1 = -1, m.z0 = 0, m.z1 = -1;
@@ -480,6 +482,7 @@ void PhysicsWorld::place(uint32_t slot) {
         return;
     }
     cellsOf(m.shape, m.x0, m.x1, m.z0, m.z1);
+    if (moving) keepBorders(m);
     probes_[slot].x0 = static_cast<int16_t>(m.x0);
     probes_[slot].z0 = static_cast<int16_t>(m.z0);
     auto& cells = moving ? movingCells_ : restingCells_;
@@ -500,7 +503,6 @@ void PhysicsWorld::unplace(uint32_t slot) {
     if (!m.inGrid) return;
     m.inGrid = false;
     const bool moving = m.state == State::Moving;
-    if (!moving) ++restingEpoch_;
     if (m.x1 < m.x0) {
         eraseFrom(moving ? bigMoving_ : bigResting_, slot);
         return;
@@ -970,16 +972,6 @@ void PhysicsWorld::findContacts(uint32_t slot) {
     hits_.clear();
 
     const Probe& me = probes_[slot];
-    // A shape that stands where it stood, among world colliders that stand
-    // as they stood, touches the same ones: only their `enabled` is asked again.
-    const Extent extent{me.lo, me.hi, me.center, me.radius, me.sphere};
-    const bool search =
-        m.shape.big || !bigMoving_.empty() || m.nearEpoch != restingEpoch_ || !(m.nearExtent == extent);
-    if (search) {
-        m.near.clear();
-        m.nearExtent = extent;
-        m.nearEpoch = restingEpoch_;
-    }
     auto test = [&](uint32_t other) {
         Mark& k = marks_[other];
         if (k.seen == pass) return;
@@ -987,20 +979,11 @@ void PhysicsWorld::findContacts(uint32_t slot) {
         const Probe& o = probes_[other];
         if (o.moving && (o.order < me.order || o.body == me.body)) return;
         if (!touching(me, o)) return;
-        if (!o.moving) {
-            m.near.push_back(other);
-            if (!members_[other].ptr->enabled) return;
-        }
+        if (!o.moving && !members_[other].ptr->enabled) return;
         k.found = pass;
         hits_.push_back(other);
     };
-    if (!search) {
-        for (uint32_t other : m.near)
-            if (members_[other].ptr->enabled) {
-                marks_[other].found = pass;
-                hits_.push_back(other);
-            }
-    } else if (m.shape.big) {
+    if (m.shape.big) {
         for (uint32_t other : resting_)
             test(other);
         for (uint32_t other : moving_)

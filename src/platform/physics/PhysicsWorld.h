@@ -72,13 +72,6 @@ private:
         bool sphere = false, trigger = false;
         bool big = false; // too large for the grid: tested against everything
     };
-    // What a pair test reads of a shape's place, compared bit for bit.
-    struct Extent {
-        glm::vec3 lo{0.0f}, hi{0.0f}, center{0.0f};
-        float radius = 0.0f;
-        uint32_t sphere = 0;
-        bool operator==(const Extent& o) const;
-    };
     // A pair as its owner keeps it; `serial` tells a reused slot from the collider that held it.
     struct Contact {
         uint32_t slot, serial;
@@ -96,15 +89,11 @@ private:
         Node* bodyNode = nullptr;
         Shape shape;
         int x0 = 0, x1 = -1, z0 = 0, z1 = -1; // cells covered
+        bool inside = false;                  // a moving one's cells end inside the grid
+        float borders[8] = {};                // and their borders: x0, x0 + 1, x1, x1 + 1, then z
         uint32_t listIndex = 0;               // in resting_ or moving_
         uint32_t row = kNoRow;                // its row and column in the pair table while moving
         std::vector<Contact> contacts;        // the pairs a moving member owns with the world's colliders
-        // The world's colliders its shape touched at its last full search,
-        // enabled or not, and that shape: while neither it nor the world's
-        // colliders change, the search gives these again.
-        std::vector<uint32_t> near;
-        Extent nearExtent;
-        uint64_t nearEpoch = 0; // restingEpoch_ then; 0 before any search
     };
     // What a pair test reads of a collider, packed apart from the rest so a
     // crowd's tests stay in cache.
@@ -219,6 +208,7 @@ private:
     int cellOf(float v, float origin, int count, bool high) const;
     void cellsOf(const Shape& s, int& x0, int& x1, int& z0, int& z1) const;
     bool withinCells(const Member& m) const;
+    void keepBorders(Member& m) const;
     void findContacts();
     void sweepMoving();
     void sweepCell(size_t cell);
@@ -257,9 +247,6 @@ private:
     std::vector<Probe> probes_;
     std::vector<Mark> marks_;
     uint32_t pass_ = 0;
-    // Moves on whenever the world's colliders (resting or too large for the
-    // grid) are placed, taken out or reshaped.
-    uint64_t restingEpoch_ = 1;
     std::vector<uint32_t> hits_;
     std::vector<Contact> next_;
     std::unordered_map<uint64_t, Orphan> orphans_;
