@@ -1,9 +1,10 @@
 // The physics world's pair tracking against the simplest possible one: every
 // pair of colliders tested after every step, the difference between steps
-// turned into events in the documented order. Bodies wander, jump, turn on and
-// off, carry children with colliders of their own and bodies of their own;
-// the world's colliders are moved, switched and hidden; a few shapes are
-// larger than the broad phase's limit, and a crowd keeps many to a cell.
+// turned into events in the documented order. Bodies wander, jump, stand,
+// turn on and off, carry children with colliders of their own and bodies of
+// their own; the world's colliders are moved, switched and hidden; a few
+// shapes are larger than the broad phase's limit, and a crowd keeps many to a
+// cell.
 
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
