@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 namespace pf {
@@ -449,6 +450,10 @@ void PhysicsWorld::setState(uint32_t slot, State state, Rigidbody* body, Node* b
     }
 }
 
+bool PhysicsWorld::Extent::operator==(const Extent& o) const {
+    return std::memcmp(this, &o, sizeof o) == 0;
+}
+
 void PhysicsWorld::shapeOf(Member& m) {
     const Collider& c = *m.ptr;
     const Node& n = c.node();
@@ -479,6 +484,7 @@ void PhysicsWorld::place(uint32_t slot) {
     if (m.shape.big) {
         m.x0 = 0, m.x1 = -1, m.z0 = 0, m.z1 = -1;
         (moving ? bigMoving_ : bigResting_).push_back(slot);
+        if (!moving) bigRestingStamp_ = ++restingEpoch_;
         return;
     }
     cellsOf(m.shape, m.x0, m.x1, m.z0, m.z1);
@@ -491,6 +497,7 @@ void PhysicsWorld::place(uint32_t slot) {
         for (int z = m.z0; z <= m.z1; ++z) {
             const size_t cell = static_cast<size_t>(x) * nz_ + z;
             cells[cell].push_back(slot);
+            if (!moving) restingStamp_[cell] = ++restingEpoch_;
             if (moving && !cellActive_[cell]) {
                 cellActive_[cell] = 1;
                 movingActive_.push_back(static_cast<uint32_t>(cell));
@@ -505,13 +512,17 @@ void PhysicsWorld::unplace(uint32_t slot) {
     const bool moving = m.state == State::Moving;
     if (m.x1 < m.x0) {
         eraseFrom(moving ? bigMoving_ : bigResting_, slot);
+        if (!moving) bigRestingStamp_ = ++restingEpoch_;
         return;
     }
     auto& cells = moving ? movingCells_ : restingCells_;
     if (cells.empty()) return;
     for (int x = m.x0; x <= m.x1; ++x)
-        for (int z = m.z0; z <= m.z1; ++z)
-            eraseFrom(cells[static_cast<size_t>(x) * nz_ + z], slot);
+        for (int z = m.z0; z <= m.z1; ++z) {
+            const size_t cell = static_cast<size_t>(x) * nz_ + z;
+            eraseFrom(cells[cell], slot);
+            if (!moving) restingStamp_[cell] = ++restingEpoch_;
+        }
 }
 
 // A destroyed collider's slot goes back; its pairs end silently.
@@ -553,6 +564,7 @@ void PhysicsWorld::releaseEnded() {
 // leaves. A pair with a collider that is gone ends silently.
 void PhysicsWorld::orphan(uint32_t slot) {
     Member& m = members_[slot];
+    m.searched = 0;
     for (const Contact& c : m.contacts) {
         const Member& o = members_[c.slot];
         if (o.serial != c.serial) {
@@ -740,6 +752,7 @@ void PhysicsWorld::refit() {
     restingCells_.assign(cells, {});
     movingCells_.assign(cells, {});
     cellActive_.assign(cells, 0);
+    restingStamp_.assign(cells, ++restingEpoch_);
     movingActive_.clear();
     for (const std::vector<uint32_t>* list : {&resting_, &moving_})
         for (uint32_t slot : *list)
@@ -783,7 +796,23 @@ void PhysicsWorld::findContacts() {
     sweepMoving();
     settlePairs();
     for (size_t i = 0; i < moving_.size(); ++i)
-        if (members_[moving_[i]].inGrid) findContacts(moving_[i]);
+        if (members_[moving_[i]].inGrid && !standsAsItStood(moving_[i])) findContacts(moving_[i]);
+}
+
+// Its shape has not moved since its last search, no world collider in its
+// cells has been placed or taken out since, and every one it touches is
+// still enabled, as all it touched were: the search would find what it holds.
+bool PhysicsWorld::standsAsItStood(uint32_t slot) const {
+    const Member& m = members_[slot];
+    if (m.searched == 0 || bigRestingStamp_ > m.searched || !bigMoving_.empty()) return false;
+    const Probe& me = probes_[slot];
+    if (!(m.searchedAt == Extent{me.lo, me.hi, me.center, me.radius, me.sphere})) return false;
+    for (int x = m.x0; x <= m.x1; ++x)
+        for (int z = m.z0; z <= m.z1; ++z)
+            if (restingStamp_[static_cast<size_t>(x) * nz_ + z] > m.searched) return false;
+    for (const Contact& c : m.contacts)
+        if (!members_[c.slot].ptr->enabled) return false;
+    return true;
 }
 
 // Pairs of moving colliders, cell by cell: each cell keeps its moving
@@ -972,6 +1001,7 @@ void PhysicsWorld::findContacts(uint32_t slot) {
     hits_.clear();
 
     const Probe& me = probes_[slot];
+    bool allEnabled = true;
     auto test = [&](uint32_t other) {
         Mark& k = marks_[other];
         if (k.seen == pass) return;
@@ -979,7 +1009,10 @@ void PhysicsWorld::findContacts(uint32_t slot) {
         const Probe& o = probes_[other];
         if (o.moving && (o.order < me.order || o.body == me.body)) return;
         if (!touching(me, o)) return;
-        if (!o.moving && !members_[other].ptr->enabled) return;
+        if (!o.moving && !members_[other].ptr->enabled) {
+            allEnabled = false;
+            return;
+        }
         k.found = pass;
         hits_.push_back(other);
     };
@@ -1032,6 +1065,9 @@ void PhysicsWorld::findContacts(uint32_t slot) {
     for (uint32_t other : hits_)
         begun(other);
     m.contacts.swap(next_);
+    // What it holds now is all it touches: until something changes, a search would find it again.
+    m.searched = allEnabled && !m.shape.big && bigMoving_.empty() ? restingEpoch_ : 0;
+    m.searchedAt = {me.lo, me.hi, me.center, me.radius, me.sphere};
 }
 
 void PhysicsWorld::enter(const Member& a, const Member& b, bool trigger) {

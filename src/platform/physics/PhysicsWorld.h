@@ -72,6 +72,13 @@ private:
         bool sphere = false, trigger = false;
         bool big = false; // too large for the grid: tested against everything
     };
+    // What a pair test reads of a shape's place, compared bit for bit.
+    struct Extent {
+        glm::vec3 lo{0.0f}, hi{0.0f}, center{0.0f};
+        float radius = 0.0f;
+        uint32_t sphere = 0;
+        bool operator==(const Extent& o) const;
+    };
     // A pair as its owner keeps it; `serial` tells a reused slot from the collider that held it.
     struct Contact {
         uint32_t slot, serial;
@@ -94,6 +101,11 @@ private:
         uint32_t listIndex = 0;               // in resting_ or moving_
         uint32_t row = kNoRow;                // its row and column in the pair table while moving
         std::vector<Contact> contacts;        // the pairs a moving member owns with the world's colliders
+        // restingEpoch_ at its last search of the world's colliders, if what it
+        // found then is what it holds and all it touched (0: search again), and
+        // its shape then.
+        uint64_t searched = 0;
+        Extent searchedAt;
     };
     // What a pair test reads of a collider, packed apart from the rest so a
     // crowd's tests stay in cache.
@@ -213,6 +225,7 @@ private:
     void sweepMoving();
     void sweepCell(size_t cell);
     void pairCell(size_t cell);
+    bool standsAsItStood(uint32_t slot) const;
     void findContacts(uint32_t slot);
     void probe(uint32_t slot);
     static bool touching(const Probe& a, const Probe& b);
@@ -247,6 +260,11 @@ private:
     std::vector<Probe> probes_;
     std::vector<Mark> marks_;
     uint32_t pass_ = 0;
+    // Moves on whenever one of the world's colliders is placed or taken out;
+    // each cell of the grid, and the list of those too large for it, keep the
+    // count at their last change.
+    uint64_t restingEpoch_ = 1, bigRestingStamp_ = 1;
+    std::vector<uint64_t> restingStamp_;
     std::vector<uint32_t> hits_;
     std::vector<Contact> next_;
     std::unordered_map<uint64_t, Orphan> orphans_;
