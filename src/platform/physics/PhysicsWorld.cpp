@@ -353,13 +353,16 @@ void PhysicsWorld::placeMoving() {
             release(slot); // takes it off this list
             continue;
         }
-        // Still live, and still on the same body (no nearer one joined)?
+        // Still live, and still on the same body (no nearer one joined)? The
+        // walk multiplies the scales up as Node::lossyScale does.
         bool same = false;
+        glm::vec3 scale(1.0f);
         for (const Node* p = &m.ptr->node(); p; p = p->parent()) {
             if (!p->activeSelf() || p->pendingDestroy()) {
                 same = false;
                 break;
             }
+            scale *= p->localScale();
             if (!same) {
                 if (p == m.bodyNode)
                     same = true;
@@ -375,7 +378,7 @@ void PhysicsWorld::placeMoving() {
                 ++i;
                 continue;
             }
-            shapeOf(m);
+            shapeOf(m, scale);
             if (!m.inGrid) {
                 place(slot);
             } else if (m.shape.big != (m.x1 < m.x0)) {
@@ -444,7 +447,7 @@ void PhysicsWorld::setState(uint32_t slot, State state, Rigidbody* body, Node* b
     } else if (state == State::Resting) {
         m.listIndex = static_cast<uint32_t>(resting_.size());
         resting_.push_back(slot);
-        shapeOf(m);
+        shapeOf(m, m.ptr->node().lossyScale());
         if (!refitDue_ && !fits(m.shape)) refitDue_ = true;
         place(slot);
     }
@@ -454,10 +457,11 @@ bool PhysicsWorld::Extent::operator==(const Extent& o) const {
     return std::memcmp(this, &o, sizeof o) == 0;
 }
 
-void PhysicsWorld::shapeOf(Member& m) {
+// The member's probe is up to date but for its shape.
+void PhysicsWorld::shapeOf(Member& m, const glm::vec3& lossyScale) {
     const Collider& c = *m.ptr;
     const Node& n = c.node();
-    const glm::vec3 scale = glm::abs(n.lossyScale());
+    const glm::vec3 scale = glm::abs(lossyScale);
     Shape& s = m.shape;
     s.trigger = c.isTrigger;
     s.sphere = c.shape == Collider::Shape::Sphere;
@@ -473,7 +477,13 @@ void PhysicsWorld::shapeOf(Member& m) {
     s.lo = s.center - half;
     s.hi = s.center + half;
     s.big = std::max(s.hi.x - s.lo.x, s.hi.z - s.lo.z) > kBigCells * kCell;
-    probe(static_cast<uint32_t>(&m - members_.data()));
+    Probe& p = probes_[static_cast<size_t>(&m - members_.data())];
+    p.lo = s.lo;
+    p.hi = s.hi;
+    p.center = s.center;
+    p.radius = s.radius;
+    p.sphere = s.sphere;
+    p.trigger = s.trigger;
 }
 
 // Into the grid of its state, or onto the list of big ones.

@@ -201,7 +201,7 @@ private:
     // Looks the member's node up: live, and the nearest enabled body.
     bool classify(Member& m, Rigidbody*& body, Node*& bodyNode) const;
     void setState(uint32_t slot, State state, Rigidbody* body, Node* bodyNode);
-    void shapeOf(Member& m);
+    void shapeOf(Member& m, const glm::vec3& lossyScale);
     void unplace(uint32_t slot);
     void place(uint32_t slot);
     void release(uint32_t slot);
