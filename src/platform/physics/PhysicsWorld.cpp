@@ -477,13 +477,7 @@ void PhysicsWorld::shapeOf(Member& m, const glm::vec3& lossyScale) {
     s.lo = s.center - half;
     s.hi = s.center + half;
     s.big = std::max(s.hi.x - s.lo.x, s.hi.z - s.lo.z) > kBigCells * kCell;
-    Probe& p = probes_[static_cast<size_t>(&m - members_.data())];
-    p.lo = s.lo;
-    p.hi = s.hi;
-    p.center = s.center;
-    p.radius = s.radius;
-    p.sphere = s.sphere;
-    p.trigger = s.trigger;
+    probes_[static_cast<size_t>(&m - members_.data())].take(s);
 }
 
 // Into the grid of its state, or onto the list of big ones.
@@ -787,13 +781,8 @@ void PhysicsWorld::refit() {
 void PhysicsWorld::probe(uint32_t slot) {
     const Member& m = members_[slot];
     Probe& p = probes_[slot];
-    p.lo = m.shape.lo;
-    p.hi = m.shape.hi;
-    p.center = m.shape.center;
-    p.radius = m.shape.radius;
+    p.take(m.shape);
     p.order = m.order;
-    p.sphere = m.shape.sphere;
-    p.trigger = m.shape.trigger;
     p.moving = m.state == State::Moving;
     p.body = m.body;
     p.bodyKey = m.body ? m.body->objectId().index + 1 : 0;

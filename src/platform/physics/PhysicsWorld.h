@@ -117,6 +117,11 @@ private:
         int16_t x0 = 0, z0 = 0; // its first cell, for a moving one in the grid
         const Rigidbody* body = nullptr;
         uint32_t bodyKey = 0; // tells bodies apart in the sweep's lanes
+
+        void take(const Shape& s) {
+            lo = s.lo, hi = s.hi, center = s.center, radius = s.radius;
+            sphere = s.sphere, trigger = s.trigger;
+        }
     };
     // The owner's pass that last tested the slot and found it touching (until
     // a held pair uses the finding up), and the slot's serial.
