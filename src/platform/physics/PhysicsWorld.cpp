@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include "platform/core/BitCast.h"
+#include "platform/core/Capacity.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 
@@ -101,6 +102,9 @@ void PhysicsWorld::Add(Collider& collider) {
         free_.pop_back();
     } else {
         slot = static_cast<uint32_t>(members_.size());
+        ReserveFor(members_, slot + 1);
+        ReserveFor(probes_, slot + 1);
+        ReserveFor(marks_, slot + 1);
         members_.emplace_back();
         probes_.emplace_back();
         marks_.emplace_back();
@@ -532,10 +536,10 @@ void PhysicsWorld::releaseEnded() {
     settleOrphans();
     exits_.clear();
     if (colliderCount() == 0) {
-        members_ = {};
-        probes_ = {};
-        marks_ = {};
-        free_ = {};
+        ReleaseArray(members_);
+        ReleaseArray(probes_);
+        ReleaseArray(marks_);
+        ReleaseArray(free_);
         pairs_ = {}; // every row was given back with its member
     }
 }
@@ -597,8 +601,11 @@ uint32_t PhysicsWorld::takeRow(uint32_t slot) {
         t.rowFound.push_back(0);
     }
     t.serial[r] = members_[slot].serial;
-    if (r >= t.words * 64) { // grown by half again, rows copied to their longer places
-        const size_t words = std::max(t.words + 1, t.words * 3 / 2);
+    // Grown by a word a row, or an eighth once wide, the rows copied to their
+    // longer places: the table is rows times words, so half again as many
+    // words would more than double it.
+    if (r >= t.words * 64) {
+        const size_t words = t.words + std::max<size_t>(1, t.words / 8);
         const size_t maskWords = (words + 63) / 64;
         for (std::vector<uint64_t>* bits : {&t.was, &t.now, &t.trigger}) {
             std::vector<uint64_t> grown(words * 64 * words, 0);
