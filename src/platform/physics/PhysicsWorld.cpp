@@ -524,8 +524,9 @@ void PhysicsWorld::release(uint32_t slot) {
 // would hand their slots back only after the new scene's colliders joined,
 // and the arrays would grow to hold both scenes; so they go back now. Their
 // pairs end silently: nothing is left to be told. With no collider left the
-// arrays go too, so each world has them at its own size, not at the size of
-// the most crowded world played before it.
+// arrays go too (the grid keeps its cells, emptied, as the next world may fit
+// them), so each world has them at its own size, not at the size of the most
+// crowded world played before it.
 void PhysicsWorld::releaseEnded() {
     for (size_t slot = members_.size(); slot-- > 0;)
         if (members_[slot].ptr && !members_[slot].collider) release(static_cast<uint32_t>(slot));
@@ -541,6 +542,14 @@ void PhysicsWorld::releaseEnded() {
         ReleaseArray(marks_);
         ReleaseArray(free_);
         pairs_ = {}; // every row was given back with its member
+        for (std::vector<uint32_t>* list :
+             {&resting_, &moving_, &bigResting_, &bigMoving_, &grounds_, &queue_})
+            ReleaseArray(*list);
+        for (std::vector<uint32_t>& cell : restingCells_)
+            ReleaseArray(cell);
+        for (std::vector<uint32_t>& cell : movingCells_)
+            ReleaseArray(cell);
+        if (bodies_.empty()) ReleaseArray(bodies_);
     }
 }
 
@@ -1070,6 +1079,23 @@ void PhysicsWorld::dispatch() {
             engine_.DeliverContact(to->node(), e.kind, *other);
         }
     }
+}
+
+size_t PhysicsWorld::arrayBytes() const {
+    size_t bytes = members_.capacity() * sizeof(Member) + probes_.capacity() * sizeof(Probe) +
+                   marks_.capacity() * sizeof(Mark) + bodies_.capacity() * sizeof(BodyEntry);
+    for (const std::vector<uint32_t>* list :
+         {&free_, &resting_, &moving_, &bigResting_, &bigMoving_, &grounds_, &queue_})
+        bytes += list->capacity() * sizeof(uint32_t);
+    for (const auto* cells : {&restingCells_, &movingCells_}) {
+        bytes += cells->capacity() * sizeof(std::vector<uint32_t>);
+        for (const std::vector<uint32_t>& cell : *cells)
+            bytes += cell.capacity() * sizeof(uint32_t);
+    }
+    const PairTable& t = pairs_;
+    for (const std::vector<uint64_t>* bits : {&t.was, &t.now, &t.trigger, &t.mask})
+        bytes += bits->capacity() * sizeof(uint64_t);
+    return bytes;
 }
 
 } // namespace pf

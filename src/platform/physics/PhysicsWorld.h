@@ -57,6 +57,8 @@ public:
     // Slots the arrays have room for, and rows the pair table of moving colliders has.
     size_t slotCapacity() const { return members_.capacity(); }
     size_t pairRowCapacity() const { return pairs_.words * 64; }
+    // Bytes the world's arrays of slots, lists, cells, bodies and pairs hold.
+    size_t arrayBytes() const;
     size_t bodyCount() const { return bodies_.size(); }
     // Pairs overlapping after the last step.
     size_t contactCount() const { return contacts_; }
