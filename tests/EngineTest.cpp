@@ -610,6 +610,21 @@ TEST_F(EngineTest, SceneLoadsReuseTheObjectTablesSlots) {
     }
 }
 
+// A world of many thousand objects holds a table little larger than it needs,
+// whichever number it lands on.
+TEST_F(EngineTest, TheObjectTableGrowsByAnEighthOnceLarge) {
+    std::vector<pf::ObjectId> ids;
+    int object = 0;
+    while (pf::ObjectTable::SlotCount() < 40000) {
+        ids.push_back(pf::ObjectTable::Allocate(&object, pf::typeKey<int>()));
+        if (pf::ObjectTable::SlotCount() < 8192) continue;
+        ASSERT_LE(pf::ObjectTable::SlotCapacity(), pf::ObjectTable::SlotCount() * 9 / 8 + 1)
+            << "at " << pf::ObjectTable::SlotCount() << " slots";
+    }
+    for (pf::ObjectId id : ids)
+        pf::ObjectTable::Free(id);
+}
+
 // The pool's blocks come again in the order the new scene asks for them, so a
 // new world lies in memory as the first one did, tile beside tile.
 TEST_F(EngineTest, SceneLoadsLayTheNewSceneOutAsTheFirstWas) {

@@ -784,6 +784,41 @@ TEST_F(PhysicsTest, ASceneLoadHandsTheOldScenesSlotsToTheNewOne) {
     EXPECT_EQ(*log, (Log{"Tile3:enter:Unit3", "Unit3:enter:Tile3"}));
 }
 
+// A crowded world's arrays hold little more than its colliders need, and go
+// back when a smaller world on the same ground replaces it, which then holds
+// what it held before the crowd.
+TEST_F(PhysicsTest, ASmallerWorldAfterACrowdedOneHasArraysOfItsOwnSize) {
+    constexpr int kTiles = 3000, kUnits = 600;
+    bool crowd = false;
+    engine.RegisterScene("SampleScene", [&](pf::Engine&) {
+        slope();
+        const int tiles = crowd ? kTiles : 40, units = crowd ? kUnits : 8;
+        for (int i = 0; i < tiles; ++i) { // the small world's tiles spread over the same ground
+            const int k = crowd ? i : i * (kTiles - 1) / (tiles - 1);
+            tile("Tile", {5.0f * static_cast<float>(k % 60), 0, 5.0f * static_cast<float>(k / 60)});
+        }
+        for (int i = 0; i < units; ++i)
+            unit("Unit", {3.0f * static_cast<float>(i % 30), 0, 3.0f * static_cast<float>(i / 30)});
+    });
+    ASSERT_TRUE(engine.LoadSceneNow("SampleScene"));
+    frames(2);
+    const size_t small = physics.arrayBytes();
+    crowd = true;
+    engine.LoadScene("SampleScene");
+    frames(2);
+    const size_t colliders = 1 + kTiles + kUnits;
+    ASSERT_EQ(physics.colliderCount(), colliders);
+    EXPECT_LE(physics.slotCapacity(), colliders + colliders / 8);
+    EXPECT_LT(physics.pairRowCapacity(), kUnits + 64u); // a row per moving collider, a word more at most
+    crowd = false;
+    engine.LoadScene("SampleScene");
+    frames(2);
+    ASSERT_EQ(physics.colliderCount(), 49u);
+    EXPECT_LE(physics.slotCapacity(), 64u);
+    EXPECT_EQ(physics.pairRowCapacity(), 64u);
+    EXPECT_EQ(physics.arrayBytes(), small);
+}
+
 TEST(PhysicsWorldTest, TakesThePartsMadeBeforeIt) {
     pf::Engine engine;
     auto log = std::make_shared<Log>();

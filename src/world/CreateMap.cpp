@@ -9,6 +9,7 @@
 #include "core/Enums.h"
 #include "core/Manager.h"
 #include "interaction/Effect.h"
+#include "platform/core/Capacity.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
 #include "platform/core/Tween.h"
@@ -353,10 +354,10 @@ void CreateMap::NewMap() {
     generating_ = false;
     writeStateTexts();
     // The flat copies only serve the steps above.
-    genTiles_ = {};
-    genNodes_ = {};
-    genStates_ = {};
-    genContinents_ = {};
+    pf::ReleaseArray(genTiles_);
+    pf::ReleaseArray(genNodes_);
+    pf::ReleaseArray(genStates_);
+    pf::ReleaseArray(genContinents_);
     EndMeshBatch();
 
     ::Data& data = *Manager->Data;

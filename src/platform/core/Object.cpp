@@ -1,5 +1,6 @@
 #include "platform/core/Object.h"
 
+#include "platform/core/Capacity.h"
 #include "platform/core/Log.h"
 
 #include <algorithm>
@@ -30,6 +31,7 @@ ObjectId ObjectTable::Reserve() {
         index = takeLowestFree();
     } else {
         index = static_cast<uint32_t>(slots_.size());
+        ReserveFor(slots_, slots_.size() + 1);
         slots_.emplace_back();
         const size_t w = index / 64;
         if (w >= freeBits_.size()) freeBits_.push_back(0);

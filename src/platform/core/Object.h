@@ -68,6 +68,7 @@ public:
     static size_t LiveCount();
     // Slots taken or free: what the table has grown to.
     static size_t SlotCount() { return slots_.size(); }
+    static size_t SlotCapacity() { return slots_.capacity(); }
 
 private:
     static uint32_t takeLowestFree();

@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include "platform/core/BitCast.h"
+#include "platform/core/Capacity.h"
 #include "platform/core/Log.h"
 #include "platform/core/Node.h"
 
@@ -102,6 +103,9 @@ void PhysicsWorld::Add(Collider& collider) {
         free_.pop_back();
     } else {
         slot = static_cast<uint32_t>(members_.size());
+        ReserveFor(members_, slot + 1);
+        ReserveFor(probes_, slot + 1);
+        ReserveFor(marks_, slot + 1);
         members_.emplace_back();
         probes_.emplace_back();
         marks_.emplace_back();
@@ -548,8 +552,9 @@ void PhysicsWorld::release(uint32_t slot) {
 // would hand their slots back only after the new scene's colliders joined,
 // and the arrays would grow to hold both scenes; so they go back now. Their
 // pairs end silently: nothing is left to be told. With no collider left the
-// arrays go too, so each world has them at its own size, not at the size of
-// the most crowded world played before it.
+// arrays go too (the grid keeps its cells, emptied, as the next world may fit
+// them), so each world has them at its own size, not at the size of the most
+// crowded world played before it.
 void PhysicsWorld::releaseEnded() {
     for (size_t slot = members_.size(); slot-- > 0;)
         if (members_[slot].ptr && !members_[slot].collider) release(static_cast<uint32_t>(slot));
@@ -560,11 +565,19 @@ void PhysicsWorld::releaseEnded() {
     settleOrphans();
     exits_.clear();
     if (colliderCount() == 0) {
-        members_ = {};
-        probes_ = {};
-        marks_ = {};
-        free_ = {};
+        ReleaseArray(members_);
+        ReleaseArray(probes_);
+        ReleaseArray(marks_);
+        ReleaseArray(free_);
         pairs_ = {}; // every row was given back with its member
+        for (std::vector<uint32_t>* list :
+             {&resting_, &moving_, &bigResting_, &bigMoving_, &grounds_, &queue_})
+            ReleaseArray(*list);
+        for (std::vector<uint32_t>& cell : restingCells_)
+            ReleaseArray(cell);
+        for (std::vector<uint32_t>& cell : movingCells_)
+            ReleaseArray(cell);
+        if (bodies_.empty()) ReleaseArray(bodies_);
     }
 }
 
@@ -626,8 +639,11 @@ uint32_t PhysicsWorld::takeRow(uint32_t slot) {
         t.rowFound.push_back(0);
     }
     t.serial[r] = members_[slot].serial;
-    if (r >= t.words * 64) { // grown by half again, rows copied to their longer places
-        const size_t words = std::max(t.words + 1, t.words * 3 / 2);
+    // Grown by a word a row, or an eighth once wide, the rows copied to their
+    // longer places: the table is rows times words, so half again as many
+    // words would more than double it.
+    if (r >= t.words * 64) {
+        const size_t words = t.words + std::max<size_t>(1, t.words / 8);
         const size_t maskWords = (words + 63) / 64;
         for (std::vector<uint64_t>* bits : {&t.was, &t.now, &t.trigger}) {
             std::vector<uint64_t> grown(words * 64 * words, 0);
@@ -1170,6 +1186,23 @@ void PhysicsWorld::dispatch() {
             engine_.DeliverContact(to->node(), e.kind, *other);
         }
     }
+}
+
+size_t PhysicsWorld::arrayBytes() const {
+    size_t bytes = members_.capacity() * sizeof(Member) + probes_.capacity() * sizeof(Probe) +
+                   marks_.capacity() * sizeof(Mark) + bodies_.capacity() * sizeof(BodyEntry);
+    for (const std::vector<uint32_t>* list :
+         {&free_, &resting_, &moving_, &bigResting_, &bigMoving_, &grounds_, &queue_})
+        bytes += list->capacity() * sizeof(uint32_t);
+    for (const auto* cells : {&restingCells_, &movingCells_}) {
+        bytes += cells->capacity() * sizeof(std::vector<uint32_t>);
+        for (const std::vector<uint32_t>& cell : *cells)
+            bytes += cell.capacity() * sizeof(uint32_t);
+    }
+    const PairTable& t = pairs_;
+    for (const std::vector<uint64_t>* bits : {&t.was, &t.now, &t.trigger, &t.mask})
+        bytes += bits->capacity() * sizeof(uint64_t);
+    return bytes;
 }
 
 } // namespace pf

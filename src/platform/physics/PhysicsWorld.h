@@ -54,6 +54,11 @@ public:
     size_t colliderCount() const { return members_.size() - free_.size(); }
     // The colliders' slots, taken or free: the size of the world's arrays.
     size_t slotCount() const { return members_.size(); }
+    // Slots the arrays have room for, and rows the pair table of moving colliders has.
+    size_t slotCapacity() const { return members_.capacity(); }
+    size_t pairRowCapacity() const { return pairs_.words * 64; }
+    // Bytes the world's arrays of slots, lists, cells, bodies and pairs hold.
+    size_t arrayBytes() const;
     size_t bodyCount() const { return bodies_.size(); }
     // Pairs overlapping after the last step.
     size_t contactCount() const { return contacts_; }
