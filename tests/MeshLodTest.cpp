@@ -163,24 +163,41 @@ pf::Mesh quadGrid(int n) {
     return m;
 }
 
-// A unit cube's ball is 0.866 in radius: a level's cube of 1 / cells covers
-// 3 pixels at 3 × 0.866 × cells pixels of radius (52, 26, 18.2, 13 for 20, 10, 7, 5).
-TEST(MeshLodTest, TheFewerPixelsAModelCoversTheCoarserItsLevel) {
-    const pf::Bounds cube{glm::vec3(0.0f), glm::vec3(1.0f)};
+// A cube of 10 on a side has a ball of 8.66 in radius: a level's cube of
+// 10 / cells covers 3 pixels at 3 × 0.866 × cells pixels of radius (52, 36.4,
+// 26, 18.2, 13 for 20, 14, 10, 7, 5), all of them far off.
+TEST(MeshLodTest, TheFewerPixelsAFarModelCoversTheCoarserItsLevel) {
+    const pf::Bounds cube{glm::vec3(0.0f), glm::vec3(10.0f)};
     const struct {
         float pixels;
         size_t level;
     } cases[] = {{1000.0f, 0},
                  {52.5f, 0},
                  {51.5f, 1},
-                 {26.5f, 1},
-                 {25.5f, 2},
-                 {18.5f, 2},
-                 {17.9f, 3},
-                 {13.5f, 3},
-                 {12.5f, 4},
-                 {0.0f, 4},
+                 {36.5f, 1},
+                 {36.0f, 2},
+                 {26.5f, 2},
+                 {25.5f, 3},
+                 {18.5f, 3},
+                 {17.9f, 4},
+                 {13.5f, 4},
+                 {12.5f, 5},
+                 {0.0f, 5},
                  {std::numeric_limits<float>::infinity(), 0}};
+    for (const auto& c : cases)
+        EXPECT_EQ(pf::MeshLod::LevelFor(c.pixels, cube), c.level) << c.pixels;
+}
+
+// A unit cube at 10.5 pixels is 12.1 pixels a unit: near, so drawn from the
+// grid of 10 (level 3) as every small model under 16 pixels always was,
+// though its cubes would be barely a pixel; a little farther, at 10 pixels,
+// it takes the coarsest.
+TEST(MeshLodTest, ASmallModelNearByKeepsTheLookItAlwaysHad) {
+    const pf::Bounds cube{glm::vec3(0.0f), glm::vec3(1.0f)};
+    const struct {
+        float pixels;
+        size_t level;
+    } cases[] = {{16.5f, 0}, {15.5f, 3}, {10.5f, 3}, {10.0f, 5}};
     for (const auto& c : cases)
         EXPECT_EQ(pf::MeshLod::LevelFor(c.pixels, cube), c.level) << c.pixels;
 }
@@ -213,33 +230,35 @@ TEST(MeshLodTest, EachLevelIsCoarserThanTheOneBeforeIt) {
     }
 }
 
-// Its quads are wider than the cubes of the finer grid, which would keep
-// every triangle: only the coarse level is made, and the mesh itself is drawn
-// down to its size.
+// Its quads are wider than the cubes of the three finer grids, which would
+// keep every triangle: only the coarse levels are made, and the mesh itself
+// is drawn down to their sizes.
 TEST(MeshLodTest, ALevelThatSavesTooLittleIsLeftOut) {
     const pf::Mesh grid = quadGrid(8);
     const std::vector<pf::Mesh> levels = pf::MeshLod::Levels(grid);
-    ASSERT_EQ(levels.size(), 4u);
-    EXPECT_TRUE(levels[0].triangles().empty());
-    EXPECT_TRUE(levels[1].triangles().empty());
-    EXPECT_FALSE(levels[3].triangles().empty());
-    EXPECT_LT(levels[3].triangles().size(), grid.triangles().size());
+    ASSERT_EQ(levels.size(), 5u);
+    for (size_t k = 0; k < 3; ++k)
+        EXPECT_TRUE(levels[k].triangles().empty()) << k;
+    EXPECT_FALSE(levels[4].triangles().empty());
+    EXPECT_LT(levels[4].triangles().size(), grid.triangles().size());
 }
 
 bool hasColour(const pf::Mesh& m, const glm::vec4& colour) {
     return std::find(m.colors().begin(), m.colors().end(), colour) != m.colors().end();
 }
 
-// Every grid loses the needle. Where the finest grid's copy is drawn it
-// would show as a line of about 13 pixels, so that level is not made; at the
-// next one's largest size it covers about 3, and there it may go.
+// Every grid loses the needle. Where the two finest grids' copies are drawn
+// it would show as a line of about 13 and 6 pixels, so those levels are not
+// made; at the grid of 10's largest size it covers about 3, and there it may go.
 TEST(MeshLodTest, NoLevelIsMadeThatLosesAPartBigEnoughToSee) {
     const std::vector<pf::Mesh> levels = pf::MeshLod::Levels(ball(24, 48, true));
     const std::vector<pf::Mesh> plain = pf::MeshLod::Levels(ball(24, 48));
     ASSERT_FALSE(plain[0].triangles().empty());
+    ASSERT_FALSE(plain[1].triangles().empty());
     EXPECT_TRUE(levels[0].triangles().empty());
-    ASSERT_FALSE(levels[1].triangles().empty());
-    EXPECT_FALSE(hasColour(levels[1], kFeather));
+    EXPECT_TRUE(levels[1].triangles().empty());
+    ASSERT_FALSE(levels[2].triangles().empty());
+    EXPECT_FALSE(hasColour(levels[2], kFeather));
 }
 
 TEST(MeshLodTest, AMeshWithoutFarCopiesHasNoLevels) {

@@ -65,6 +65,11 @@ size_t MeshLod::LevelFor(float pixelRadius, const Bounds& bounds) {
     const float radius = 0.5f * glm::length(bounds.size());
     if (!(radius > 0.0f)) return 0;
     const float pixelsPerUnit = pixelRadius / radius;
+    if (pixelsPerUnit >= kNearPixelsPerUnit) {
+        if (pixelRadius >= kNearPixels) return 0;
+        return static_cast<size_t>(std::find(kLevels.begin(), kLevels.end(), kNearCells) - kLevels.begin()) +
+               1;
+    }
     const float side = longestSide(bounds);
     size_t level = 0;
     while (level < kLevels.size() && side / static_cast<float>(kLevels[level]) * pixelsPerUnit < kCubePixels)

@@ -10,13 +10,14 @@
 // faces that met still meet and no gap opens between them. Triangles that
 // the clustering makes identical are kept once.
 //
-// A model is drawn from the coarsest copy whose cubes cover under three
-// pixels on screen, so every mesh keeps the same detail for its size: a
-// flat, wide piece of terrain, whose bounding ball is large for its longest
-// side, turns coarse at a larger ball than a figure does. Up close it is drawn as
-// it is: thin parts (arms, feathers) would vanish into a cube at any level,
-// and a level that loses a part of its own colour big enough to see (the
-// avatar's feathers) is not made.
+// Far off, a model is drawn from the coarsest copy whose cubes cover under
+// three pixels on screen, so every mesh keeps the same detail for its size:
+// a flat, wide piece of terrain, whose bounding ball is large for its
+// longest side, turns coarse at a larger ball than a figure does. Near, it
+// keeps the look it always had (kNearPixelsPerUnit). Thin parts (arms,
+// feathers) vanish into a cube at any level, so a level that all but loses
+// a part of its own colour big enough to see (the avatar's feathers) is not
+// made.
 
 #include "platform/render/Mesh.h"
 
@@ -29,9 +30,16 @@ namespace pf {
 class MeshLod {
 public:
     // Cubes along the longest side of the bounds, finest first.
-    static constexpr std::array<int, 4> kLevels{20, 10, 7, 5};
+    static constexpr std::array<int, 5> kLevels{20, 14, 10, 7, 5};
     // A level is drawn while its cubes are under this many pixels across.
     static constexpr float kCubePixels = 3.0f;
+    // Nearer than this many pixels a unit (about 43 units off at 720 pixels
+    // tall, the avatar's ground at about 26), a model is drawn whole, or from
+    // the grid of kNearCells under kNearPixels of radius: what stands about
+    // the avatar keeps the look it has always had, small things included.
+    static constexpr float kNearPixelsPerUnit = 12.0f;
+    static constexpr int kNearCells = 10;
+    static constexpr float kNearPixels = 16.0f;
     // A level in which a colour keeps under a quarter of its area is not made
     // when that colour would show more pixels than this at the level's largest size.
     static constexpr double kVanishedPixels = 4.0;
