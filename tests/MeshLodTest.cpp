@@ -6,15 +6,36 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <set>
 
 namespace {
 
+const glm::vec4 kFeather{0.97f, 0.96f, 0.92f, 1.0f};
+
+// A feather: a needle in a colour of its own, thinner than every grid's
+// cubes, standing out of the top of the ball below.
+void needle(std::vector<glm::vec3>& v, std::vector<glm::vec4>& c, std::vector<int>& t) {
+    const int first = static_cast<int>(v.size());
+    for (float x : {-0.015f, 0.015f})
+        for (float y : {0.9f, 1.9f})
+            for (float z : {-0.015f, 0.015f}) {
+                v.push_back({x, y, z});
+                c.push_back(kFeather);
+            }
+    // The box's six faces, outward: corners numbered x * 4 + y * 2 + z.
+    const int faces[6][4] = {{0, 1, 3, 2}, {4, 6, 7, 5}, {0, 4, 5, 1},
+                             {2, 3, 7, 6}, {0, 2, 6, 4}, {1, 5, 7, 3}};
+    for (const auto& f : faces)
+        t.insert(t.end(),
+                 {first + f[0], first + f[1], first + f[2], first + f[0], first + f[2], first + f[3]});
+}
+
 // A ball of latitude rings, one colour above the equator and another below,
 // sharing no vertex across the equator: a model that is all small facets.
-pf::Mesh ball(int rings, int segments) {
+pf::Mesh ball(int rings, int segments, bool feathered = false) {
     std::vector<glm::vec3> v;
     std::vector<glm::vec4> c;
     std::vector<int> t;
@@ -37,6 +58,7 @@ pf::Mesh ball(int rings, int segments) {
                 t.insert(t.end(), {a, b, e, a, e, d});
             }
     }
+    if (feathered) needle(v, c, t);
     pf::Mesh m;
     m.name = "Ball";
     m.SetVertices(v);
@@ -141,19 +163,57 @@ pf::Mesh quadGrid(int n) {
     return m;
 }
 
-TEST(MeshLodTest, TheFewerPixelsAModelCoversTheCoarserItsLevel) {
+// A cube of 10 on a side has a ball of 8.66 in radius: a level's cube of
+// 10 / cells covers 3 pixels at 3 × 0.866 × cells pixels of radius (52, 36.4,
+// 26, 18.2, 13 for 20, 14, 10, 7, 5), all of them far off.
+TEST(MeshLodTest, TheFewerPixelsAFarModelCoversTheCoarserItsLevel) {
+    const pf::Bounds cube{glm::vec3(0.0f), glm::vec3(10.0f)};
     const struct {
         float pixels;
         size_t level;
     } cases[] = {{1000.0f, 0},
-                 {16.0f, 0},
-                 {15.9f, 1},
-                 {6.0f, 1},
-                 {5.9f, 2},
-                 {0.0f, 2},
+                 {52.5f, 0},
+                 {51.5f, 1},
+                 {36.5f, 1},
+                 {36.0f, 2},
+                 {26.5f, 2},
+                 {25.5f, 3},
+                 {18.5f, 3},
+                 {17.9f, 4},
+                 {13.5f, 4},
+                 {12.5f, 5},
+                 {0.0f, 5},
                  {std::numeric_limits<float>::infinity(), 0}};
     for (const auto& c : cases)
-        EXPECT_EQ(pf::MeshLod::LevelFor(c.pixels), c.level) << c.pixels;
+        EXPECT_EQ(pf::MeshLod::LevelFor(c.pixels, cube), c.level) << c.pixels;
+}
+
+// A unit cube at 10.5 pixels is 12.1 pixels a unit: near, so drawn from the
+// grid of 10 (level 3) as every small model under 16 pixels always was,
+// though its cubes would be barely a pixel; a little farther, at 10 pixels,
+// it takes the coarsest.
+TEST(MeshLodTest, ASmallModelNearByKeepsTheLookItAlwaysHad) {
+    const pf::Bounds cube{glm::vec3(0.0f), glm::vec3(1.0f)};
+    const struct {
+        float pixels;
+        size_t level;
+    } cases[] = {{16.5f, 0}, {15.5f, 3}, {10.5f, 3}, {10.0f, 5}};
+    for (const auto& c : cases)
+        EXPECT_EQ(pf::MeshLod::LevelFor(c.pixels, cube), c.level) << c.pixels;
+}
+
+// A tile's flat spread of stones has a ball big for its longest side; a
+// standing figure's ball is about its height. At the same size on screen the
+// flat one's cubes are fewer pixels across, so it takes a coarser level.
+TEST(MeshLodTest, AFlatWideModelTurnsCoarseSoonerThanATallOneOfTheSameBall) {
+    const pf::Bounds flat{glm::vec3(0.0f), {4.0f, 0.7f, 4.0f}};
+    const pf::Bounds tall{glm::vec3(0.0f), {0.6f, 2.1f, 0.5f}};
+    for (float pixels : {20.0f, 12.0f})
+        EXPECT_GT(pf::MeshLod::LevelFor(pixels, flat), pf::MeshLod::LevelFor(pixels, tall)) << pixels;
+}
+
+TEST(MeshLodTest, AMeshOfNoSizeIsDrawnAsItIs) {
+    EXPECT_EQ(pf::MeshLod::LevelFor(3.0f, pf::Bounds{}), 0u);
 }
 
 TEST(MeshLodTest, EachLevelIsCoarserThanTheOneBeforeIt) {
@@ -165,21 +225,47 @@ TEST(MeshLodTest, EachLevelIsCoarserThanTheOneBeforeIt) {
         SCOPED_TRACE(k);
         ASSERT_FALSE(levels[k].triangles().empty());
         ExpectDrawable(levels[k], "level");
-        EXPECT_LE(levels[k].triangles().size() * 4, finer * 3);
+        EXPECT_LE(levels[k].triangles().size() * 8, finer * 7);
         finer = levels[k].triangles().size();
     }
 }
 
-// Its quads are wider than the cubes of the finer grid, which would keep
-// every triangle: only the coarse level is made, and the mesh itself is drawn
-// down to its size.
+// Its quads are wider than the cubes of the three finer grids, which would
+// keep every triangle: only the coarse levels are made, and the mesh itself
+// is drawn down to their sizes.
 TEST(MeshLodTest, ALevelThatSavesTooLittleIsLeftOut) {
     const pf::Mesh grid = quadGrid(8);
     const std::vector<pf::Mesh> levels = pf::MeshLod::Levels(grid);
-    ASSERT_EQ(levels.size(), 2u);
+    ASSERT_EQ(levels.size(), 5u);
+    for (size_t k = 0; k < 3; ++k)
+        EXPECT_TRUE(levels[k].triangles().empty()) << k;
+    EXPECT_FALSE(levels[4].triangles().empty());
+    EXPECT_LT(levels[4].triangles().size(), grid.triangles().size());
+}
+
+bool hasColour(const pf::Mesh& m, const glm::vec4& colour) {
+    return std::find(m.colors().begin(), m.colors().end(), colour) != m.colors().end();
+}
+
+// Every grid loses the needle. Where the two finest grids' copies are drawn
+// it would show as a line of about 13 and 6 pixels, so those levels are not
+// made; at the grid of 10's largest size it covers about 3, and there it may go.
+TEST(MeshLodTest, NoLevelIsMadeThatLosesAPartBigEnoughToSee) {
+    const std::vector<pf::Mesh> levels = pf::MeshLod::Levels(ball(24, 48, true));
+    const std::vector<pf::Mesh> plain = pf::MeshLod::Levels(ball(24, 48));
+    ASSERT_FALSE(plain[0].triangles().empty());
+    ASSERT_FALSE(plain[1].triangles().empty());
     EXPECT_TRUE(levels[0].triangles().empty());
-    EXPECT_FALSE(levels[1].triangles().empty());
-    EXPECT_LT(levels[1].triangles().size(), grid.triangles().size());
+    EXPECT_TRUE(levels[1].triangles().empty());
+    ASSERT_FALSE(levels[2].triangles().empty());
+    EXPECT_FALSE(hasColour(levels[2], kFeather));
+}
+
+TEST(MeshLodTest, AMeshWithoutFarCopiesHasNoLevels) {
+    pf::Mesh near = ball(24, 48);
+    near.farCopies = false;
+    for (const pf::Mesh& level : pf::MeshLod::Levels(near))
+        EXPECT_TRUE(level.triangles().empty());
 }
 
 TEST(MeshLodTest, ASmallMeshHasNoFarLevels) {

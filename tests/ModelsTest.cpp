@@ -4,6 +4,7 @@
 #include "WorldTestScene.h"
 #include "platform/core/Animator.h"
 #include "platform/render/MeshFilter.h"
+#include "platform/render/MeshLod.h"
 #include "platform/render/ParticleSystem.h"
 #include "units/ColliderCheck.h"
 #include "units/UnitAnimal.h"
@@ -243,6 +244,36 @@ TEST_F(ModelsTest, TheAvatarStandsOutFromThePeople) {
         return c;
     };
     EXPECT_NE(colours(avatar), colours(person));
+}
+
+// The camera follows the avatar, so it is always up close: it keeps its whole
+// model (its feathers first of all), arms included, where a person far off
+// is drawn from a far copy.
+TEST_F(ModelsTest, TheAvatarIsDrawnWholeAtEverySizeAndThePeopleFromFarCopies) {
+    const auto levelsMade = [](const pf::Mesh* m) {
+        size_t made = 0;
+        for (const pf::Mesh& level : pf::MeshLod::Levels(*m))
+            made += !level.triangles().empty();
+        return made;
+    };
+    pf::Node& player = *scene.map->TransformUnitPlayer->Find("ModelPlayer");
+    const struct {
+        const char* name;
+        const pf::Mesh* avatar;
+        const pf::Mesh* person;
+    } cases[] = {
+        {"body", &mesh("UnitPlayer"), &mesh("People")},
+        {"right arm", meshOf(player.Find("ArmRight")->Find("ModelArmRight")),
+         meshOf(people().Find("ArmRight")->Find("ModelArmRight"))},
+        {"left arm", meshOf(player.Find("ArmLeft")->Find("ModelArmLeft")),
+         meshOf(people().Find("ArmLeft")->Find("ModelArmLeft"))},
+    };
+    for (const auto& c : cases) {
+        ASSERT_NE(c.avatar, nullptr) << c.name;
+        ASSERT_NE(c.person, nullptr) << c.name;
+        EXPECT_EQ(levelsMade(c.avatar), 0u) << c.name;
+        EXPECT_GE(levelsMade(c.person), 1u) << c.name;
+    }
 }
 
 // Software GL spends most of a lived-in world's frame setting up triangles,

@@ -777,7 +777,10 @@ std::shared_ptr<pf::Mesh> avatar() {
             b.Blob({0, 0.31f, 0}, {0.03f, 0.05f, 0.045f}, 0, 0.0f, kAvatarTunic);
         });
     });
-    return finished(b, "Player");
+    auto mesh = finished(b, "Player");
+    // Always in the middle of the view, so never far: its feathers would go first.
+    mesh->farCopies = false;
+    return mesh;
 }
 
 // ---------------------------------------------------------------------------
@@ -959,7 +962,11 @@ void AttachModels(pf::Engine& engine, CreateMap& map) {
     attach(player, avatar());
     const std::shared_ptr<pf::Mesh> armMeshes[2] = {arm(kArms[0]), arm(kArms[1])};
     arms(engine, person, armMeshes);
-    arms(engine, player, armMeshes);
+    // The avatar's own, drawn as they are like its body.
+    const std::shared_ptr<pf::Mesh> avatarArms[2] = {arm(kArms[0]), arm(kArms[1])};
+    for (const auto& mesh : avatarArms)
+        mesh->farCopies = false;
+    arms(engine, player, avatarArms);
 
     attach(map.TransformItemStone.get(), itemStone());
     attach(map.TransformItemWood.get(), itemWood());

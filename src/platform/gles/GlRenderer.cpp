@@ -648,7 +648,8 @@ void GlRenderer::drawMeshes(const glm::mat4& viewProj, float pixelsPerUnit, cons
             glUniform4fv(tint, 1, glm::value_ptr(d.tint));
             setTint = d.tint;
         }
-        const Buffers& buffers = levelOf(*d.mesh, MeshLod::LevelFor(pixelRadius(d, viewProj, pixelsPerUnit)));
+        const Buffers& buffers =
+            levelOf(*d.mesh, MeshLod::LevelFor(pixelRadius(d, viewProj, pixelsPerUnit), d.mesh->bounds));
         if (boundVao != buffers.vao) {
             GlState::BindVertexArray(buffers.vao);
             boundVao = buffers.vao;

@@ -26,6 +26,9 @@ struct Bounds {
 class Mesh {
 public:
     std::string name;
+    // False for a model the camera always holds up close (the avatar it
+    // follows): it is drawn as it is at every size, with no far copies.
+    bool farCopies = true;
 
     const std::vector<glm::vec3>& vertices() const { return vertices_; }
     const std::vector<int>& triangles() const { return triangles_; }

@@ -23,11 +23,56 @@ std::array<uint32_t, 4> colourKey(const glm::vec4& c) {
     return k;
 }
 
+using ColourAreas = std::map<std::array<uint32_t, 4>, double>;
+
+ColourAreas areaByColour(const Mesh& mesh) {
+    const auto& v = mesh.vertices();
+    const auto& colors = mesh.colors();
+    const auto& t = mesh.triangles();
+    ColourAreas area;
+    for (size_t i = 0; i + 2 < t.size(); i += 3) {
+        const glm::dvec3 a(v[t[i]]), b(v[t[i + 1]]), c(v[t[i + 2]]);
+        const glm::vec4 colour = colors.empty() ? glm::vec4(1.0f) : colors[t[i]];
+        area[colourKey(colour)] += 0.5 * glm::length(glm::cross(b - a, c - a));
+    }
+    return area;
+}
+
+// The pixels the biggest part the far copy all but loses would have shown,
+// seen at this many pixels a unit: a closed surface shows about a quarter of
+// its area, whichever way it is seen from.
+double vanishedPixels(const ColourAreas& near, const Mesh& far, double pixelsPerUnit) {
+    const ColourAreas kept = areaByColour(far);
+    double worst = 0.0;
+    for (const auto& [colour, area] : near) {
+        const auto it = kept.find(colour);
+        if (it != kept.end() && it->second >= 0.25 * area) continue;
+        worst = std::max(worst, 0.25 * area * pixelsPerUnit * pixelsPerUnit);
+    }
+    return worst;
+}
+
+float longestSide(const Bounds& bounds) {
+    const glm::vec3 size = bounds.size();
+    return std::max({size.x, size.y, size.z});
+}
+
 } // namespace
 
-size_t MeshLod::LevelFor(float pixelRadius) {
+// A cube of level k is side / kLevels[k] across, and the ball's radius (half
+// the bounds' diagonal) covers pixelRadius pixels.
+size_t MeshLod::LevelFor(float pixelRadius, const Bounds& bounds) {
+    const float radius = 0.5f * glm::length(bounds.size());
+    if (!(radius > 0.0f)) return 0;
+    const float pixelsPerUnit = pixelRadius / radius;
+    if (pixelsPerUnit >= kNearPixelsPerUnit) {
+        if (pixelRadius >= kNearPixels) return 0;
+        return static_cast<size_t>(std::find(kLevels.begin(), kLevels.end(), kNearCells) - kLevels.begin()) +
+               1;
+    }
+    const float side = longestSide(bounds);
     size_t level = 0;
-    while (level < kLevels.size() && pixelRadius < kLevels[level].belowPixels)
+    while (level < kLevels.size() && side / static_cast<float>(kLevels[level]) * pixelsPerUnit < kCubePixels)
         ++level;
     return level;
 }
@@ -35,10 +80,15 @@ size_t MeshLod::LevelFor(float pixelRadius) {
 std::vector<Mesh> MeshLod::Levels(const Mesh& mesh) {
     std::vector<Mesh> levels(kLevels.size());
     size_t drawn = mesh.triangles().size();
-    if (drawn / 3 < kMinTriangles) return levels;
+    if (drawn / 3 < kMinTriangles || !mesh.farCopies) return levels;
+    const ColourAreas area = areaByColour(mesh);
+    const double side = longestSide(mesh.bounds());
     for (size_t k = 0; k < kLevels.size(); ++k) {
-        Mesh far = Simplify(mesh, kLevels[k].cells);
-        if (far.triangles().size() * 4 > drawn * 3) continue;
+        Mesh far = Simplify(mesh, kLevels[k]);
+        if (far.triangles().size() * 8 > drawn * 7) continue;
+        // Drawn at most this big: its cubes just under kCubePixels.
+        const double pixelsPerUnit = kCubePixels * kLevels[k] / std::max(side, 1e-9);
+        if (vanishedPixels(area, far, pixelsPerUnit) > kVanishedPixels) continue;
         drawn = far.triangles().size();
         levels[k] = std::move(far);
     }
