@@ -109,8 +109,9 @@ const Row kRows[] = {
          return !v.empty();
      }},
     {"--bench", "N", kDesktop,
-     "run N frames of the full scene on the fixed step (after 60 to\n"
-     "warm up) and print the median, mean and 95th percentile frame\ntime (update and render) in ms",
+     "run N frames of the full scene on the fixed step (after 300 to\n"
+     "warm up, past the title) and print the median, mean and 95th\n"
+     "percentile frame time (update and render) in ms",
      [](Options& o, std::string_view v) { return parseNumber(v, o.bench) && o.bench >= 1; }},
     {"--print-avatar", nullptr, kDesktop, "at exit, print \"avatar X Y Z\": the avatar's world position",
      [](Options& o, std::string_view) { return o.printAvatar = true; }},
