@@ -10,6 +10,7 @@
 #include "units/UnitPeople.h"
 #include "world/CreateMap.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -136,18 +137,32 @@ void PlayRecord::watchPeople(const Manager& manager, bool& changed) {
         }
 }
 
+// Only the tiles whose objects came or went since the last look are looked
+// at again (a tile reports every write of its slots): the others would give
+// the same kind, weather and animal as last time.
 void PlayRecord::watchTiles(const Manager& manager) {
     const CreateMap& map = *manager.CreateMap;
     const size_t size = static_cast<size_t>(map.intWorldSize);
     const bool first = terrain_.empty();
     terrain_.resize(size * size, 0);
     weather_.resize(size * size, 0);
-    std::unordered_set<uint64_t> animals;
+    animalAt_.resize(size * size, 0);
+    seen_.resize(size * size, 0);
+    // The animals that came or went, with how many tiles held each before.
+    std::vector<std::pair<uint64_t, int>> touched;
+    auto count = [&](uint64_t animal, int change) {
+        int& held = animals_[animal];
+        if (std::none_of(touched.begin(), touched.end(), [&](const auto& t) { return t.first == animal; }))
+            touched.emplace_back(animal, held);
+        held += change;
+    };
     for (const auto& column : map.ArrayTileAll)
         for (const pf::Ref<Tile>& ref : column) {
             const Tile* tile = ref.get();
             if (!tile || tile->intFace < 0 || static_cast<size_t>(tile->intFace) >= terrain_.size()) continue;
             const size_t f = static_cast<size_t>(tile->intFace);
+            if (!first && tile->contentsVersion() == seen_[f]) continue;
+            seen_[f] = tile->contentsVersion();
             const ColliderCheck* t = tile->SlotObjectTerrain.get();
             const int kind = t ? static_cast<int>(t->ThisEnumTerrain) : 0;
             const uint8_t weather = tile->SlotObjectWeather ? 1 : 0;
@@ -159,18 +174,27 @@ void PlayRecord::watchTiles(const Manager& manager) {
             terrain_[f] = kind;
             weather_[f] = weather;
             // By id, not address: a newborn may take a dead animal's place in memory.
+            uint64_t animal = 0;
             if (const ColliderCheck* a = tile->SlotObjectAnimal.get()) {
                 const pf::ObjectId id = a->objectId();
-                animals.insert(static_cast<uint64_t>(id.index) << 32 | id.generation);
+                animal = static_cast<uint64_t>(id.index) << 32 | id.generation;
             }
+            if (animal == animalAt_[f]) continue;
+            if (animalAt_[f]) count(animalAt_[f], -1);
+            if (animal) count(animal, 1);
+            animalAt_[f] = animal;
         }
+    // Gone: on the grid at the last look, on no tile now.
     int gone = 0;
-    for (const uint64_t a : animals_)
-        if (!animals.count(a)) ++gone;
+    for (const auto& [animal, before] : touched) {
+        const auto it = animals_.find(animal);
+        if (it->second > 0) continue;
+        if (before > 0) ++gone;
+        animals_.erase(it);
+    }
     // Hunted animals leave too; what is left died.
     events_.animalDeaths += std::max(0, gone - (events_.hunts - huntsAtLook_));
     huntsAtLook_ = events_.hunts;
-    animals_ = std::move(animals);
 }
 
 std::string PlayRecord::MinuteLine(const Manager& manager, double time) {

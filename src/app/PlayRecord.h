@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class Manager;
@@ -61,9 +60,13 @@ private:
     std::vector<const void*> villages_;
     std::vector<float> growth_;
     std::vector<size_t> population_;
-    std::vector<int> terrain_;     // kind of each tile's terrain at the last look, by intFace
-    std::vector<uint8_t> weather_; // whether weather stood there
-    std::unordered_set<uint64_t> animals_;
+    std::vector<int> terrain_;       // kind of each tile's terrain at the last look, by intFace
+    std::vector<uint8_t> weather_;   // whether weather stood there
+    std::vector<uint64_t> animalAt_; // the animal standing there by id, 0 for none
+    std::vector<uint32_t> seen_;     // the tile's contents version at the last look
+    // Animals standing on the grid at the last look, by id, with the number of
+    // tiles that hold each.
+    std::unordered_map<uint64_t, int> animals_;
     int huntsAtLook_ = 0;
     double nextTileLook_ = 0.0;
     int maxPopulation_ = 0;

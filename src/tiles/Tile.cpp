@@ -9,13 +9,13 @@
 #include "interaction/SystemText.h"
 #include "interaction/UiFollow.h"
 #include "platform/core/Animator.h"
-#include "platform/physics/Collider.h"
 #include "platform/core/Engine.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Label.h"
 #include "platform/core/Random.h"
 #include "platform/core/Rotation.h"
 #include "platform/core/Tween.h"
+#include "platform/physics/Collider.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 #include "units/ColliderCheck.h"
 #include "units/Player.h"
 #include "units/UnitAnimal.h"
@@ -81,6 +81,7 @@ void Tile::RemoveTerrain() {
     }
     if (terrain->ThisTransform) pf::Destroy(*terrain->ThisTransform);
     SlotObjectTerrain = nullptr;
+    ContentsChanged();
     ::CreateMap& map = *manager.CreateMap;
     map.AroundChangeColorVertices(*this, map.ColorAltitude(*this));
 }
@@ -97,6 +98,7 @@ void Tile::RemoveUnitAnimal() {
     if (animal->ThisTransform) pf::Destroy(*animal->ThisTransform, kDeathSeconds);
     pf::Destroy(animal->node());
     SlotObjectAnimal = nullptr;
+    ContentsChanged();
 }
 
 void Tile::RemoveUnitWeather() {
@@ -104,6 +106,7 @@ void Tile::RemoveUnitWeather() {
     if (!weather) return;
     if (weather->ThisTransform) pf::Destroy(*weather->ThisTransform);
     SlotObjectWeather = nullptr;
+    ContentsChanged();
 }
 
 Tile* Tile::TileDirection(EnumMove ENUM) {

@@ -8,6 +8,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
+#include <cstdint>
 #include <string>
 
 namespace pf {
@@ -55,6 +56,12 @@ public:
 
     // Something entered the tile's volume: the entering body's node name says what.
     void OnTriggerEnter(pf::Collider& other);
+    // Every write of the three slots above calls this, so a watcher over the
+    // whole grid (the headless runner's record) looks again only at tiles
+    // whose objects came or went since it last looked.
+    void ContentsChanged() { ++contentsVersion_; }
+    uint32_t contentsVersion() const { return contentsVersion_; }
+
     // Offers the tile confirm button for ENUMBUTTON on this tile.
     void SetMarkerTile(EnumButton ENUMBUTTON);
     // The overhead anchor, made as a child "Pos頭上" at kOverheadHeight if missing.
@@ -77,4 +84,6 @@ private:
     void enterAvatar();
     void enterPeople(UnitPeople& U);
     void enterMigrant(UnitPeople& U);
+
+    uint32_t contentsVersion_ = 0;
 };

@@ -87,8 +87,10 @@ bool UnitAnimal::CheckActionAnimal() {
 void UnitAnimal::takeTile(Tile& TILE) {
     ColliderCheck& check = *ThisColliderCheck;
     check.ThisTile->SlotObjectAnimal = nullptr;
+    check.ThisTile->ContentsChanged();
     check.ThisTile = TILE;
     TILE.SlotObjectAnimal = check;
+    TILE.ContentsChanged();
 }
 
 bool UnitAnimal::alive() const {

@@ -43,7 +43,7 @@ EnumMove clockwise(EnumMove direction, int quarters) {
 void UnitWeather::Update() {
     ColliderCheck& check = *ThisColliderCheck;
     // While the avatar holds it, it is being steered, not drifting.
-    if (check.bool選択中 || removed()) return;
+    if (check.bool選択中 || removed(check)) return;
     floatTimeCount += pf::Time::deltaTime();
     if (floatTimeCount <= floatTimeCheck) return;
 
@@ -85,8 +85,10 @@ bool UnitWeather::SetTileDirection() {
         Manager->WeatherContinentAll(here.NoContinent, "UP");
     }
     here.SlotObjectWeather = nullptr;
+    here.ContentsChanged();
     check.ThisTile = *next;
     next->SlotObjectWeather = check;
+    next->ContentsChanged();
     return true;
 }
 
@@ -236,7 +238,12 @@ bool UnitWeather::CheckActionWeather() {
 
 bool UnitWeather::removed() const {
     const ColliderCheck* check = ThisColliderCheck.get();
-    return !check || !check->ThisTile || check->ThisTile->SlotObjectWeather.get() != check;
+    return !check || removed(*check);
+}
+
+bool UnitWeather::removed(const ColliderCheck& check) {
+    const Tile* tile = check.ThisTile.get();
+    return !tile || tile->SlotObjectWeather.get() != &check;
 }
 
 void UnitWeather::damageVillage(Tile& TILE, ColliderCheck& VILLAGE) {

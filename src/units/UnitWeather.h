@@ -50,5 +50,7 @@ public:
 private:
     // Its tile let go of it: swallowed by another unit or by the land.
     bool removed() const;
+    // The same, asked of its check already at hand: every cloud asks it every frame.
+    static bool removed(const ColliderCheck& check);
     void damageVillage(Tile& TILE, ColliderCheck& VILLAGE);
 };

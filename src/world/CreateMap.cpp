@@ -773,6 +773,7 @@ ColliderCheck* CreateMap::PutObject(::Tile& TILE, std::string_view STRINGENUM) {
         ListListPeopleContinent[TILE.NoContinent].push_back(C.ThisUnitPeople);
     }
 
+    if (row->kind != Kind::People) TILE.ContentsChanged();
     switch (row->kind) {
     case Kind::Animal:
         TILE.SlotObjectAnimal = C;

@@ -46,8 +46,9 @@ public:
 
     Node& node() const { return *node_; }
     ObjectId objectId() const { return id_; }
-    // Enabled and on a node that is active in the hierarchy.
-    bool isActiveAndEnabled() const;
+    // Enabled and on a node that is active in the hierarchy. Inline (in
+    // Node.h): every callback of every component asks it.
+    inline bool isActiveAndEnabled() const;
 
 private:
     friend class Node;

@@ -27,10 +27,6 @@ std::string_view Name(int layer) {
 }
 } // namespace Layer
 
-bool Component::isActiveAndEnabled() const {
-    return enabled && node_ && node_->activeInHierarchy();
-}
-
 Node::Node(std::string name) : name_(std::move(name)) {}
 
 // Components first, then the children, front to back.
@@ -56,10 +52,8 @@ void NodeDelete::operator()(Node* node) const {
     blocks.deallocate(node, sizeof(Node));
 }
 
-bool Node::activeInHierarchy() const {
-    if (activity_ == Activity::Unknown)
-        activity_ =
-            active_ && (!parent_ || parent_->activeInHierarchy()) ? Activity::Active : Activity::Inactive;
+bool Node::findActive() const {
+    activity_ = active_ && (!parent_ || parent_->activeInHierarchy()) ? Activity::Active : Activity::Inactive;
     return activity_ == Activity::Active;
 }
 

@@ -50,7 +50,10 @@ public:
     void SetName(std::string name) { name_ = std::move(name); }
 
     bool activeSelf() const { return active_; }
-    bool activeInHierarchy() const;
+    bool activeInHierarchy() const {
+        if (activity_ != Activity::Unknown) return activity_ == Activity::Active;
+        return findActive();
+    }
     void SetActive(bool active);
 
     int layer() const { return layer_; }
@@ -103,6 +106,8 @@ private:
     explicit Node(std::string name);
     BlockPool& pool() const;
     void markDirty();
+    // Works out and keeps the activity in the hierarchy, asking the ancestors.
+    bool findActive() const;
     // The translation column of parent * local, summed as the full product sums it.
     glm::vec4 translation() const;
     glm::quat rotationForAxes() const;
@@ -150,6 +155,10 @@ private:
 };
 
 void registerComponent(Engine& engine, Node& node, ComponentBox& box);
+
+bool Component::isActiveAndEnabled() const {
+    return enabled && node_ && node_->activeInHierarchy();
+}
 
 template <class T> T& Node::Add() {
     BlockPool& blocks = pool();
