@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -147,6 +148,36 @@ TEST_F(GlRendererTest, AStretchedNodesFacesAreLitByTheSlopeTheyAreDrawnWith) {
     for (const auto& c : cases) {
         node.SetLocalScale({1.0f, c.stretch, 1.0f});
         EXPECT_NEAR(at(draw(), {0, 0, 10}).r, c.red, 3) << c.stretch;
+    }
+}
+
+// A model standing across the window's edge is drawn up to the edge, and its
+// inner side ends where it stands: the scene's viewport reaches beyond the
+// window, and what lies outside is not drawn shifted or scaled into it.
+TEST_F(GlRendererTest, AModelAcrossTheWindowsEdgeIsDrawnWhereItStands) {
+    const float halfHeight = 10.0f * std::tan(glm::radians(30.0f));
+    const float halfWidth = halfHeight * static_cast<float>(kWidth) / static_cast<float>(kHeight);
+    const struct {
+        const char* edge;
+        glm::vec3 out; // from the middle of the view towards the edge, one unit long
+        float reach;   // from the middle of the view to the edge, in world units at the square's depth
+        int x, y;      // the window's pixel at that edge
+    } cases[] = {
+        {"left", {-1, 0, 0}, halfWidth, 0, kHeight / 2},
+        {"right", {1, 0, 0}, halfWidth, kWidth - 1, kHeight / 2},
+        {"bottom", {0, -1, 0}, halfHeight, kWidth / 2, 0},
+        {"top", {0, 1, 0}, halfHeight, kWidth / 2, kHeight - 1},
+    };
+    const auto red = square({1, 0, 0, 1});
+    for (const auto& c : cases) {
+        pf::Node& node = place(red, glm::vec3(0, 0, 10) + c.out * c.reach);
+        const auto pixels = draw();
+        EXPECT_GT(pixels[static_cast<size_t>(c.y * kWidth + c.x)].r, 100) << c.edge << ": up to the edge";
+        // The square's inner side is one unit in from the edge.
+        const glm::vec3 inner = glm::vec3(0, 0, 10) + c.out * (c.reach - 1.0f);
+        EXPECT_GT(at(pixels, inner + c.out * 0.3f).r, 100) << c.edge;
+        EXPECT_EQ(at(pixels, inner - c.out * 0.3f), glm::u8vec4(0, 0, 0, 255)) << c.edge << ": sky inside";
+        engine_.DestroyImmediate(node);
     }
 }
 

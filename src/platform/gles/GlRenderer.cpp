@@ -205,6 +205,9 @@ void main() {
 }
 )";
 
+// How many times wider and taller the scene's viewport is than the window at
+// most (a power of two, see GlRenderer::guardBand).
+constexpr int kGuardBand = 4;
 constexpr float kSeaExtent = 1500.0f; // half the side of the sea plane, around the eye
 constexpr float kShimmer = 0.04f;     // the sea's waves, in light
 constexpr float kPoseRate = 10.0f;    // how fast a pose eases in and out, per second
@@ -292,6 +295,7 @@ bool GlRenderer::Init() {
         !blur_.Finish() || !composite_.Finish())
         return false;
 
+    glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport_);
     glGenVertexArrays(1, &emptyVao_);
 
     const float s = kSeaExtent;
@@ -565,7 +569,21 @@ void GlRenderer::RenderFrame(Engine& engine, int widthPx, int heightPx) {
     GlState::FrontFace(GL_CW);
     GlState::CullFace(GL_BACK);
     GlState::Disable(GL_BLEND);
-    drawMeshes(viewProj, pixelsPerUnit(*camera), eye, camera->cullingMask, false);
+    // Software GL clips every triangle of a draw that reaches past the view's
+    // sides, on the CPU, and sends the whole draw down its slow path: with
+    // the viewport k times the window's size around it, and the clip space
+    // shrunk by k to match, only what reaches k times as far is clipped. The
+    // pixels outside the window are never drawn, and as k is a power of two
+    // every corner lands on the same pixel position to the bit.
+    const int k = guardBand();
+    const glm::mat4 toClip =
+        glm::scale(glm::mat4(1.0f), {1.0f / static_cast<float>(k), 1.0f / static_cast<float>(k), 1.0f}) *
+        viewProj;
+    GlState::Viewport(-(k - 1) * screenWidth_ / 2, -(k - 1) * screenHeight_ / 2, k * screenWidth_,
+                      k * screenHeight_);
+    drawMeshes(viewProj, toClip, pixelsPerUnit(*camera), eye, camera->cullingMask, false);
+    // The sea's two triangles and the particles' small ones gain nothing by it.
+    GlState::Viewport(0, 0, screenWidth_, screenHeight_);
 
     GlState::Enable(GL_BLEND);
     GlState::BlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -620,8 +638,17 @@ float GlRenderer::pixelRadius(const Draw& d, const glm::mat4& viewProj, float pi
     return radius * pixelsPerUnit / depth;
 }
 
-void GlRenderer::drawMeshes(const glm::mat4& viewProj, float pixelsPerUnit, const glm::vec3& eye,
-                            uint32_t mask, bool silhouette) {
+int GlRenderer::guardBand() const {
+    // The viewport's corner must be a whole pixel: an odd side cannot be centred.
+    if (screenWidth_ % 2 || screenHeight_ % 2) return 1;
+    int k = kGuardBand;
+    while (k > 1 && (k * screenWidth_ > maxViewport_[0] || k * screenHeight_ > maxViewport_[1]))
+        k /= 2;
+    return k;
+}
+
+void GlRenderer::drawMeshes(const glm::mat4& viewProj, const glm::mat4& toClip, float pixelsPerUnit,
+                            const glm::vec3& eye, uint32_t mask, bool silhouette) {
     GlShader& shader = silhouette ? flat_ : world_;
     shader.Use();
     const glm::vec3 light = glm::normalize(lightDirection);
@@ -639,10 +666,10 @@ void GlRenderer::drawMeshes(const glm::mat4& viewProj, float pixelsPerUnit, cons
     for (const Draw& d : draws_) {
         if (!drawn(d, mask, frustum)) continue;
         if (silhouette) {
-            uploadDraw(draw, viewProj * d.model, nullptr);
+            uploadDraw(draw, toClip * d.model, nullptr);
         } else {
             const glm::mat4 local = localLight(d.model, light, eye);
-            uploadDraw(draw, viewProj * d.model, &local);
+            uploadDraw(draw, toClip * d.model, &local);
         }
         if (setTint != d.tint) {
             glUniform4fv(tint, 1, glm::value_ptr(d.tint));
@@ -889,7 +916,7 @@ void GlRenderer::RenderWithShader(const Camera& camera, RenderTarget& target, co
         GlState::Disable(GL_DEPTH_TEST);
     }
     const glm::mat4 viewProj = camera.projection() * camera.view();
-    drawMeshes(viewProj, pixelsPerUnit(camera), camera.node().position(), camera.cullingMask, true);
+    drawMeshes(viewProj, viewProj, pixelsPerUnit(camera), camera.node().position(), camera.cullingMask, true);
     GlState::Disable(GL_DEPTH_TEST);
     if (auto it = targets_.find(target.handle()); it != targets_.end()) {
         Target& t = it->second;

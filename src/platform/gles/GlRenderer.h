@@ -125,8 +125,14 @@ private:
     // The whole mesh, or the runs of its pieces that are not wholly outside the frustum.
     static void drawBuffers(const Buffers& buffers, const glm::mat4& model, const Frustum& frustum,
                             bool count);
-    void drawMeshes(const glm::mat4& viewProj, float pixelsPerUnit, const glm::vec3& eye, uint32_t mask,
-                    bool silhouette);
+    // How many times the window's width and height the scene's viewport is:
+    // the largest power of two up to kGuardBand the GL takes, 1 for a side of
+    // odd pixels.
+    int guardBand() const;
+    // viewProj culls and picks the far copies; toClip (viewProj, or the guard
+    // band's) is what the corners go through.
+    void drawMeshes(const glm::mat4& viewProj, const glm::mat4& toClip, float pixelsPerUnit,
+                    const glm::vec3& eye, uint32_t mask, bool silhouette);
     void drawSea(const glm::mat4& viewProj, const glm::vec3& eye);
     void drawParticles(const glm::mat4& viewProj, const Camera& camera, uint32_t mask);
     void fullScreen();
@@ -155,6 +161,7 @@ private:
     std::vector<std::function<void()>> afterScene_;
     bool canInvalidate_ = false; // discarded images are invalidated (the browser only)
     int screenWidth_ = 1, screenHeight_ = 1;
+    GLint maxViewport_[2] = {1, 1};
     double lastTime_ = 0.0;
     bool initialised_ = false;
 };
