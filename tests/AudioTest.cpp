@@ -1,4 +1,5 @@
 #include "platform/audio/AudioSource.h"
+#include "platform/audio/ClipSteps.h"
 #include "platform/core/Engine.h"
 
 #include <gtest/gtest.h>
@@ -102,6 +103,81 @@ TEST(AudioClipTest, ADeferredClipIsMadeOnceWhenFirstWanted) {
     EXPECT_FALSE(clip.empty());
     EXPECT_EQ(clip.data(), copy.data());
     EXPECT_EQ(made, 1);
+}
+
+// Three steps that each leave their mark on what the earlier ones wrote, so
+// a step run twice, skipped or out of turn shows in the samples.
+std::shared_ptr<pf::ClipSteps> threeSteps(int& finished) {
+    auto steps =
+        std::make_shared<pf::ClipSteps>(std::vector<float>(4, 1.0f), [&finished](std::vector<float> b) {
+            ++finished;
+            return pf::AudioClip{"music", std::make_shared<std::vector<float>>(std::move(b)), 48000};
+        });
+    for (float k : {2.0f, 3.0f, 5.0f})
+        steps->Add([k](std::vector<float>& b) {
+            for (size_t i = 0; i < b.size(); ++i)
+                b[i] = b[i] * k + static_cast<float>(i);
+        });
+    return steps;
+}
+
+TEST(ClipStepsTest, MadeAStepAtATimeItGivesWhatItGivesAllAtOnce) {
+    int wholeFinished = 0, piecesFinished = 0;
+    const pf::AudioClip whole = threeSteps(wholeFinished)->MakeRest();
+    ASSERT_TRUE(whole.samples);
+    EXPECT_EQ(*whole.samples, (std::vector<float>{30, 51, 72, 93}));
+
+    const auto steps = threeSteps(piecesFinished);
+    EXPECT_FALSE(steps->MakeSome());
+    EXPECT_FALSE(steps->MakeSome());
+    EXPECT_EQ(steps->left(), 1u);
+    EXPECT_TRUE(steps->MakeSome()); // the last step
+    EXPECT_TRUE(steps->MakeSome()); // nothing left to do
+    EXPECT_EQ(piecesFinished, 0);
+    const pf::AudioClip pieces = steps->MakeRest();
+    ASSERT_TRUE(pieces.samples);
+    EXPECT_EQ(*pieces.samples, *whole.samples);
+    // The samples went into the clip: a second finish has none.
+    EXPECT_FALSE(steps->MakeRest().samples);
+    EXPECT_EQ(piecesFinished, 1);
+}
+
+TEST(ClipStepsTest, AClipMadeSomeAtATimeIsReadyOnlyOnceWhole) {
+    int finished = 0;
+    const auto steps = threeSteps(finished);
+    const pf::AudioClip clip = pf::AudioClip::Deferred(
+        "music", 48000, [steps] { return steps->MakeRest(); }, [steps] { return steps->MakeSome(); });
+    EXPECT_FALSE(clip.MakeSome());
+    EXPECT_FALSE(clip.MakeSome());
+    EXPECT_EQ(finished, 0);
+    EXPECT_TRUE(clip.MakeSome()); // the last step, then the finish
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(clip.MakeSome());
+    EXPECT_EQ(*clip.data(), (std::vector<float>{30, 51, 72, 93}));
+    EXPECT_EQ(finished, 1);
+
+    // A clip asked for before its pieces are all made is finished there and then.
+    int early = 0;
+    const auto more = threeSteps(early);
+    const pf::AudioClip wanted = pf::AudioClip::Deferred(
+        "music", 48000, [more] { return more->MakeRest(); }, [more] { return more->MakeSome(); });
+    EXPECT_FALSE(wanted.MakeSome());
+    EXPECT_EQ(*wanted.data(), (std::vector<float>{30, 51, 72, 93}));
+    EXPECT_TRUE(wanted.MakeSome());
+    EXPECT_EQ(early, 1);
+}
+
+TEST(ClipStepsTest, AClipMadeInOneGoIsMadeWholeByItsFirstPiece) {
+    int made = 0;
+    const pf::AudioClip clip = pf::AudioClip::Deferred("button", 48000, [&made] {
+        ++made;
+        return pf::AudioClip{"button", std::make_shared<std::vector<float>>(480, 0.5f), 48000};
+    });
+    EXPECT_TRUE(clip.MakeSome());
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(clip.data()->size(), 480u);
+    // A clip that was never deferred has nothing to make.
+    EXPECT_TRUE(pf::AudioClip{}.MakeSome());
 }
 
 } // namespace

@@ -1,9 +1,10 @@
 // The physics world's pair tracking against the simplest possible one: every
 // pair of colliders tested after every step, the difference between steps
-// turned into events in the documented order. Bodies wander, jump, turn on and
-// off, carry children with colliders of their own and bodies of their own;
-// the world's colliders are moved, switched and hidden; a few shapes are
-// larger than the broad phase's limit, and a crowd keeps many to a cell.
+// turned into events in the documented order. Bodies wander, jump, stand,
+// turn on and off, carry children with colliders of their own and bodies of
+// their own; the world's colliders are moved, switched and hidden; a few
+// shapes are larger than the broad phase's limit, and a crowd keeps many to a
+// cell.
 
 #include "platform/core/Engine.h"
 #include "platform/physics/Collider.h"
@@ -39,15 +40,22 @@ struct Listener : pf::Component {
     void OnCollisionEnter(Collider& other) { note("hit", other); }
 };
 
-// Small steps with the odd jump, as walking, tweens and the catcher move units;
-// one of a crowd stays near its home, as people do around their village.
+// Small steps with the odd jump, as walking, tweens and the catcher move units,
+// and now and then a stand of a few steps, as people stop to work; one of a
+// crowd stays near its home, as people do around their village.
 struct Drifter : pf::Component {
     std::mt19937* rng = nullptr;
     bool crowd = false;
     glm::vec3 home{0.0f};
+    int standing = 0;
     void FixedUpdate() {
         Rigidbody& body = *node().Get<Rigidbody>();
         std::uniform_real_distribution<float> step(-0.3f, 0.3f), place(-3.0f, 33.0f), chance(0.0f, 1.0f);
+        if (standing > 0) {
+            --standing;
+            return;
+        }
+        if (chance(*rng) < 0.05f) standing = std::uniform_int_distribution<int>(1, 30)(*rng);
         glm::vec3 p = body.position() + glm::vec3(step(*rng), 0.2f * step(*rng), step(*rng));
         if (chance(*rng) < 0.01f) p = {place(*rng), 0.0f, place(*rng)};
         if (crowd && glm::length(p - home) > 3.0f) p = home + glm::vec3(step(*rng), 0.0f, step(*rng));

@@ -807,3 +807,88 @@ TEST(PhysicsWorldTest, TakesThePartsMadeBeforeIt) {
 }
 
 } // namespace
+
+namespace {
+
+// The ground's answer against every triangle of the mesh tested afresh at
+// every query: stepped blocks of random heights, whose walls are seen edge-on
+// from above, and loose triangles across them; points anywhere, on the
+// blocks' edges and corners, and off the mesh.
+class PhysicsGroundGridTest : public ::testing::TestWithParam<unsigned> {
+protected:
+    std::mt19937 rng{GetParam()};
+
+    static std::optional<float> everyTriangle(const pf::Mesh& mesh, float x, float z) {
+        constexpr float kEdge = 1e-5f;
+        const auto& v = mesh.vertices();
+        const auto& t = mesh.triangles();
+        std::optional<float> best;
+        for (size_t i = 0; i < t.size(); i += 3) {
+            const glm::vec3 &a = v[t[i]], &b = v[t[i + 1]], &p = v[t[i + 2]];
+            const float den = (b.z - p.z) * (a.x - p.x) + (p.x - b.x) * (a.z - p.z);
+            if (std::abs(den) < 1e-12f) continue;
+            const float u = ((b.z - p.z) * (x - p.x) + (p.x - b.x) * (z - p.z)) / den;
+            const float w = ((p.z - a.z) * (x - p.x) + (a.x - p.x) * (z - p.z)) / den;
+            const float r = 1.0f - u - w;
+            if (u < -kEdge || w < -kEdge || r < -kEdge) continue;
+            const float h = u * a.y + w * b.y + r * p.y;
+            if (!best || h > *best) best = h;
+        }
+        return best;
+    }
+
+    std::shared_ptr<pf::Mesh> blocks(int n) {
+        std::uniform_real_distribution<float> height(0.0f, 4.0f), place(0.0f, 5.0f * n), chance(0.0f, 1.0f);
+        std::vector<glm::vec3> v;
+        std::vector<int> t;
+        auto quad = [&](glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d) {
+            const int k = static_cast<int>(v.size());
+            v.insert(v.end(), {a, b, c, d});
+            t.insert(t.end(), {k, k + 1, k + 2, k + 2, k + 1, k + 3});
+        };
+        for (int x = 0; x < n; ++x)
+            for (int z = 0; z < n; ++z) {
+                const float x0 = 5.0f * x, x1 = x0 + 5.0f, z0 = 5.0f * z, z1 = z0 + 5.0f, h = height(rng);
+                quad({x0, h, z0}, {x0, h, z1}, {x1, h, z0}, {x1, h, z1});
+                quad({x1, h, z0}, {x1, h, z1}, {x1, 0.0f, z0}, {x1, 0.0f, z1}); // a wall
+                quad({x0, h, z1}, {x1, h, z1}, {x0, 0.0f, z1}, {x1, 0.0f, z1});
+            }
+        for (int i = 0; i < 3 * n; ++i) {
+            const int k = static_cast<int>(v.size());
+            for (int c = 0; c < 3; ++c)
+                v.push_back({place(rng), chance(rng) < 0.3f ? 2.0f : height(rng), place(rng)});
+            t.insert(t.end(), {k, k + 1, k + 2});
+        }
+        auto mesh = std::make_shared<pf::Mesh>();
+        mesh->SetVertices(std::move(v));
+        mesh->SetTriangles(std::move(t));
+        return mesh;
+    }
+};
+
+TEST_P(PhysicsGroundGridTest, HeightsMatchTestingEveryTriangle) {
+    pf::Engine engine;
+    Collider& ground = engine.CreateNode("World").Add<Collider>();
+    ground.shape = Collider::Shape::Mesh;
+    constexpr int kBlocks = 6;
+    std::uniform_real_distribution<float> place(-2.0f, 5.0f * kBlocks + 2.0f);
+    std::uniform_int_distribution<int> line(0, kBlocks);
+    int answered = 0;
+    for (int round = 0; round < 3; ++round) {
+        const std::shared_ptr<pf::Mesh> mesh = blocks(kBlocks);
+        ground.SetMesh(mesh);
+        for (int i = 0; i < 3000; ++i) {
+            float x = place(rng), z = place(rng);
+            if (i % 3 == 1) x = 5.0f * line(rng); // on a block's edge
+            if (i % 6 == 2) z = 5.0f * line(rng); // and at its corner
+            const std::optional<float> want = everyTriangle(*mesh, x, z);
+            ASSERT_EQ(ground.groundHeight(x, z), want) << "at " << x << ", " << z << " in round " << round;
+            answered += want.has_value();
+        }
+    }
+    EXPECT_GT(answered, 6000); // most points lie on the mesh
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, PhysicsGroundGridTest, ::testing::Values(1u, 7u, 42u));
+
+} // namespace

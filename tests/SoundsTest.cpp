@@ -74,6 +74,20 @@ TEST(SoundsTest, TheSameCallGivesTheSameSamples) {
     EXPECT_EQ(*Sounds::Drift().samples, *Sounds::Drift().samples);
 }
 
+TEST(SoundsTest, TheMusicMadeAStepAtATimeIsTheSameMusic) {
+    const std::shared_ptr<pf::ClipSteps> steps = Sounds::MusicLoopInSteps();
+    int pieces = 1;
+    while (!steps->MakeSome())
+        ++pieces;
+    // Each piece a small part of the whole.
+    EXPECT_GE(pieces, 100);
+    const AudioClip stepped = steps->MakeRest();
+    const AudioClip whole = Sounds::MusicLoop();
+    ASSERT_TRUE(stepped.samples && whole.samples);
+    EXPECT_EQ(stepped.name, whole.name);
+    EXPECT_EQ(*stepped.samples, *whole.samples);
+}
+
 TEST(SoundsTest, TheMusicLoopJoinsWithoutAClick) {
     const AudioClip music = Sounds::MusicLoop();
     ASSERT_FALSE(music.empty());

@@ -43,9 +43,15 @@ const SystemAudio& clips() {
     return made;
 }
 
+// A quarter of a second to make at once: a browser, with no thread to spare,
+// makes it a piece a frame (AudioClip::MakeSome) before it starts.
 const pf::AudioClip& music() {
-    static const pf::AudioClip made =
-        pf::AudioClip::Deferred("music", pf::Synth::kSampleRate, Sounds::MusicLoop);
+    static const pf::AudioClip made = [] {
+        std::shared_ptr<pf::ClipSteps> steps = Sounds::MusicLoopInSteps();
+        return pf::AudioClip::Deferred(
+            "music", pf::Synth::kSampleRate, [steps] { return steps->MakeRest(); },
+            [steps] { return steps->MakeSome(); });
+    }();
     return made;
 }
 

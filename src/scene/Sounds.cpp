@@ -265,9 +265,18 @@ AudioClip Sounds::VillageUp() {
 }
 
 AudioClip Sounds::MusicLoop() {
+    return MusicLoopInSteps()->MakeRest();
+}
+
+std::shared_ptr<pf::ClipSteps> Sounds::MusicLoopInSteps() {
     constexpr float beat = 0.75f; // 80 beats a minute
     constexpr int bars = 8;
-    Synth::Buffer b = Synth::Silence(beat * 4.0f * bars);
+    auto steps = std::make_shared<pf::ClipSteps>(Synth::Silence(beat * 4.0f * bars), [](Synth::Buffer b) {
+        return Synth::Loop("music", std::move(b), 0.5f);
+    });
+    auto tone = [&steps](const Synth::Tone& t) {
+        steps->Add([t](Synth::Buffer& b) { Synth::AddTone(b, t, true); });
+    };
 
     // One chord a bar: C, Am, F, G, twice. Pads swell in and ring over the bar line.
     const float chords[4][4] = {{48, 55, 60, 64}, {45, 52, 57, 60}, {41, 48, 53, 57}, {43, 50, 55, 59}};
@@ -276,33 +285,27 @@ AudioClip Sounds::MusicLoop() {
         const float* chord = chords[bar % 4];
         for (int v = 0; v < 4; ++v) {
             for (float detune : {-0.06f, 0.06f})
-                Synth::AddTone(b,
-                               {.start = at,
-                                .length = beat * 5.0f,
-                                .hz = Synth::MidiToHz(chord[v] + detune),
-                                .amp = 0.07f,
-                                .attack = 0.8f,
-                                .decay = 0.0f,
-                                .release = 1.4f,
-                                .wave = v % 2 ? Synth::Triangle : Synth::Sine},
-                               true);
+                tone({.start = at,
+                      .length = beat * 5.0f,
+                      .hz = Synth::MidiToHz(chord[v] + detune),
+                      .amp = 0.07f,
+                      .attack = 0.8f,
+                      .decay = 0.0f,
+                      .release = 1.4f,
+                      .wave = v % 2 ? Synth::Triangle : Synth::Sine});
         }
-        Synth::AddTone(b,
-                       {.start = at,
-                        .length = beat * 3.5f,
-                        .hz = Synth::MidiToHz(chord[0] - 12.0f),
-                        .amp = 0.16f,
-                        .attack = 0.01f,
-                        .decay = 2.2f},
-                       true);
-        Synth::AddTone(b,
-                       {.start = at + beat * 2.0f,
-                        .length = beat * 2.0f,
-                        .hz = Synth::MidiToHz(chord[0]),
-                        .amp = 0.1f,
-                        .attack = 0.01f,
-                        .decay = 1.2f},
-                       true);
+        tone({.start = at,
+              .length = beat * 3.5f,
+              .hz = Synth::MidiToHz(chord[0] - 12.0f),
+              .amp = 0.16f,
+              .attack = 0.01f,
+              .decay = 2.2f});
+        tone({.start = at + beat * 2.0f,
+              .length = beat * 2.0f,
+              .hz = Synth::MidiToHz(chord[0]),
+              .amp = 0.1f,
+              .attack = 0.01f,
+              .decay = 1.2f});
     }
 
     // The tune, in C major pentatonic: (bar, beat, note).
@@ -324,9 +327,11 @@ AudioClip Sounds::MusicLoop() {
     uint32_t seed = 71;
     for (const Note& n : tune) {
         const float at = beat * (4.0f * static_cast<float>(n.bar) + n.beat);
-        Synth::AddString(b, at, n.midi, 0.32f, 1.6f, seed++, true);
-        Synth::AddString(b, at + 0.004f, n.midi + 12.0f, 0.06f, 0.8f, seed++, true);
+        steps->Add([at, n, seed](Synth::Buffer& b) {
+            Synth::AddString(b, at, n.midi, 0.32f, 1.6f, seed, true);
+            Synth::AddString(b, at + 0.004f, n.midi + 12.0f, 0.06f, 0.8f, seed + 1, true);
+        });
+        seed += 2;
     }
-
-    return Synth::Loop("music", std::move(b), 0.5f);
+    return steps;
 }

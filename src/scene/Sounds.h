@@ -2,6 +2,9 @@
 // The game's sounds, synthesised at start-up from the engine's pieces.
 
 #include "platform/audio/AudioClip.h"
+#include "platform/audio/ClipSteps.h"
+
+#include <memory>
 
 class Sounds {
 public:
@@ -26,4 +29,7 @@ public:
     // About 23 s of soft pad and plucked pentatonic melody. Notes that ring
     // past the end are folded onto the start, so the loop joins without a seam.
     static pf::AudioClip MusicLoop();
+    // The same loop in a hundred-odd steps of a few milliseconds each, for a
+    // program that makes it a piece a frame.
+    static std::shared_ptr<pf::ClipSteps> MusicLoopInSteps();
 };

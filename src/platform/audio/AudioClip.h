@@ -4,7 +4,8 @@
 // they are copies of one loaded sound. Headless runs may use clips with a
 // name and no samples. A deferred clip makes its samples the first time they
 // are asked for (from any thread, once), so a run that never plays it never
-// pays for it.
+// pays for it; one whose maker works in pieces can also be made a piece at a
+// time (MakeSome) before it is wanted.
 
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@ struct AudioClip {
     struct Deferral {
         std::once_flag once;
         std::function<AudioClip()> make;
+        std::function<bool()> makeSome; // a piece of `make`'s work; true once only the rest is left
         std::shared_ptr<const std::vector<float>> samples;
     };
 
@@ -26,12 +28,14 @@ struct AudioClip {
     int sampleRate = 44100;
     std::shared_ptr<Deferral> deferred_ = nullptr; // set by Deferred only
 
-    static AudioClip Deferred(std::string name, int sampleRate, std::function<AudioClip()> make) {
+    static AudioClip Deferred(std::string name, int sampleRate, std::function<AudioClip()> make,
+                              std::function<bool()> makeSome = {}) {
         AudioClip c;
         c.name = std::move(name);
         c.sampleRate = sampleRate;
         c.deferred_ = std::make_shared<Deferral>();
         c.deferred_->make = std::move(make);
+        c.deferred_->makeSome = std::move(makeSome);
         return c;
     }
 
@@ -41,6 +45,15 @@ struct AudioClip {
         Deferral& d = *deferred_;
         std::call_once(d.once, [&d] { d.samples = d.make().samples; });
         return d.samples;
+    }
+    // True once the samples are made. Until then each call makes a piece of
+    // them where the maker works in pieces (the last call finishes them),
+    // else all of them at once.
+    bool MakeSome() const {
+        if (!deferred_) return true;
+        if (deferred_->makeSome && !deferred_->makeSome()) return false;
+        data();
+        return true;
     }
     bool deferred() const { return deferred_ != nullptr; }
 

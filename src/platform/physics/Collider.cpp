@@ -13,18 +13,29 @@ namespace pf {
 // Ground queries bucket the mesh's triangles into a uniform grid over their
 // XZ bounds, sized so that a cell holds a handful of triangles; a query tests
 // only the triangles of its one cell, so it costs the same on any world size.
-// Heights are read from the mesh at query time; the grid depends only on the
-// triangles' XZ extent and is rebuilt when the mesh's geometry version moves
-// on (a colour edit leaves it).
+// The grid is rebuilt when the mesh's geometry version moves on (a colour
+// edit leaves it), so it keeps what a query reads of each triangle, worked
+// out once: the differences the barycentric weights are made of, and the
+// corners' heights. Triangles seen edge-on from above have no surface and
+// are left out.
 struct Collider::GroundGrid {
     static constexpr int kMaxCells = 2048; // per axis
+
+    // A triangle (a, b, p) as a height query reads it.
+    struct Facet {
+        float px, pz;
+        float bzpz, pxbx, pzaz, axpx; // b.z - p.z, p.x - b.x, p.z - a.z, a.x - p.x
+        float den;
+        float ay, by, py;
+    };
 
     const Mesh* mesh = nullptr;
     uint64_t version = 0;
     float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f, cell = 1.0f;
     int nx = 0, nz = 0;
-    std::vector<int> start; // per cell, into tris; one more than the cells
-    std::vector<int> tris;  // the first index of each triangle in the mesh's list
+    std::vector<Facet> facets; // in the mesh's order
+    std::vector<int> start;    // per cell, into cells; one more than the cells
+    std::vector<int> cells;    // each cell's facets, in the mesh's order
 
     int cellX(float x) const {
         return std::clamp(static_cast<int>(std::floor((x - minX) / cell)), 0, nx - 1);
@@ -34,7 +45,7 @@ struct Collider::GroundGrid {
     }
 
     static std::shared_ptr<const GroundGrid> Build(const Mesh& mesh);
-    std::optional<float> Height(const Mesh& mesh, float x, float z) const;
+    std::optional<float> Height(float x, float z) const;
 };
 
 std::shared_ptr<const Collider::GroundGrid> Collider::GroundGrid::Build(const Mesh& mesh) {
@@ -60,6 +71,20 @@ std::shared_ptr<const Collider::GroundGrid> Collider::GroundGrid::Build(const Me
     g->nx = static_cast<int>(w / g->cell) + 1;
     g->nz = static_cast<int>(d / g->cell) + 1;
 
+    std::vector<Facet>& facets = g->facets;
+    std::vector<size_t> from; // the first index of each facet's triangle
+    facets.reserve(count);
+    from.reserve(count);
+    for (size_t tri = 0; tri < t.size(); tri += 3) {
+        const glm::vec3 &a = v[t[tri]], &b = v[t[tri + 1]], &p = v[t[tri + 2]];
+        const Facet f{p.x, p.z, b.z - p.z, p.x - b.x, p.z - a.z, a.x - p.x, 0.0f, a.y, b.y, p.y};
+        const float den = f.bzpz * f.axpx + f.pxbx * (a.z - p.z);
+        if (std::abs(den) < 1e-12f) continue; // seen edge-on from above: no surface
+        facets.push_back(f);
+        facets.back().den = den;
+        from.push_back(tri);
+    }
+
     // Two passes: count per cell, then fill (a compact layout, no per-cell vectors).
     g->start.assign(static_cast<size_t>(g->nx) * g->nz + 1, 0);
     auto forCells = [&](size_t tri, auto&& fn) {
@@ -70,36 +95,31 @@ std::shared_ptr<const Collider::GroundGrid> Collider::GroundGrid::Build(const Me
             for (int z = z0; z <= z1; ++z)
                 fn(static_cast<size_t>(x) * g->nz + z);
     };
-    for (size_t tri = 0; tri < t.size(); tri += 3)
+    for (size_t tri : from)
         forCells(tri, [&](size_t c) { ++g->start[c + 1]; });
     for (size_t c = 1; c < g->start.size(); ++c)
         g->start[c] += g->start[c - 1];
-    g->tris.resize(static_cast<size_t>(g->start.back()));
+    g->cells.resize(static_cast<size_t>(g->start.back()));
     std::vector<int> fill(g->start.begin(), g->start.end() - 1);
-    for (size_t tri = 0; tri < t.size(); tri += 3)
-        forCells(tri, [&](size_t c) { g->tris[static_cast<size_t>(fill[c]++)] = static_cast<int>(tri); });
+    for (size_t i = 0; i < from.size(); ++i)
+        forCells(from[i], [&](size_t c) { g->cells[static_cast<size_t>(fill[c]++)] = static_cast<int>(i); });
     return g;
 }
 
 // The highest triangle containing the point, so a point on a shared edge gets one answer.
-std::optional<float> Collider::GroundGrid::Height(const Mesh& mesh, float x, float z) const {
+std::optional<float> Collider::GroundGrid::Height(float x, float z) const {
     constexpr float kEdge = 1e-5f; // barycentric slack, so points on an edge are not lost between triangles
     if (nx == 0 || x < minX - kEdge || x > maxX + kEdge || z < minZ - kEdge || z > maxZ + kEdge)
         return std::nullopt;
-    const auto& v = mesh.vertices();
-    const auto& t = mesh.triangles();
     const size_t c = static_cast<size_t>(cellX(x)) * nz + cellZ(z);
     std::optional<float> best;
     for (int k = start[c]; k < start[c + 1]; ++k) {
-        const size_t tri = static_cast<size_t>(tris[static_cast<size_t>(k)]);
-        const glm::vec3 &a = v[t[tri]], &b = v[t[tri + 1]], &p = v[t[tri + 2]];
-        const float den = (b.z - p.z) * (a.x - p.x) + (p.x - b.x) * (a.z - p.z);
-        if (std::abs(den) < 1e-12f) continue; // seen edge-on from above: no surface
-        const float u = ((b.z - p.z) * (x - p.x) + (p.x - b.x) * (z - p.z)) / den;
-        const float w = ((p.z - a.z) * (x - p.x) + (a.x - p.x) * (z - p.z)) / den;
+        const Facet& f = facets[static_cast<size_t>(cells[static_cast<size_t>(k)])];
+        const float u = (f.bzpz * (x - f.px) + f.pxbx * (z - f.pz)) / f.den;
+        const float w = (f.pzaz * (x - f.px) + f.axpx * (z - f.pz)) / f.den;
         const float r = 1.0f - u - w;
         if (u < -kEdge || w < -kEdge || r < -kEdge) continue;
-        const float h = u * a.y + w * b.y + r * p.y;
+        const float h = u * f.ay + w * f.by + r * f.py;
         if (!best || h > *best) best = h;
     }
     return best;
@@ -133,7 +153,7 @@ std::optional<float> Collider::groundHeight(float x, float z) {
         toLocal_ = glm::inverse(toWorld);
     }
     const glm::vec3 local(toLocal_ * glm::vec4(x, 0.0f, z, 1.0f));
-    const std::optional<float> h = grid_->Height(*mesh_, local.x, local.z);
+    const std::optional<float> h = grid_->Height(local.x, local.z);
     if (!h) return std::nullopt;
     return glm::vec3(toWorld * glm::vec4(local.x, *h, local.z, 1.0f)).y;
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 namespace pf {
@@ -194,13 +195,21 @@ int PhysicsWorld::cellOf(float v, float origin, int count, bool high) const {
 // The shape still ends in the cells it ended in: each bound lies between the
 // borders that cellOf would settle on for it (so it would give the same cells).
 bool PhysicsWorld::withinCells(const Member& m) const {
-    auto border = [&](float origin, int i) { return origin + static_cast<float>(i) * cell_; };
     const Shape& s = m.shape;
-    return m.x0 < m.x1 + 1 && m.x1 + 1 < nx_ && m.z1 + 1 < nz_ && border(gridX_, m.x0) <= s.lo.x &&
-           s.lo.x < border(gridX_, m.x0 + 1) && border(gridX_, m.x1) < s.hi.x &&
-           s.hi.x <= border(gridX_, m.x1 + 1) && border(gridZ_, m.z0) <= s.lo.z &&
-           s.lo.z < border(gridZ_, m.z0 + 1) && border(gridZ_, m.z1) < s.hi.z &&
-           s.hi.z <= border(gridZ_, m.z1 + 1);
+    const float* b = m.borders;
+    return m.inside && b[0] <= s.lo.x && s.lo.x < b[1] && b[2] < s.hi.x && s.hi.x <= b[3] && b[4] <= s.lo.z &&
+           s.lo.z < b[5] && b[6] < s.hi.z && s.hi.z <= b[7];
+}
+
+// The borders withinCells compares a moving shape with, worked out as cellOf
+// works them out, once each time the shape takes its cells.
+void PhysicsWorld::keepBorders(Member& m) const {
+    auto border = [&](float origin, int i) { return origin + static_cast<float>(i) * cell_; };
+    m.inside = m.x0 < m.x1 + 1 && m.x1 + 1 < nx_ && m.z1 + 1 < nz_;
+    const float b[8] = {border(gridX_, m.x0),     border(gridX_, m.x0 + 1), border(gridX_, m.x1),
+                        border(gridX_, m.x1 + 1), border(gridZ_, m.z0),     border(gridZ_, m.z0 + 1),
+                        border(gridZ_, m.z1),     border(gridZ_, m.z1 + 1)};
+    std::copy_n(b, 8, m.borders);
 }
 
 void PhysicsWorld::cellsOf(const Shape& s, int& x0, int& x1, int& z0, int& z1) const {
@@ -344,13 +353,16 @@ void PhysicsWorld::placeMoving() {
             release(slot); // takes it off this list
             continue;
         }
-        // Still live, and still on the same body (no nearer one joined)?
+        // Still live, and still on the same body (no nearer one joined)? The
+        // walk multiplies the scales up as Node::lossyScale does.
         bool same = false;
+        glm::vec3 scale(1.0f);
         for (const Node* p = &m.ptr->node(); p; p = p->parent()) {
             if (!p->activeSelf() || p->pendingDestroy()) {
                 same = false;
                 break;
             }
+            scale *= p->localScale();
             if (!same) {
                 if (p == m.bodyNode)
                     same = true;
@@ -366,7 +378,7 @@ void PhysicsWorld::placeMoving() {
                 ++i;
                 continue;
             }
-            shapeOf(m);
+            shapeOf(m, scale);
             if (!m.inGrid) {
                 place(slot);
             } else if (m.shape.big != (m.x1 < m.x0)) {
@@ -435,16 +447,21 @@ void PhysicsWorld::setState(uint32_t slot, State state, Rigidbody* body, Node* b
     } else if (state == State::Resting) {
         m.listIndex = static_cast<uint32_t>(resting_.size());
         resting_.push_back(slot);
-        shapeOf(m);
+        shapeOf(m, m.ptr->node().lossyScale());
         if (!refitDue_ && !fits(m.shape)) refitDue_ = true;
         place(slot);
     }
 }
 
-void PhysicsWorld::shapeOf(Member& m) {
+bool PhysicsWorld::Extent::operator==(const Extent& o) const {
+    return std::memcmp(this, &o, sizeof o) == 0;
+}
+
+// The member's probe is up to date but for its shape.
+void PhysicsWorld::shapeOf(Member& m, const glm::vec3& lossyScale) {
     const Collider& c = *m.ptr;
     const Node& n = c.node();
-    const glm::vec3 scale = glm::abs(n.lossyScale());
+    const glm::vec3 scale = glm::abs(lossyScale);
     Shape& s = m.shape;
     s.trigger = c.isTrigger;
     s.sphere = c.shape == Collider::Shape::Sphere;
@@ -460,7 +477,7 @@ void PhysicsWorld::shapeOf(Member& m) {
     s.lo = s.center - half;
     s.hi = s.center + half;
     s.big = std::max(s.hi.x - s.lo.x, s.hi.z - s.lo.z) > kBigCells * kCell;
-    probe(static_cast<uint32_t>(&m - members_.data()));
+    probes_[static_cast<size_t>(&m - members_.data())].take(s);
 }
 
 // Into the grid of its state, or onto the list of big ones.
@@ -471,9 +488,11 @@ void PhysicsWorld::place(uint32_t slot) {
     if (m.shape.big) {
         m.x0 = 0, m.x1 = -1, m.z0 = 0, m.z1 = -1;
         (moving ? bigMoving_ : bigResting_).push_back(slot);
+        if (!moving) bigRestingStamp_ = ++restingEpoch_;
         return;
     }
     cellsOf(m.shape, m.x0, m.x1, m.z0, m.z1);
+    if (moving) keepBorders(m);
     probes_[slot].x0 = static_cast<int16_t>(m.x0);
     probes_[slot].z0 = static_cast<int16_t>(m.z0);
     auto& cells = moving ? movingCells_ : restingCells_;
@@ -482,6 +501,7 @@ void PhysicsWorld::place(uint32_t slot) {
         for (int z = m.z0; z <= m.z1; ++z) {
             const size_t cell = static_cast<size_t>(x) * nz_ + z;
             cells[cell].push_back(slot);
+            if (!moving) restingStamp_[cell] = ++restingEpoch_;
             if (moving && !cellActive_[cell]) {
                 cellActive_[cell] = 1;
                 movingActive_.push_back(static_cast<uint32_t>(cell));
@@ -496,13 +516,17 @@ void PhysicsWorld::unplace(uint32_t slot) {
     const bool moving = m.state == State::Moving;
     if (m.x1 < m.x0) {
         eraseFrom(moving ? bigMoving_ : bigResting_, slot);
+        if (!moving) bigRestingStamp_ = ++restingEpoch_;
         return;
     }
     auto& cells = moving ? movingCells_ : restingCells_;
     if (cells.empty()) return;
     for (int x = m.x0; x <= m.x1; ++x)
-        for (int z = m.z0; z <= m.z1; ++z)
-            eraseFrom(cells[static_cast<size_t>(x) * nz_ + z], slot);
+        for (int z = m.z0; z <= m.z1; ++z) {
+            const size_t cell = static_cast<size_t>(x) * nz_ + z;
+            eraseFrom(cells[cell], slot);
+            if (!moving) restingStamp_[cell] = ++restingEpoch_;
+        }
 }
 
 // A destroyed collider's slot goes back; its pairs end silently.
@@ -544,6 +568,7 @@ void PhysicsWorld::releaseEnded() {
 // leaves. A pair with a collider that is gone ends silently.
 void PhysicsWorld::orphan(uint32_t slot) {
     Member& m = members_[slot];
+    m.searched = 0;
     for (const Contact& c : m.contacts) {
         const Member& o = members_[c.slot];
         if (o.serial != c.serial) {
@@ -731,6 +756,7 @@ void PhysicsWorld::refit() {
     restingCells_.assign(cells, {});
     movingCells_.assign(cells, {});
     cellActive_.assign(cells, 0);
+    restingStamp_.assign(cells, ++restingEpoch_);
     movingActive_.clear();
     for (const std::vector<uint32_t>* list : {&resting_, &moving_})
         for (uint32_t slot : *list)
@@ -755,13 +781,8 @@ void PhysicsWorld::refit() {
 void PhysicsWorld::probe(uint32_t slot) {
     const Member& m = members_[slot];
     Probe& p = probes_[slot];
-    p.lo = m.shape.lo;
-    p.hi = m.shape.hi;
-    p.center = m.shape.center;
-    p.radius = m.shape.radius;
+    p.take(m.shape);
     p.order = m.order;
-    p.sphere = m.shape.sphere;
-    p.trigger = m.shape.trigger;
     p.moving = m.state == State::Moving;
     p.body = m.body;
     p.bodyKey = m.body ? m.body->objectId().index + 1 : 0;
@@ -774,7 +795,23 @@ void PhysicsWorld::findContacts() {
     sweepMoving();
     settlePairs();
     for (size_t i = 0; i < moving_.size(); ++i)
-        if (members_[moving_[i]].inGrid) findContacts(moving_[i]);
+        if (members_[moving_[i]].inGrid && !standsAsItStood(moving_[i])) findContacts(moving_[i]);
+}
+
+// Its shape has not moved since its last search, no world collider in its
+// cells has been placed or taken out since, and every one it touches is
+// still enabled, as all it touched were: the search would find what it holds.
+bool PhysicsWorld::standsAsItStood(uint32_t slot) const {
+    const Member& m = members_[slot];
+    if (m.searched == 0 || bigRestingStamp_ > m.searched || !bigMoving_.empty()) return false;
+    const Probe& me = probes_[slot];
+    if (!(m.searchedAt == Extent{me.lo, me.hi, me.center, me.radius, me.sphere})) return false;
+    for (int x = m.x0; x <= m.x1; ++x)
+        for (int z = m.z0; z <= m.z1; ++z)
+            if (restingStamp_[static_cast<size_t>(x) * nz_ + z] > m.searched) return false;
+    for (const Contact& c : m.contacts)
+        if (!members_[c.slot].ptr->enabled) return false;
+    return true;
 }
 
 // Pairs of moving colliders, cell by cell: each cell keeps its moving
@@ -963,6 +1000,7 @@ void PhysicsWorld::findContacts(uint32_t slot) {
     hits_.clear();
 
     const Probe& me = probes_[slot];
+    bool allEnabled = true;
     auto test = [&](uint32_t other) {
         Mark& k = marks_[other];
         if (k.seen == pass) return;
@@ -970,7 +1008,10 @@ void PhysicsWorld::findContacts(uint32_t slot) {
         const Probe& o = probes_[other];
         if (o.moving && (o.order < me.order || o.body == me.body)) return;
         if (!touching(me, o)) return;
-        if (!o.moving && !members_[other].ptr->enabled) return;
+        if (!o.moving && !members_[other].ptr->enabled) {
+            allEnabled = false;
+            return;
+        }
         k.found = pass;
         hits_.push_back(other);
     };
@@ -1023,6 +1064,9 @@ void PhysicsWorld::findContacts(uint32_t slot) {
     for (uint32_t other : hits_)
         begun(other);
     m.contacts.swap(next_);
+    // What it holds now is all it touches: until something changes, a search would find it again.
+    m.searched = allEnabled && !m.shape.big && bigMoving_.empty() ? restingEpoch_ : 0;
+    m.searchedAt = {me.lo, me.hi, me.center, me.radius, me.sphere};
 }
 
 void PhysicsWorld::enter(const Member& a, const Member& b, bool trigger) {

@@ -72,6 +72,13 @@ private:
         bool sphere = false, trigger = false;
         bool big = false; // too large for the grid: tested against everything
     };
+    // What a pair test reads of a shape's place, compared bit for bit.
+    struct Extent {
+        glm::vec3 lo{0.0f}, hi{0.0f}, center{0.0f};
+        float radius = 0.0f;
+        uint32_t sphere = 0;
+        bool operator==(const Extent& o) const;
+    };
     // A pair as its owner keeps it; `serial` tells a reused slot from the collider that held it.
     struct Contact {
         uint32_t slot, serial;
@@ -89,9 +96,16 @@ private:
         Node* bodyNode = nullptr;
         Shape shape;
         int x0 = 0, x1 = -1, z0 = 0, z1 = -1; // cells covered
+        bool inside = false;                  // a moving one's cells end inside the grid
+        float borders[8] = {};                // and their borders: x0, x0 + 1, x1, x1 + 1, then z
         uint32_t listIndex = 0;               // in resting_ or moving_
         uint32_t row = kNoRow;                // its row and column in the pair table while moving
         std::vector<Contact> contacts;        // the pairs a moving member owns with the world's colliders
+        // restingEpoch_ at its last search of the world's colliders, if what it
+        // found then is what it holds and all it touched (0: search again), and
+        // its shape then.
+        uint64_t searched = 0;
+        Extent searchedAt;
     };
     // What a pair test reads of a collider, packed apart from the rest so a
     // crowd's tests stay in cache.
@@ -103,6 +117,11 @@ private:
         int16_t x0 = 0, z0 = 0; // its first cell, for a moving one in the grid
         const Rigidbody* body = nullptr;
         uint32_t bodyKey = 0; // tells bodies apart in the sweep's lanes
+
+        void take(const Shape& s) {
+            lo = s.lo, hi = s.hi, center = s.center, radius = s.radius;
+            sphere = s.sphere, trigger = s.trigger;
+        }
     };
     // The owner's pass that last tested the slot and found it touching (until
     // a held pair uses the finding up), and the slot's serial.
@@ -187,7 +206,7 @@ private:
     // Looks the member's node up: live, and the nearest enabled body.
     bool classify(Member& m, Rigidbody*& body, Node*& bodyNode) const;
     void setState(uint32_t slot, State state, Rigidbody* body, Node* bodyNode);
-    void shapeOf(Member& m);
+    void shapeOf(Member& m, const glm::vec3& lossyScale);
     void unplace(uint32_t slot);
     void place(uint32_t slot);
     void release(uint32_t slot);
@@ -206,10 +225,12 @@ private:
     int cellOf(float v, float origin, int count, bool high) const;
     void cellsOf(const Shape& s, int& x0, int& x1, int& z0, int& z1) const;
     bool withinCells(const Member& m) const;
+    void keepBorders(Member& m) const;
     void findContacts();
     void sweepMoving();
     void sweepCell(size_t cell);
     void pairCell(size_t cell);
+    bool standsAsItStood(uint32_t slot) const;
     void findContacts(uint32_t slot);
     void probe(uint32_t slot);
     static bool touching(const Probe& a, const Probe& b);
@@ -244,6 +265,11 @@ private:
     std::vector<Probe> probes_;
     std::vector<Mark> marks_;
     uint32_t pass_ = 0;
+    // Moves on whenever one of the world's colliders is placed or taken out;
+    // each cell of the grid, and the list of those too large for it, keep the
+    // count at their last change.
+    uint64_t restingEpoch_ = 1, bigRestingStamp_ = 1;
+    std::vector<uint64_t> restingStamp_;
     std::vector<uint32_t> hits_;
     std::vector<Contact> next_;
     std::unordered_map<uint64_t, Orphan> orphans_;

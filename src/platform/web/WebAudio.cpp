@@ -67,6 +67,17 @@ void WebAudio::Pump(Engine& engine) {
     const AudioSource* music = nullptr;
     const std::vector<PlayRequest> starting = AudioSource::TakeAllFresh(engine, kStaleSeconds, &music);
     if (!started_ || !mixer_) return;
+    // A long track made in one go would stall this, the page's only thread,
+    // for a good part of a second: a few milliseconds of it a frame, and it
+    // starts once whole.
+    if (music) {
+        const AudioClip clip = music->loopClip();
+        const double until = emscripten_get_now() + kMakingMsPerFrame;
+        bool made = clip.MakeSome();
+        while (!made && emscripten_get_now() < until)
+            made = clip.MakeSome();
+        if (!made) music = nullptr;
+    }
     mixer_->FollowMusic(music);
     for (const PlayRequest& request : starting)
         mixer_->Play(request.clip, request.volume);

@@ -19,6 +19,8 @@ class WebAudio {
 public:
     static constexpr int kSampleRate = 48000;
     static constexpr double kStaleSeconds = 0.5;
+    // Spent a frame on making the music before it starts.
+    static constexpr double kMakingMsPerFrame = 4.0;
 
     // Arms the start on the first gesture.
     void Open();
