@@ -1,8 +1,8 @@
 #include "platform/ui/PointerInput.h"
 
 #include "platform/core/Engine.h"
-#include "platform/ui/Joystick.h"
 #include "platform/render/Screen.h"
+#include "platform/ui/Joystick.h"
 #include "platform/ui/StickInput.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/UiDrawList.h"
@@ -37,16 +37,20 @@ std::optional<StickPlace> visibleStick(const std::vector<UiItem>& items) {
     return std::nullopt;
 }
 
-std::vector<Joystick*> allSticks(const Engine& engine) {
-    std::vector<Joystick*> out;
-    for (const auto& root : engine.roots()) {
-        auto found = root->GetAllInChildren<Joystick>(true);
-        out.insert(out.end(), found.begin(), found.end());
-    }
-    return out;
-}
-
 } // namespace
+
+const std::vector<Ref<Joystick>>& PointerInput::sticks(const Engine& engine) {
+    // Every node lies under one of the engine's roots, so a stick is either
+    // in the list or made since; one destroyed since is skipped by its reference.
+    if (sticksEngine_ == &engine && sticksMade_ == Joystick::Made()) return sticks_;
+    sticks_.clear();
+    for (const auto& root : engine.roots())
+        for (Joystick* stick : root->GetAllInChildren<Joystick>(true))
+            sticks_.emplace_back(stick);
+    sticksEngine_ = &engine;
+    sticksMade_ = Joystick::Made();
+    return sticks_;
+}
 
 void PointerInput::Press(PointerId id, glm::vec2 at, Engine& engine) {
     const std::vector<UiItem> items = UiDrawList::Build(engine);
@@ -98,7 +102,9 @@ void PointerInput::WriteAxes(Engine& engine, glm::vec2 keys, glm::vec2 pad) {
     }
     const glm::vec2 axes = StickInput::Combine(drag, keys, pad);
     bool anyShown = false;
-    for (Joystick* stick : allSticks(engine)) {
+    for (const Ref<Joystick>& ref : sticks(engine)) {
+        Joystick* stick = ref.get();
+        if (!stick) continue;
         // A hidden stick (a menu is open) rests, so nothing walks on by itself once the menu closes.
         const bool shown = stick->isActiveAndEnabled();
         anyShown = anyShown || shown;

@@ -10,12 +10,14 @@
 
 #include "platform/core/Node.h"
 #include "platform/core/Ref.h"
+#include "platform/ui/Joystick.h"
 
 #include <glm/glm.hpp>
 
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace pf {
 
@@ -37,6 +39,11 @@ public:
     void WriteAxes(Engine& engine, glm::vec2 keys, glm::vec2 pad);
 
 private:
+    // The scene's sticks, found again only when a stick was made or the
+    // engine changed: walking every node each frame costs a crowd's world
+    // more than its people's decisions.
+    const std::vector<Ref<Joystick>>& sticks(const Engine& engine);
+
     struct Pointer {
         bool steering = false;
         glm::vec2 origin{0.0f}; // where steering measures from
@@ -47,6 +54,9 @@ private:
     std::map<PointerId, Pointer> pointers_;
     std::optional<PointerId> steering_;
     glm::vec2 dragOffset_{0.0f};
+    std::vector<Ref<Joystick>> sticks_;
+    const Engine* sticksEngine_ = nullptr;
+    uint64_t sticksMade_ = 0;
 };
 
 } // namespace pf
