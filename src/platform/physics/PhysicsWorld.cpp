@@ -450,8 +450,7 @@ void PhysicsWorld::setState(uint32_t slot, State state, Rigidbody* body, Node* b
     probes_[slot].hears = c ? c->hears : ~0u;
     if (state == State::Moving) {
         m.listIndex = static_cast<uint32_t>(moving_.size());
-        moving_.push_back(slot);
-        takeRow(slot);
+        moving_.push_back(slot); // its row in the pair table waits until a sweep needs it
     } else if (state == State::Resting) {
         m.listIndex = static_cast<uint32_t>(resting_.size());
         resting_.push_back(slot);
@@ -622,8 +621,10 @@ void PhysicsWorld::handOver(const Member& a, const Member& b, bool trigger) {
     orphans_[orderKey(a.order, b.order)] = {f.collider, s.collider, f.order, s.order, trigger};
 }
 
-// A row of the pair table for a member that starts moving. A row given back
-// is free only after the next settling, which clears its column.
+// A row of the pair table for a moving member that a sweep meets first: the
+// crowd's body boxes, which meet no moving collider, never take one, so the
+// table stays small enough to stay in cache. A row given back is free only
+// after the next settling, which clears its column.
 uint32_t PhysicsWorld::takeRow(uint32_t slot) {
     PairTable& t = pairs_;
     uint32_t r;
@@ -636,7 +637,6 @@ uint32_t PhysicsWorld::takeRow(uint32_t slot) {
         t.slot.push_back(slot);
         t.serial.push_back(0);
         t.rowHeld.push_back(0);
-        t.rowFound.push_back(0);
     }
     t.serial[r] = members_[slot].serial;
     // Grown by a word a row, or an eighth once wide, the rows copied to their
@@ -652,10 +652,12 @@ uint32_t PhysicsWorld::takeRow(uint32_t slot) {
                             grown.begin() + static_cast<ptrdiff_t>(q * words));
             bits->swap(grown);
         }
+        // Mid-sweep, this step's findings need their words too.
         t.mask.assign(words * 64 * maskWords, 0);
         for (size_t q = 0; q < t.words * 64; ++q)
             for (size_t w = 0; w < t.words; ++w)
-                if (t.was[q * words + w]) t.mask[q * maskWords + w / 64] |= uint64_t{1} << (w % 64);
+                if (t.was[q * words + w] | t.now[q * words + w])
+                    t.mask[q * maskWords + w / 64] |= uint64_t{1} << (w % 64);
         t.words = words;
         t.maskWords = maskWords;
     }
@@ -678,7 +680,6 @@ void PhysicsWorld::meet(uint32_t owner, uint32_t other) {
     const size_t w = other / 64;
     t.now[owner * t.words + w] |= uint64_t{1} << (other % 64);
     t.mask[owner * t.maskWords + w / 64] |= uint64_t{1} << (w % 64);
-    t.rowFound[owner] = 1;
 }
 
 // This step's findings against the pairs held, 64 pairs to a word: what
@@ -686,8 +687,7 @@ void PhysicsWorld::meet(uint32_t owner, uint32_t other) {
 void PhysicsWorld::settlePairs() {
     PairTable& t = pairs_;
     for (size_t r = 0; r < t.slot.size(); ++r) {
-        if (!t.rowFound[r] && t.rowHeld[r] == 0) continue;
-        t.rowFound[r] = 0;
+        if (t.rowHeld[r] == 0 && !t.anyWords(r)) continue;
         const Member& m = members_[t.slot[r]];
         uint64_t* was = &t.was[r * t.words];
         uint64_t* now = &t.now[r * t.words];
@@ -875,7 +875,7 @@ void PhysicsWorld::pairCell(size_t cell) {
             if (std::max(p.x0, q.x0) != cx || std::max(p.z0, q.z0) != cz || p.body == q.body ||
                 !heard(p, q) || !touching(p, q))
                 continue;
-            const uint32_t a = members_[members[i]].row, b = members_[members[j]].row;
+            const uint32_t a = rowOf(members[i]), b = rowOf(members[j]);
             if (p.order < q.order)
                 meet(a, b);
             else
@@ -943,7 +943,7 @@ void PhysicsWorld::sweepCell(size_t cell) {
         s.body[i] = p.bodyKey;
         s.first[i] = first;
         s.order[i] = p.order;
-        s.row[i] = members_[members[j]].row;
+        s.row[i] = rowOf(members[j]);
         s.sphere[i] = p.sphere;
         boxes += !p.sphere;
         s.kind[i] = p.kind;
@@ -1051,7 +1051,6 @@ void PhysicsWorld::sweepCell(size_t cell) {
         PairTable& t = pairs_;
         uint64_t* now = t.now.data();
         uint64_t* mask = t.mask.data();
-        uint8_t* rowFound = t.rowFound.data();
         const size_t words = t.words, maskWords = t.maskWords;
         const uint32_t* order = s.order.data();
         const uint32_t* row = s.row.data();
@@ -1063,7 +1062,6 @@ void PhysicsWorld::sweepCell(size_t cell) {
             const size_t w = other / 64;
             now[owner * words + w] |= uint64_t{1} << (other % 64);
             mask[owner * maskWords + w / 64] |= uint64_t{1} << (w % 64);
-            rowFound[owner] = 1;
         }
     }
 }

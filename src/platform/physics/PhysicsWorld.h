@@ -157,7 +157,13 @@ private:
         std::vector<uint32_t> free;    // rows to take
         std::vector<uint32_t> freeing; // rows given back, free after the next settling
         std::vector<uint32_t> rowHeld; // per row, pairs held in `was`
-        std::vector<uint8_t> rowFound; // per row, whether `now` has a bit in it
+
+        // A row holding no pair has a word only if this step found a pair in it.
+        bool anyWords(size_t r) const {
+            for (size_t k = 0; k < maskWords; ++k)
+                if (mask[r * maskWords + k]) return true;
+            return false;
+        }
 
         // Calls fn(w) for each word of row r that may hold bits; fn answers
         // whether it still does.
@@ -220,6 +226,10 @@ private:
     void orphan(uint32_t slot);
     void orphanAll();
     uint32_t takeRow(uint32_t slot);
+    uint32_t rowOf(uint32_t slot) {
+        const uint32_t r = members_[slot].row;
+        return r != kNoRow ? r : takeRow(slot);
+    }
     void dropRow(uint32_t slot);
     void meet(uint32_t owner, uint32_t other);
     void settlePairs();
