@@ -892,7 +892,10 @@ void PhysicsWorld::Sweep::resize(size_t n) {
         v->resize(n);
 }
 
-void PhysicsWorld::sweepCell(size_t cell) {
+// A crowd's sweep runs in lanes twice as wide where the processor has AVX2,
+// chosen as the program starts: the same operations on the same numbers (no
+// fused multiply-add), so the same results as on any other machine.
+PF_SWEEP_LANES void PhysicsWorld::sweepCell(size_t cell) {
     std::vector<uint32_t>& members = movingCells_[cell];
     const size_t all = members.size();
     Sweep& s = sweep_;
@@ -1047,9 +1050,12 @@ void PhysicsWorld::sweepCell(size_t cell) {
         }
         // The table's arrays held in locals, as the stores into it could
         // otherwise be its own fields; the owner picked without a branch
-        // (it is either side about as often).
+        // (it is either side about as often). A word that held pairs after
+        // the last step is marked already: in a crowd most findings are
+        // pairs held, and only a word found anew is marked.
         PairTable& t = pairs_;
         uint64_t* now = t.now.data();
+        const uint64_t* was = t.was.data();
         uint64_t* mask = t.mask.data();
         const size_t words = t.words, maskWords = t.maskWords;
         const uint32_t* order = s.order.data();
@@ -1059,9 +1065,9 @@ void PhysicsWorld::sweepCell(size_t cell) {
             const size_t b = found[i];
             const bool mine = orderA < order[b];
             const uint32_t owner = mine ? rowA : row[b], other = mine ? row[b] : rowA;
-            const size_t w = other / 64;
-            now[owner * words + w] |= uint64_t{1} << (other % 64);
-            mask[owner * maskWords + w / 64] |= uint64_t{1} << (w % 64);
+            const size_t w = other / 64, at = owner * words + w;
+            now[at] |= uint64_t{1} << (other % 64);
+            if (!was[at]) mask[owner * maskWords + w / 64] |= uint64_t{1} << (w % 64);
         }
     }
 }

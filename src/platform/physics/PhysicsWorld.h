@@ -28,7 +28,16 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
+
+// A crowd's sweep is built twice on x86-64, for AVX2's wider lanes and for any
+// processor, and the program picks one as it starts (see sweepCell).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define PF_SWEEP_LANES __attribute__((target_clones("avx2", "default")))
+#else
+#define PF_SWEEP_LANES
+#endif
 
 namespace pf {
 
@@ -244,7 +253,7 @@ private:
     void keepBorders(Member& m) const;
     void findContacts();
     void sweepMoving();
-    void sweepCell(size_t cell);
+    PF_SWEEP_LANES void sweepCell(size_t cell);
     void pairCell(size_t cell);
     bool standsAsItStood(uint32_t slot) const;
     void findContacts(uint32_t slot);
