@@ -1044,6 +1044,9 @@ PF_SWEEP_LANES void PhysicsWorld::sweepCell(size_t cell) {
         // The hits' places first, unconditionally written, then their pairs.
         uint32_t* found = s.found.data();
         size_t k = 0;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 4
+#endif
         for (size_t b = a + 1; b < end; ++b) {
             found[k] = static_cast<uint32_t>(b);
             k += hit[b];
@@ -1173,13 +1176,19 @@ void PhysicsWorld::settleOrphans() {
 // Handlers run here, after the step's state is settled, so they may destroy or
 // move anything; each delivery looks both colliders up again first.
 void PhysicsWorld::dispatch() {
-    auto byOrder = [](const Event& x, const Event& y) {
-        return x.firstOrder != y.firstOrder ? x.firstOrder < y.firstOrder : x.secondOrder < y.secondOrder;
-    };
+    // Each list in its colliders' joining order: their keys are sorted, with
+    // their places, and each event is copied once (a reference's copy looks
+    // the clone map up).
     events_.clear();
     for (std::vector<Event>* list : {&exits_, &enters_, &collisions_}) {
-        std::sort(list->begin(), list->end(), byOrder);
-        events_.insert(events_.end(), list->begin(), list->end());
+        sorted_.clear();
+        for (size_t i = 0; i < list->size(); ++i) {
+            const Event& e = (*list)[i];
+            sorted_.emplace_back((static_cast<uint64_t>(e.firstOrder) << 32) | e.secondOrder, i);
+        }
+        std::sort(sorted_.begin(), sorted_.end());
+        for (const auto& [key, i] : sorted_)
+            events_.push_back((*list)[i]);
         list->clear();
     }
     for (const Event& e : events_) {

@@ -302,6 +302,7 @@ private:
     std::vector<Contact> next_;
     std::unordered_map<uint64_t, Orphan> orphans_;
     std::vector<Event> exits_, enters_, collisions_, events_;
+    std::vector<std::pair<uint64_t, size_t>> sorted_; // an event list's keys and places
 };
 
 } // namespace pf
