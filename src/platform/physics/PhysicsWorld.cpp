@@ -198,7 +198,7 @@ int PhysicsWorld::cellOf(float v, float origin, int count, bool high) const {
 
 // The shape still ends in the cells it ended in: each bound lies between the
 // borders that cellOf would settle on for it (so it would give the same cells).
-bool PhysicsWorld::withinCells(const Member& m) const {
+[[gnu::always_inline]] inline bool PhysicsWorld::withinCells(const Member& m) const {
     const Shape& s = m.shape;
     const float* b = m.borders;
     return m.inside && b[0] <= s.lo.x && s.lo.x < b[1] && b[2] < s.hi.x && s.hi.x <= b[3] && b[4] <= s.lo.z &&
