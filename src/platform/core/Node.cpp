@@ -201,10 +201,16 @@ namespace {
 // zero. So the columns hold while every component keeps its sign; anything
 // not finite is left to a full product.
 bool sameSigns(const glm::vec4& a, const glm::vec4& b) {
-    for (int k = 0; k < 4; ++k)
-        if (!std::isfinite(a[k]) || !std::isfinite(b[k]) || std::signbit(a[k]) != std::signbit(b[k]))
-            return false;
-    return true;
+    constexpr uint32_t kSign = 0x80000000u, kExponent = 0x7f800000u;
+    uint32_t x[4], y[4];
+    std::memcpy(x, &a, sizeof x);
+    std::memcpy(y, &b, sizeof y);
+    uint32_t differ = 0;
+    for (int k = 0; k < 4; ++k) {
+        differ |= (x[k] ^ y[k]) & kSign;
+        differ |= (x[k] & kExponent) == kExponent || (y[k] & kExponent) == kExponent ? kSign : 0u;
+    }
+    return differ == 0;
 }
 
 } // namespace
