@@ -6,8 +6,12 @@
 // uses, instead of Chromium's SwiftShader. --calls counts the WebGL calls of
 // each frame the game draws and prints the median frame's, by name: what the
 // browser's GPU process has to check and translate (the count slows the
-// page's own work, so it is a run of its own).
-// usage: node bench.mjs WEB_DIR [--frames N] [--seed N] [--store FILE] [--gl swiftshader|llvmpipe] [--screenshot FILE] [--calls]
+// page's own work, so it is a run of its own). --gpu-trace records three
+// seconds of Chromium's own trace once the bench's frames are paced and
+// prints where the GPU process spent each frame: replaying the draw calls,
+// the other calls, and the wait for the rasteriser at the read-back (a run
+// of its own too: the trace slows every call).
+// usage: node bench.mjs WEB_DIR [--frames N] [--seed N] [--store FILE] [--gl swiftshader|llvmpipe] [--screenshot FILE] [--calls] [--gpu-trace]
 import {readFileSync, writeFileSync} from 'node:fs';
 import {gzipSync} from 'node:zlib';
 import {join} from 'node:path';
@@ -26,6 +30,7 @@ const store = option('--store', null);
 const screenshot = option('--screenshot', null);
 const gl = option('--gl', 'swiftshader');
 const countCalls = args.includes('--calls');
+const gpuTrace = args.includes('--gpu-trace');
 
 // Every WebGL2 call between two browser frames counts towards the frame the
 // game drew in between (the bench draws one every few browser frames).
@@ -54,6 +59,50 @@ function printCalls(frames) {
   const names = Object.entries(median).sort((a, b) => b[1] - a[1]).map(([n, c]) => `${n} ${c}`);
   console.log(`webgl calls a frame (${gl}): median ${total(median)}, min ${total(sorted[0])}, ` +
               `max ${total(sorted[sorted.length - 1])} over ${frames.length} frames; the median frame's: ${names.join(', ')}`);
+}
+
+// Each frame of the trace from the page's read-back (the frame's end): the
+// GPU process's time in the frame's draw calls, in its other calls up to the
+// last draw, and from there to the end of that task (the rasteriser drawing
+// the picture, then the pixel read back).
+function printGpuTrace(events) {
+  const threads = new Map();
+  for (const e of events)
+    if (e.ph === 'M' && e.name === 'thread_name') threads.set(`${e.pid}/${e.tid}`, e.args.name);
+  const on = (name) => events.filter((e) => threads.get(`${e.pid}/${e.tid}`) === name).sort((a, b) => a.ts - b.ts);
+  const page = on('CrRendererMain'), gpu = on('CrGpuMain');
+  const reads = page.filter((e) => e.ph === 'X' && e.name === 'GLES2::ReadPixels');
+  const tasks = gpu.filter((e) => e.ph === 'X' && e.name === 'WebGL');
+  // Draws come as begin/end pairs, or whole.
+  const draws = [];
+  let open = null;
+  for (const e of gpu) {
+    if (e.name !== 'kDrawElements' && e.name !== 'kDrawArrays') continue;
+    if (e.ph === 'X') draws.push([e.ts, e.ts + e.dur]);
+    else if (e.ph === 'b') open = e.ts;
+    else if (e.ph === 'e' && open !== null) { draws.push([open, e.ts]); open = null; }
+  }
+  const rows = [];
+  for (let i = 1; i < reads.length; ++i) {
+    const from = reads[i - 1].ts + reads[i - 1].dur, to = reads[i].ts + reads[i].dur;
+    const mine = draws.filter(([a]) => a >= from && a <= to);
+    if (!mine.length) continue;
+    const last = Math.max(...mine.map(([, b]) => b));
+    const holding = tasks.find((t) => t.ts <= last && last <= t.ts + t.dur);
+    if (!holding) continue;
+    const busy = tasks.filter((t) => t.ts >= from && t.ts < last)
+                     .reduce((sum, t) => sum + Math.min(t.ts + t.dur, last) - t.ts, 0);
+    const drawing = mine.reduce((sum, [a, b]) => sum + b - a, 0);
+    rows.push({draws: mine.length, drawing, other: busy - drawing, readBack: holding.ts + holding.dur - last,
+               wait: reads[i].dur});
+  }
+  if (!rows.length) { console.log('gpu trace: no frame found'); return; }
+  const median = (key) => { const v = rows.map((r) => r[key]).sort((a, b) => a - b); return v[Math.floor(v.length / 2)]; };
+  const ms = (us) => (us / 1000).toFixed(2);
+  console.log(`gpu trace (${gl}), medians of ${rows.length} frames: the page waits ${ms(median('wait'))} ms at its read-back; ` +
+              `the GPU process replays ${median('draws')} draws in ${ms(median('drawing'))} ms ` +
+              `(${(median('drawing') / median('draws')).toFixed(0)} us a draw), the other calls in ${ms(median('other'))} ms, ` +
+              `then ${ms(median('readBack'))} ms until the picture is drawn and read back`);
 }
 
 let total = 0;
@@ -102,6 +151,24 @@ try {
     ...performance.getEntriesByType('mark').map((m) => [m.startTime, m.name]),
   ].sort((a, b) => a[0] - b[0])`);
   for (const [at, step] of steps) console.log(`start: ${at.toFixed(0).padStart(5)} ms ${step}`);
+  if (gpuTrace) {
+    // Past the unpaced warm-up (300 frames at 60 a second), then three
+    // seconds; the decoder's category has the GPU process trace each draw.
+    const events = [];
+    let complete;
+    const completed = new Promise((r) => { complete = r; });
+    browser.on((m) => {
+      if (m.method === 'Tracing.dataCollected') events.push(...m.params.value);
+      else if (m.method === 'Tracing.tracingComplete') complete();
+    });
+    await new Promise((r) => setTimeout(r, 7000));
+    await browser.send('Tracing.start', {
+      traceConfig: {includedCategories: ['gpu', 'disabled-by-default-gpu.service', 'disabled-by-default-gpu.decoder']}, transferMode: 'ReportEvents'});
+    await new Promise((r) => setTimeout(r, 3000));
+    await browser.send('Tracing.end');
+    await completed;
+    printGpuTrace(events);
+  }
   const until = Date.now() + 600000;
   for (;;) {
     // The phases' line comes last.

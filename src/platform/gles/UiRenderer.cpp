@@ -243,14 +243,23 @@ void UiRenderer::Draw(Engine& engine, int widthPx, int heightPx) {
 }
 
 void UiRenderer::build(Engine& engine) {
-    vertices_.clear();
-    runs_.clear();
+    quads_.clear();
+    batch_.Clear();
     for (const UiItem& item : UiDrawList::Build(engine)) {
         if (item.alpha <= 0.001f) continue;
         if (const Image* image = item.node->Get<Image>(); image && image->enabled) drawImage(item, *image);
         if (const Joystick* stick = item.node->Get<Joystick>(); stick && stick->enabled)
             drawJoystick(item, *stick);
         if (const Label* label = item.node->Get<Label>(); label && label->enabled) drawLabel(item, *label);
+    }
+    vertices_.clear();
+    runs_.clear();
+    for (size_t i = 0; i < batch_.size(); ++i) {
+        const UiRuns::Run& run = batch_[i];
+        runs_.push_back({static_cast<Kind>(run.kind), static_cast<GLint>(vertices_.size()),
+                         static_cast<GLsizei>(run.quads.size() * 6)});
+        for (const uint32_t quad : run.quads)
+            vertices_.insert(vertices_.end(), quads_.begin() + quad * 6, quads_.begin() + quad * 6 + 6);
     }
 }
 
@@ -492,9 +501,9 @@ void UiRenderer::glyph(const UiTransform& t, const Rect& quad, const gles::Glyph
 }
 
 void UiRenderer::push(const Vertex& lo, const Vertex& hi, Kind kind) {
-    if (runs_.empty() || runs_.back().kind != kind)
-        runs_.push_back({kind, static_cast<GLint>(vertices_.size()), 0});
-    runs_.back().count += 6;
+    const float x0 = std::min(lo.x, hi.x), y0 = std::min(lo.y, hi.y);
+    batch_.Add(kind, {x0, y0, std::max(lo.x, hi.x) - x0, std::max(lo.y, hi.y) - y0},
+               static_cast<uint32_t>(quads_.size() / 6));
     Vertex loHi = lo; // x, u, lx from lo; y, v, ly from hi
     loHi.y = hi.y;
     loHi.v = hi.v;
@@ -503,7 +512,7 @@ void UiRenderer::push(const Vertex& lo, const Vertex& hi, Kind kind) {
     hiLo.y = lo.y;
     hiLo.v = lo.v;
     hiLo.ly = lo.ly;
-    vertices_.insert(vertices_.end(), {lo, hiLo, hi, lo, hi, loHi});
+    quads_.insert(quads_.end(), {lo, hiLo, hi, lo, hi, loHi});
 }
 
 } // namespace pf::gles

@@ -12,6 +12,7 @@
 
 #include "platform/gles/FontAtlas.h"
 #include "platform/gles/GlShader.h"
+#include "platform/gles/UiRuns.h"
 #include "platform/ui/UiDrawList.h"
 
 #include "platform/gles/Gl.h"
@@ -72,7 +73,7 @@ private:
         float radius; // corner radius
         float param;  // ring width, shadow softness
     };
-    // Consecutive quads of one kind, in vertices.
+    // Quads of one kind drawn in one go, in vertices.
     struct Run {
         Kind kind;
         GLint first;
@@ -93,6 +94,8 @@ private:
     FontAtlas atlas_;
     GlShader shaders_[kKinds];
     GLuint vao_ = 0, vbo_ = 0;
+    std::vector<Vertex> quads_; // six corners a quad, in the order they were made
+    UiRuns batch_;              // the quads by run
     std::vector<Vertex> vertices_;
     std::vector<Run> runs_;
     std::set<std::string> toldSprites_;
