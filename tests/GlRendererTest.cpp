@@ -124,6 +124,44 @@ TEST_F(GlRendererTest, FacesSharingCornersAreEachLitByTheirOwnNormal) {
     EXPECT_NEAR(at(pixels, {0, -0.3f, 6}).r, 102, 3) << "by the shared edge too";
 }
 
+// A pyramid of one colour seen from above: its apex is a corner of all four
+// faces and each base corner of two, and each face is lit by its own normal.
+TEST_F(GlRendererTest, FacesAroundASharedCornerAreEachLitByTheirOwnNormal) {
+    auto pyramid = std::make_shared<pf::Mesh>();
+    const glm::vec3 a{-1, 0, -1}, b{1, 0, -1}, c{1, 0, 1}, d{-1, 0, 1}, apex{0, 1, 0};
+    pyramid->SetVertices({a, b, c, d, apex});
+    pyramid->SetColors(std::vector<glm::vec4>(5, glm::vec4(0.8f, 0.8f, 0.8f, 1.0f)));
+    pyramid->SetTriangles({0, 4, 1, 1, 4, 2, 2, 4, 3, 3, 4, 0});
+    pyramid->RecalculateBounds();
+    place(pyramid, {0, 0, 0});
+    camera_.node().SetPosition({0, 4, 0});
+    camera_.node().SetRotation(pf::Euler(90.0f, 0.0f, 0.0f));
+    renderer_.lightDirection = {0.48f, 0.6f, -0.64f};
+    renderer_.ambient = 0.5f;
+    renderer_.diffuse = 0.5f;
+    const auto pixels = draw();
+    const struct {
+        glm::vec3 first, second; // the face's base corners, beside the apex
+        int red;                 // 0.8 × (0.5 + 0.5 × max(0, normal · light)), in 255ths
+    } faces[] = {{a, b, 191}, {b, c, 180}, {c, d, 102}, {d, a, 111}};
+    for (const auto& f : faces)
+        EXPECT_NEAR(at(pixels, (f.first + f.second + apex) / 3.0f).r, f.red, 3) << f.red;
+}
+
+// A face whose corners differ in colour blends them over its surface.
+TEST_F(GlRendererTest, AFacesCornerColoursBlendOverIt) {
+    auto blend = std::make_shared<pf::Mesh>();
+    blend->SetVertices({{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}});
+    blend->SetColors({{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}});
+    blend->SetTriangles({0, 1, 2});
+    blend->RecalculateBounds();
+    place(blend, {0, 0, 4});
+    const glm::u8vec4 middle = at(draw(), {-1.0f / 3.0f, 1.0f / 3.0f, 4});
+    EXPECT_GT(middle.r, 30);
+    EXPECT_NEAR(middle.r, middle.g, 12);
+    EXPECT_NEAR(middle.g, middle.b, 12);
+}
+
 // A face sloping up and away from the camera, in a node stretched or
 // squashed upright: the slope it is drawn with is the one lit, so its normal
 // follows the node's scale the way normals do (the inverse transpose).

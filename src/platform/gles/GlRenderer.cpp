@@ -31,6 +31,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <tuple>
 
 namespace pf::gles {
 namespace {
@@ -38,13 +39,20 @@ namespace {
 // ---------------------------------------------------------------------------
 // [SECTION] Shaders
 
-// The world: per-vertex colour times the tint, flat shaded. Meshes are
-// uploaded with every triangle's corners apart, each carrying the face's
-// normal, so the light is worked out per corner and is the same over the
-// face: software GL pays for every pixel's shader, and a light per pixel
+// The world: per-vertex colour times the tint, flat shaded. Every face's
+// light is worked out at a corner from the face's normal and is the same over
+// the face: software GL pays for every pixel's shader, and a light per pixel
 // (from the derivatives of the world position) cost a sixth of the frame.
 // The normal is turned towards the eye, so a face seen from behind is lit as
 // its front.
+//
+// A mesh whose every face is one colour (every model) is drawn with its
+// colour not interpolated (COLOR is "flat"): the face takes it from its last
+// corner, the one that carries its normal and colour, and the other two
+// corners may be any face's. So a corner is shared by all the faces around
+// it, each face owning one, and software GL shades about a third of the
+// corners it would with every face's corners apart. A mesh with colours
+// blending over a face (the ground's slopes) keeps its corners per face.
 //
 // Software GL shades every corner on the CPU, so the corner does no more
 // than it must: the light and the eye come in the mesh's own space, where
@@ -66,7 +74,7 @@ uniform vec4 uDraw[8];
 uniform vec4 uTint;
 uniform float uAmbient;
 uniform float uDiffuse;
-out vec4 vColor;
+COLOR out vec4 vColor;
 void main() {
     mat4 local = mat4(uDraw[4], uDraw[5], uDraw[6], uDraw[7]);
     vec3 n = aNormal;
@@ -80,14 +88,14 @@ void main() {
 )";
 
 constexpr const char* kWorldFs = R"(
-in vec4 vColor;
+COLOR in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vColor; }
 )";
 
 // The silhouette for the outline mask: every pixel of the object, flat.
 constexpr const char* kFlatFs = R"(
-in vec4 vColor;
+COLOR in vec4 vColor;
 out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
 )";
@@ -251,6 +259,111 @@ void uploadDraw(GLint location, const glm::mat4& modelViewProj, const glm::mat4*
     glUniform4fv(location, local ? 8 : 4, draw);
 }
 
+// A mesh as the world shader takes it: kMeshFloats a corner, three indices a face.
+struct Corners {
+    std::vector<float> data;
+    std::vector<GLuint> indices;
+    GLuint add(const glm::vec3& v, const glm::vec4& c, const glm::vec3& n) {
+        data.insert(data.end(), {v.x, v.y, v.z, c.r, c.g, c.b, c.a, n.x, n.y, n.z});
+        return static_cast<GLuint>(data.size() / kMeshFloats - 1);
+    }
+    void setFace(GLuint index, const glm::vec4& c, const glm::vec3& n) {
+        float* at = data.data() + static_cast<size_t>(index) * kMeshFloats;
+        std::copy_n(glm::value_ptr(c), 4, at + 3);
+        std::copy_n(glm::value_ptr(n), 3, at + 7);
+    }
+};
+
+using ColorOf = std::function<glm::vec4(int)>;
+
+// Every face's corners carry its normal and their own colours, blended over
+// the face. Which way the normal points does not matter, the shader turns it
+// towards the eye. A corner is shared only by faces of the same normal, as
+// the two halves of a flat quad are, so software GL shades it once for both.
+Corners cornersPerFace(const std::vector<glm::vec3>& vertices, const std::vector<int>& triangles,
+                       const ColorOf& colorOf) {
+    Corners out;
+    out.data.reserve(triangles.size() * kMeshFloats);
+    out.indices.reserve(triangles.size());
+    // For each of the mesh's vertices, the corners made of it so far: (normal, index).
+    std::vector<std::vector<std::pair<glm::vec3, GLuint>>> made(vertices.size());
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const glm::vec3 n =
+            faceNormal(vertices[triangles[t]], vertices[triangles[t + 1]], vertices[triangles[t + 2]]);
+        for (size_t k = 0; k < 3; ++k) {
+            const int i = triangles[t + k];
+            auto& corners = made[static_cast<size_t>(i)];
+            const auto same = std::find_if(corners.begin(), corners.end(),
+                                           [&](const auto& corner) { return corner.first == n; });
+            if (same != corners.end()) {
+                out.indices.push_back(same->second);
+                continue;
+            }
+            const GLuint index = out.add(vertices[i], colorOf(i), n);
+            corners.emplace_back(n, index);
+            out.indices.push_back(index);
+        }
+    }
+    return out;
+}
+
+// For a mesh of one-coloured faces, drawn with the colour not interpolated:
+// each face is turned (which keeps its winding) so that its last corner is
+// one that carries its normal and colour, a corner already made for a face
+// of the same normal and colour, else one no face owns yet; only when every
+// corner is owned by other faces is one made for it. Its other two corners
+// take any corner made of their vertex.
+Corners sharedCorners(const std::vector<glm::vec3>& vertices, const std::vector<int>& triangles,
+                      const ColorOf& colorOf) {
+    struct Made {
+        GLuint index;
+        bool owned; // a face takes its normal and colour from it
+        glm::vec3 normal;
+        glm::vec4 color;
+    };
+    Corners out;
+    out.data.reserve(vertices.size() * 2 * kMeshFloats);
+    out.indices.reserve(triangles.size());
+    std::vector<std::vector<Made>> made(vertices.size());
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const int ids[3] = {triangles[t], triangles[t + 1], triangles[t + 2]};
+        const glm::vec3 n = faceNormal(vertices[ids[0]], vertices[ids[1]], vertices[ids[2]]);
+        const glm::vec4 c = colorOf(ids[0]);
+        const auto find = [&](auto&& wanted) -> std::pair<int, Made*> {
+            for (int k = 0; k < 3; ++k)
+                for (Made& m : made[static_cast<size_t>(ids[k])])
+                    if (wanted(m)) return {k, &m};
+            return {-1, nullptr};
+        };
+        auto [last, owner] = find([&](const Made& m) { return m.owned && m.normal == n && m.color == c; });
+        if (!owner) {
+            std::tie(last, owner) = find([](const Made& m) { return !m.owned; });
+            if (owner) {
+                *owner = {owner->index, true, n, c};
+                out.setFace(owner->index, c, n);
+            }
+        }
+        if (!owner) {
+            last = 0;
+            auto& at = made[static_cast<size_t>(ids[0])];
+            at.push_back({out.add(vertices[ids[0]], c, n), true, n, c});
+            owner = &at.back();
+        }
+        const GLuint lastIndex = owner->index;
+        for (int k = 1; k <= 3; ++k) {
+            const int corner = (last + k) % 3;
+            if (corner == last) {
+                out.indices.push_back(lastIndex);
+                continue;
+            }
+            auto& at = made[static_cast<size_t>(ids[corner])];
+            if (at.empty()) at.push_back({out.add(vertices[ids[corner]], c, n), false, n, c});
+            out.indices.push_back(at.front().index);
+        }
+    }
+    return out;
+}
+
 uint64_t key(ObjectId id) {
     return (static_cast<uint64_t>(id.generation) << 32) | id.index;
 }
@@ -284,15 +397,19 @@ bool GlRenderer::Init() {
     // A new context holds GL's defaults, whatever was remembered of another.
     GlState::Forget();
     // All handed to the GL before any is asked about (see GlShader::Start).
-    world_.Start("world", kWorldVs, kWorldFs);
-    flat_.Start("silhouette", kWorldVs, kFlatFs);
+    const auto colored = [](const char* qualifier, const char* source) {
+        return std::string("#define COLOR ") + qualifier + "\n" + source;
+    };
+    world_.Start("world", colored("", kWorldVs), colored("", kWorldFs));
+    worldFlat_.Start("world", colored("flat", kWorldVs), colored("flat", kWorldFs));
+    flat_.Start("silhouette", colored("", kWorldVs), colored("", kFlatFs));
     sea_.Start("sea", kSeaVs, kSeaFs);
     particle_.Start("particle", kParticleVs, kParticleFs);
     copy_.Start("copy", kFullScreenVs, kCopyFs);
     blur_.Start("blur", kFullScreenVs, kBlurFs);
     composite_.Start("outline", kFullScreenVs, kCompositeFs);
-    if (!world_.Finish() || !flat_.Finish() || !sea_.Finish() || !particle_.Finish() || !copy_.Finish() ||
-        !blur_.Finish() || !composite_.Finish())
+    if (!world_.Finish() || !worldFlat_.Finish() || !flat_.Finish() || !sea_.Finish() ||
+        !particle_.Finish() || !copy_.Finish() || !blur_.Finish() || !composite_.Finish())
         return false;
 
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, maxViewport_);
@@ -462,51 +579,30 @@ void GlRenderer::fill(Buffers& gpu, const Mesh& mesh) {
         glGenBuffers(1, &gpu.vbo);
         glGenBuffers(1, &gpu.ebo);
     }
-    // Every triangle's corners carry the face's normal (see the world shader);
-    // which way it points does not matter, the shader turns it towards the
-    // eye. A corner is shared only by faces of the same normal, as the two
-    // halves of a flat quad are, so software GL shades it once for both.
-    const auto& vertices = mesh.vertices();
     const auto& colors = mesh.colors();
     MeshPieces::Cut cut = MeshPieces::Of(mesh);
     const auto& triangles = cut.pieces.empty() ? mesh.triangles() : cut.triangles;
-    std::vector<float> data;
-    data.reserve(triangles.size() * kMeshFloats);
-    std::vector<GLuint> indices;
-    indices.reserve(triangles.size());
-    // For each of the mesh's vertices, the corners made of it so far: (normal, index).
-    std::vector<std::vector<std::pair<glm::vec3, GLuint>>> made(vertices.size());
-    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
-        const glm::vec3& a = vertices[triangles[t]];
-        const glm::vec3 n = faceNormal(a, vertices[triangles[t + 1]], vertices[triangles[t + 2]]);
-        for (size_t k = 0; k < 3; ++k) {
-            const int i = triangles[t + k];
-            auto& corners = made[static_cast<size_t>(i)];
-            const auto same = std::find_if(corners.begin(), corners.end(),
-                                           [&](const auto& corner) { return corner.first == n; });
-            if (same != corners.end()) {
-                indices.push_back(same->second);
-                continue;
-            }
-            const GLuint index = static_cast<GLuint>(data.size() / kMeshFloats);
-            corners.emplace_back(n, index);
-            indices.push_back(index);
-            const glm::vec3& v = vertices[i];
-            const glm::vec4 c = colors.empty() ? glm::vec4(1.0f) : colors[i];
-            data.insert(data.end(), {v.x, v.y, v.z, c.r, c.g, c.b, c.a, n.x, n.y, n.z});
-        }
-    }
+    const auto colorOf = [&](int i) {
+        return colors.empty() ? glm::vec4(1.0f) : colors[static_cast<size_t>(i)];
+    };
+    bool flat = true;
+    for (size_t t = 0; flat && t + 2 < triangles.size(); t += 3)
+        flat = colorOf(triangles[t]) == colorOf(triangles[t + 1]) &&
+               colorOf(triangles[t]) == colorOf(triangles[t + 2]);
+    Corners corners = flat ? sharedCorners(mesh.vertices(), triangles, colorOf)
+                           : cornersPerFace(mesh.vertices(), triangles, colorOf);
     GlState::BindVertexArray(gpu.vao);
     GlState::BindArrayBuffer(gpu.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.size() * sizeof(float)), data.data(),
-                 GL_DYNAMIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.data.size() * sizeof(float)),
+                 corners.data.data(), GL_DYNAMIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gpu.ebo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(GLuint)),
-                 indices.data(), GL_DYNAMIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.indices.size() * sizeof(GLuint)),
+                 corners.indices.data(), GL_DYNAMIC_DRAW);
     static_assert(kMeshFloats == 3 + 4 + 3);
     LayFloatAttributes({3, 4, 3}); // position, colour, normal
     GlState::BindVertexArray(0);
-    gpu.vertexCount = static_cast<GLsizei>(indices.size());
+    gpu.vertexCount = static_cast<GLsizei>(corners.indices.size());
+    gpu.flat = flat;
     gpu.pieces = std::move(cut.pieces);
 }
 
@@ -649,22 +745,28 @@ int GlRenderer::guardBand() const {
 
 void GlRenderer::drawMeshes(const glm::mat4& viewProj, const glm::mat4& toClip, float pixelsPerUnit,
                             const glm::vec3& eye, uint32_t mask, bool silhouette) {
-    GlShader& shader = silhouette ? flat_ : world_;
-    shader.Use();
     const glm::vec3 light = glm::normalize(lightDirection);
-    if (!silhouette) {
-        shader.Set("uAmbient", ambient);
-        shader.Set("uDiffuse", diffuse);
-    }
-    const GLint draw = shader.Uniform("uDraw");
-    const GLint tint = shader.Uniform("uTint");
     // Meshes wholly outside the view are skipped: in a lived-in world they are
     // most of the meshes, and software GL pays for every triangle it is given.
     const Frustum frustum(viewProj);
-    GLuint boundVao = 0;
+    // The meshes of one-coloured faces with one program, then the rest with
+    // the other: one switch a pass. The silhouette ignores the colour.
+    GlShader* shader = nullptr;
+    GLint draw = -1, tint = -1;
     std::optional<glm::vec4> setTint;
-    for (const Draw& d : draws_) {
-        if (!drawn(d, mask, frustum)) continue;
+    const auto use = [&](GlShader& next) {
+        if (shader == &next) return;
+        shader = &next;
+        next.Use();
+        if (!silhouette) {
+            next.Set("uAmbient", ambient);
+            next.Set("uDiffuse", diffuse);
+        }
+        draw = next.Uniform("uDraw");
+        tint = next.Uniform("uTint");
+        setTint.reset();
+    };
+    const auto one = [&](const Draw& d, const Buffers& buffers) {
         if (silhouette) {
             uploadDraw(draw, toClip * d.model, nullptr);
         } else {
@@ -675,13 +777,26 @@ void GlRenderer::drawMeshes(const glm::mat4& viewProj, const glm::mat4& toClip, 
             glUniform4fv(tint, 1, glm::value_ptr(d.tint));
             setTint = d.tint;
         }
+        // GlState skips a bind of what is bound; a far copy made in levelOf binds its own.
+        GlState::BindVertexArray(buffers.vao);
+        drawBuffers(buffers, d.model, frustum, !silhouette);
+    };
+    blended_.clear();
+    if (silhouette) use(flat_);
+    for (const Draw& d : draws_) {
+        if (!drawn(d, mask, frustum)) continue;
         const Buffers& buffers =
             levelOf(*d.mesh, MeshLod::LevelFor(pixelRadius(d, viewProj, pixelsPerUnit), d.mesh->bounds));
-        if (boundVao != buffers.vao) {
-            GlState::BindVertexArray(buffers.vao);
-            boundVao = buffers.vao;
+        if (!silhouette && !buffers.flat) {
+            blended_.emplace_back(&d, &buffers);
+            continue;
         }
-        drawBuffers(buffers, d.model, frustum, !silhouette);
+        if (!silhouette) use(worldFlat_);
+        one(d, buffers);
+    }
+    for (const auto& [d, buffers] : blended_) {
+        use(world_);
+        one(*d, *buffers);
     }
 }
 

@@ -20,7 +20,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace pf {
@@ -70,6 +72,8 @@ private:
     struct Buffers {
         GLuint vao = 0, vbo = 0, ebo = 0;
         GLsizei vertexCount = 0; // corners drawn (indices), three per triangle
+        // Each face one colour, taken from its last corner (see the world shader)
+        bool flat = false;
         // A mesh as wide as the world is drawn by the pieces in view
         // (pf::MeshPieces), each a run of the indices; none: drawn whole.
         std::vector<MeshPieces::Piece> pieces;
@@ -145,7 +149,8 @@ private:
     // it, is kept in afterScene_ for after the scene.
     bool later(const RenderTarget* touched) const;
 
-    GlShader world_, flat_, sea_, particle_, copy_, blur_, composite_;
+    // world_ blends a face's corner colours, worldFlat_ takes its last corner's
+    GlShader world_, worldFlat_, flat_, sea_, particle_, copy_, blur_, composite_;
     GLuint emptyVao_ = 0;
     GLuint seaVao_ = 0, seaVbo_ = 0;
     GLuint particleVao_ = 0, particleVbo_ = 0;
@@ -155,6 +160,7 @@ private:
     std::unordered_map<uint32_t, Target> targets_;
     uint32_t nextTarget_ = 1;
     std::vector<Draw> draws_;
+    std::vector<std::pair<const Draw*, const Buffers*>> blended_; // drawMeshes' second program's draws
     std::vector<const ParticleSystem*> particles_;
     std::unique_ptr<RenderTarget> window_; // a copy of the window's picture, for a pass that reads it
     bool beforeScene_ = false;
