@@ -140,6 +140,10 @@ void PhysicsWorld::Add(Rigidbody& body) {
 
 void PhysicsWorld::queue(uint32_t slot) {
     Member& m = members_[slot];
+    if (m.state == State::Moving) { // placed at the next step, from its node again
+        m.stale = true;
+        return;
+    }
     if (m.queued) return;
     m.queued = true;
     queue_.push_back(slot);
@@ -336,11 +340,8 @@ void PhysicsWorld::processQueue() {
         const bool live = classify(m, body, bodyNode);
         const State state = !live ? State::Parked : body ? State::Moving : State::Resting;
         setState(slot, state, body, bodyNode);
-        // A moving collider is placed every step anyway; the others wait for their node's word.
-        if (state == State::Moving)
-            m.ptr->node().watched_ = false;
-        else
-            m.ptr->node().watch();
+        // Moves and activity changes come to us; a moving collider is placed again only after one.
+        m.ptr->node().watch();
         ++changed;
     }
     queue_.clear();
@@ -355,6 +356,12 @@ void PhysicsWorld::placeMoving() {
         Member& m = members_[slot];
         if (!m.collider) {
             release(slot); // takes it off this list
+            continue;
+        }
+        // Nothing it stands on changed since it was placed: its shape and cells hold.
+        if (!m.stale && m.body->enabled && m.ptr->enabled) {
+            if (!m.inGrid) place(slot);
+            ++i;
             continue;
         }
         // Still live, and still on the same body (no nearer one joined)? The
@@ -383,6 +390,7 @@ void PhysicsWorld::placeMoving() {
                 continue;
             }
             shapeOf(m, scale);
+            m.stale = false;
             if (!m.inGrid) {
                 place(slot);
             } else if (m.shape.big != (m.x1 < m.x0)) {
@@ -449,6 +457,7 @@ void PhysicsWorld::setState(uint32_t slot, State state, Rigidbody* body, Node* b
     probes_[slot].kind = c ? c->kind : 1u;
     probes_[slot].hears = c ? c->hears : ~0u;
     if (state == State::Moving) {
+        m.stale = true;
         m.listIndex = static_cast<uint32_t>(moving_.size());
         moving_.push_back(slot);
         takeRow(slot);

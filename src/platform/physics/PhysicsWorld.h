@@ -97,6 +97,10 @@ private:
         State state = State::Parked;
         bool queued = false;
         bool inGrid = false;
+        // A moving one's node, the nodes above it or its body reported a
+        // change since its shape was last worked out (which leaves the node's
+        // matrix up to date, so the next change reports again).
+        bool stale = true;
         Rigidbody* body = nullptr;
         Node* bodyNode = nullptr;
         Shape shape;
