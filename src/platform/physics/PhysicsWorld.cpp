@@ -840,9 +840,11 @@ bool PhysicsWorld::standsAsItStood(uint32_t slot) const {
     if (m.searched == 0 || bigRestingStamp_ > m.searched || !bigMoving_.empty()) return false;
     const Probe& me = probes_[slot];
     if (!(m.searchedAt == Extent{me.lo, me.hi, me.center, me.radius, me.sphere})) return false;
-    for (int x = m.x0; x <= m.x1; ++x)
-        for (int z = m.z0; z <= m.z1; ++z)
-            if (restingStamp_[static_cast<size_t>(x) * nz_ + z] > m.searched) return false;
+    // No cell's stamp is past the world's count: while that has not passed the search, no cell changed.
+    if (restingEpoch_ > m.searched)
+        for (int x = m.x0; x <= m.x1; ++x)
+            for (int z = m.z0; z <= m.z1; ++z)
+                if (restingStamp_[static_cast<size_t>(x) * nz_ + z] > m.searched) return false;
     for (const Contact& c : m.contacts)
         if (!members_[c.slot].ptr->enabled) return false;
     return true;
