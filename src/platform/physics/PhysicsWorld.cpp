@@ -141,7 +141,7 @@ void PhysicsWorld::Add(Rigidbody& body) {
 void PhysicsWorld::queue(uint32_t slot) {
     Member& m = members_[slot];
     if (m.state == State::Moving) { // placed at the next step, from its node again
-        m.stale = true;
+        (ownMove_ ? m.moved : m.stale) = true;
         return;
     }
     if (m.queued) return;
@@ -305,7 +305,11 @@ void PhysicsWorld::moveBodies(float dt) {
                 }
             }
         }
-        if (p != was) node.SetPosition(p);
+        if (p != was) {
+            ownMove_ = true; // what this tells the colliders below is a move and nothing else
+            node.SetPosition(p);
+            ownMove_ = false;
+        }
     }
 }
 
@@ -358,17 +362,19 @@ void PhysicsWorld::placeMoving() {
             release(slot); // takes it off this list
             continue;
         }
-        // Nothing it stands on changed since it was placed: its shape and cells hold.
-        if (!m.stale && m.body->enabled && m.ptr->enabled) {
+        // Nothing it stands on changed since it was placed: its shape and cells
+        // hold. Moved by this world alone: its nodes and body are as they were.
+        const bool walk = m.stale || !m.body->enabled || !m.ptr->enabled;
+        if (!walk && !m.moved) {
             if (!m.inGrid) place(slot);
             ++i;
             continue;
         }
         // Still live, and still on the same body (no nearer one joined)? The
         // walk multiplies the scales up as Node::lossyScale does.
-        bool same = false;
-        glm::vec3 scale(1.0f);
-        for (const Node* p = &m.ptr->node(); p; p = p->parent()) {
+        bool same = !walk;
+        glm::vec3 scale = walk ? glm::vec3(1.0f) : m.scale;
+        for (const Node* p = &m.ptr->node(); walk && p; p = p->parent()) {
             if (!p->activeSelf() || p->pendingDestroy()) {
                 same = false;
                 break;
@@ -390,7 +396,8 @@ void PhysicsWorld::placeMoving() {
                 continue;
             }
             shapeOf(m, scale);
-            m.stale = false;
+            m.scale = scale;
+            m.stale = m.moved = false;
             if (!m.inGrid) {
                 place(slot);
             } else if (m.shape.big != (m.x1 < m.x0)) {
