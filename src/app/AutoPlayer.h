@@ -27,6 +27,7 @@
 // summon has not helped and the village there is little more than founded,
 // it resets the continent's climate instead (free): fresh land for them.
 
+#include "app/LandWays.h"
 #include "app/SeaRoutes.h"
 #include "core/Enums.h"
 #include "platform/core/Ref.h"
@@ -140,7 +141,8 @@ private:
     float menuFor_ = 0.0f;
     double clock_ = 0.0;
     std::vector<Crossing> crossings_;
-    SeaRoutes routes_; // the crossings by continent, and the ways over them
+    SeaRoutes routes_;      // the crossings by continent, and the ways over them
+    mutable LandWays ways_; // the ways over a continent's land to the goal last asked for
     int continents_ = 0;
     int frontier_ = 0;
     int homeContinent_ = 0; // where it waits between errands
