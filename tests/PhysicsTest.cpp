@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -877,6 +878,7 @@ TEST_F(PhysicsTest, ASmallerWorldAfterACrowdedOneHasArraysOfItsOwnSize) {
     ASSERT_TRUE(engine.LoadSceneNow("SampleScene"));
     frames(2);
     const size_t small = physics.arrayBytes();
+    const size_t smallRows = physics.pairRowCapacity();
     crowd = true;
     engine.LoadScene("SampleScene");
     frames(2);
@@ -889,8 +891,25 @@ TEST_F(PhysicsTest, ASmallerWorldAfterACrowdedOneHasArraysOfItsOwnSize) {
     frames(2);
     ASSERT_EQ(physics.colliderCount(), 49u);
     EXPECT_LE(physics.slotCapacity(), 64u);
-    EXPECT_EQ(physics.pairRowCapacity(), 64u);
+    EXPECT_EQ(physics.pairRowCapacity(), smallRows);
     EXPECT_EQ(physics.arrayBytes(), small);
+}
+
+// A moving collider takes its row of the pair table when it first meets
+// another: a pair found in one cell keeps its finding when a crowd in a later
+// cell of the same step makes the table grow.
+TEST_F(PhysicsTest, APairFoundBeforeACrowdGrowsThePairTableIsEnteredAtOnce) {
+    unit("A", {0, 0, 0});
+    Rigidbody& b = unit("B", {3, 0, 0});
+    frames(1);
+    EXPECT_EQ(physics.pairRowCapacity(), 0u); // two units apart meet nothing: no rows
+    b.MovePosition({0.5f, 0, 0});
+    for (int i = 0; i < 70; ++i)
+        unit("Crowd", {20.0f + 0.01f * static_cast<float>(i), 0, 0});
+    frames(1);
+    EXPECT_GT(physics.pairRowCapacity(), 64u);
+    EXPECT_EQ(std::count(log->begin(), log->end(), "A:enter:B"), 1);
+    EXPECT_EQ(std::count(log->begin(), log->end(), "Crowd:enter:Crowd"), 70 * 69);
 }
 
 TEST(PhysicsWorldTest, TakesThePartsMadeBeforeIt) {

@@ -202,7 +202,7 @@ int PhysicsWorld::cellOf(float v, float origin, int count, bool high) const {
 
 // The shape still ends in the cells it ended in: each bound lies between the
 // borders that cellOf would settle on for it (so it would give the same cells).
-bool PhysicsWorld::withinCells(const Member& m) const {
+[[gnu::always_inline]] inline bool PhysicsWorld::withinCells(const Member& m) const {
     const Shape& s = m.shape;
     const float* b = m.borders;
     return m.inside && b[0] <= s.lo.x && s.lo.x < b[1] && b[2] < s.hi.x && s.hi.x <= b[3] && b[4] <= s.lo.z &&
@@ -466,8 +466,7 @@ void PhysicsWorld::setState(uint32_t slot, State state, Rigidbody* body, Node* b
     if (state == State::Moving) {
         m.stale = true;
         m.listIndex = static_cast<uint32_t>(moving_.size());
-        moving_.push_back(slot);
-        takeRow(slot);
+        moving_.push_back(slot); // its row in the pair table waits until a sweep needs it
     } else if (state == State::Resting) {
         m.listIndex = static_cast<uint32_t>(resting_.size());
         resting_.push_back(slot);
@@ -638,8 +637,10 @@ void PhysicsWorld::handOver(const Member& a, const Member& b, bool trigger) {
     orphans_[orderKey(a.order, b.order)] = {f.collider, s.collider, f.order, s.order, trigger};
 }
 
-// A row of the pair table for a member that starts moving. A row given back
-// is free only after the next settling, which clears its column.
+// A row of the pair table for a moving member that a sweep meets first: the
+// crowd's body boxes, which meet no moving collider, never take one, so the
+// table stays small enough to stay in cache. A row given back is free only
+// after the next settling, which clears its column.
 uint32_t PhysicsWorld::takeRow(uint32_t slot) {
     PairTable& t = pairs_;
     uint32_t r;
@@ -652,7 +653,6 @@ uint32_t PhysicsWorld::takeRow(uint32_t slot) {
         t.slot.push_back(slot);
         t.serial.push_back(0);
         t.rowHeld.push_back(0);
-        t.rowFound.push_back(0);
     }
     t.serial[r] = members_[slot].serial;
     // Grown by a word a row, or an eighth once wide, the rows copied to their
@@ -668,10 +668,12 @@ uint32_t PhysicsWorld::takeRow(uint32_t slot) {
                             grown.begin() + static_cast<ptrdiff_t>(q * words));
             bits->swap(grown);
         }
+        // Mid-sweep, this step's findings need their words too.
         t.mask.assign(words * 64 * maskWords, 0);
         for (size_t q = 0; q < t.words * 64; ++q)
             for (size_t w = 0; w < t.words; ++w)
-                if (t.was[q * words + w]) t.mask[q * maskWords + w / 64] |= uint64_t{1} << (w % 64);
+                if (t.was[q * words + w] | t.now[q * words + w])
+                    t.mask[q * maskWords + w / 64] |= uint64_t{1} << (w % 64);
         t.words = words;
         t.maskWords = maskWords;
     }
@@ -694,7 +696,6 @@ void PhysicsWorld::meet(uint32_t owner, uint32_t other) {
     const size_t w = other / 64;
     t.now[owner * t.words + w] |= uint64_t{1} << (other % 64);
     t.mask[owner * t.maskWords + w / 64] |= uint64_t{1} << (w % 64);
-    t.rowFound[owner] = 1;
 }
 
 // This step's findings against the pairs held, 64 pairs to a word: what
@@ -702,8 +703,7 @@ void PhysicsWorld::meet(uint32_t owner, uint32_t other) {
 void PhysicsWorld::settlePairs() {
     PairTable& t = pairs_;
     for (size_t r = 0; r < t.slot.size(); ++r) {
-        if (!t.rowFound[r] && t.rowHeld[r] == 0) continue;
-        t.rowFound[r] = 0;
+        if (t.rowHeld[r] == 0 && !t.anyWords(r)) continue;
         const Member& m = members_[t.slot[r]];
         uint64_t* was = &t.was[r * t.words];
         uint64_t* now = &t.now[r * t.words];
@@ -893,7 +893,7 @@ void PhysicsWorld::pairCell(size_t cell) {
             if (std::max(p.x0, q.x0) != cx || std::max(p.z0, q.z0) != cz || p.body == q.body ||
                 !heard(p, q) || !touching(p, q))
                 continue;
-            const uint32_t a = members_[members[i]].row, b = members_[members[j]].row;
+            const uint32_t a = rowOf(members[i]), b = rowOf(members[j]);
             if (p.order < q.order)
                 meet(a, b);
             else
@@ -910,7 +910,10 @@ void PhysicsWorld::Sweep::resize(size_t n) {
         v->resize(n);
 }
 
-void PhysicsWorld::sweepCell(size_t cell) {
+// A crowd's sweep runs in lanes twice as wide where the processor has AVX2,
+// chosen as the program starts: the same operations on the same numbers (no
+// fused multiply-add), so the same results as on any other machine.
+PF_SWEEP_LANES void PhysicsWorld::sweepCell(size_t cell) {
     std::vector<uint32_t>& members = movingCells_[cell];
     const size_t all = members.size();
     Sweep& s = sweep_;
@@ -961,7 +964,7 @@ void PhysicsWorld::sweepCell(size_t cell) {
         s.body[i] = p.bodyKey;
         s.first[i] = first;
         s.order[i] = p.order;
-        s.row[i] = members_[members[j]].row;
+        s.row[i] = rowOf(members[j]);
         s.sphere[i] = p.sphere;
         boxes += !p.sphere;
         s.kind[i] = p.kind;
@@ -1059,17 +1062,22 @@ void PhysicsWorld::sweepCell(size_t cell) {
         // The hits' places first, unconditionally written, then their pairs.
         uint32_t* found = s.found.data();
         size_t k = 0;
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC unroll 4
+#endif
         for (size_t b = a + 1; b < end; ++b) {
             found[k] = static_cast<uint32_t>(b);
             k += hit[b];
         }
         // The table's arrays held in locals, as the stores into it could
         // otherwise be its own fields; the owner picked without a branch
-        // (it is either side about as often).
+        // (it is either side about as often). A word that held pairs after
+        // the last step is marked already: in a crowd most findings are
+        // pairs held, and only a word found anew is marked.
         PairTable& t = pairs_;
         uint64_t* now = t.now.data();
+        const uint64_t* was = t.was.data();
         uint64_t* mask = t.mask.data();
-        uint8_t* rowFound = t.rowFound.data();
         const size_t words = t.words, maskWords = t.maskWords;
         const uint32_t* order = s.order.data();
         const uint32_t* row = s.row.data();
@@ -1078,10 +1086,9 @@ void PhysicsWorld::sweepCell(size_t cell) {
             const size_t b = found[i];
             const bool mine = orderA < order[b];
             const uint32_t owner = mine ? rowA : row[b], other = mine ? row[b] : rowA;
-            const size_t w = other / 64;
-            now[owner * words + w] |= uint64_t{1} << (other % 64);
-            mask[owner * maskWords + w / 64] |= uint64_t{1} << (w % 64);
-            rowFound[owner] = 1;
+            const size_t w = other / 64, at = owner * words + w;
+            now[at] |= uint64_t{1} << (other % 64);
+            if (!was[at]) mask[owner * maskWords + w / 64] |= uint64_t{1} << (w % 64);
         }
     }
 }
@@ -1187,13 +1194,19 @@ void PhysicsWorld::settleOrphans() {
 // Handlers run here, after the step's state is settled, so they may destroy or
 // move anything; each delivery looks both colliders up again first.
 void PhysicsWorld::dispatch() {
-    auto byOrder = [](const Event& x, const Event& y) {
-        return x.firstOrder != y.firstOrder ? x.firstOrder < y.firstOrder : x.secondOrder < y.secondOrder;
-    };
+    // Each list in its colliders' joining order: their keys are sorted, with
+    // their places, and each event is copied once (a reference's copy looks
+    // the clone map up).
     events_.clear();
     for (std::vector<Event>* list : {&exits_, &enters_, &collisions_}) {
-        std::sort(list->begin(), list->end(), byOrder);
-        events_.insert(events_.end(), list->begin(), list->end());
+        sorted_.clear();
+        for (size_t i = 0; i < list->size(); ++i) {
+            const Event& e = (*list)[i];
+            sorted_.emplace_back((static_cast<uint64_t>(e.firstOrder) << 32) | e.secondOrder, i);
+        }
+        std::sort(sorted_.begin(), sorted_.end());
+        for (const auto& [key, i] : sorted_)
+            events_.push_back((*list)[i]);
         list->clear();
     }
     for (const Event& e : events_) {

@@ -28,7 +28,16 @@
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
+
+// A crowd's sweep is built twice on x86-64, for AVX2's wider lanes and for any
+// processor, and the program picks one as it starts (see sweepCell).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__EMSCRIPTEN__)
+#define PF_SWEEP_LANES __attribute__((target_clones("avx2", "default")))
+#else
+#define PF_SWEEP_LANES
+#endif
 
 namespace pf {
 
@@ -165,7 +174,13 @@ private:
         std::vector<uint32_t> free;    // rows to take
         std::vector<uint32_t> freeing; // rows given back, free after the next settling
         std::vector<uint32_t> rowHeld; // per row, pairs held in `was`
-        std::vector<uint8_t> rowFound; // per row, whether `now` has a bit in it
+
+        // A row holding no pair has a word only if this step found a pair in it.
+        bool anyWords(size_t r) const {
+            for (size_t k = 0; k < maskWords; ++k)
+                if (mask[r * maskWords + k]) return true;
+            return false;
+        }
 
         // Calls fn(w) for each word of row r that may hold bits; fn answers
         // whether it still does.
@@ -228,6 +243,10 @@ private:
     void orphan(uint32_t slot);
     void orphanAll();
     uint32_t takeRow(uint32_t slot);
+    uint32_t rowOf(uint32_t slot) {
+        const uint32_t r = members_[slot].row;
+        return r != kNoRow ? r : takeRow(slot);
+    }
     void dropRow(uint32_t slot);
     void meet(uint32_t owner, uint32_t other);
     void settlePairs();
@@ -242,7 +261,7 @@ private:
     void keepBorders(Member& m) const;
     void findContacts();
     void sweepMoving();
-    void sweepCell(size_t cell);
+    PF_SWEEP_LANES void sweepCell(size_t cell);
     void pairCell(size_t cell);
     bool standsAsItStood(uint32_t slot) const;
     void findContacts(uint32_t slot);
@@ -292,6 +311,7 @@ private:
     std::vector<Contact> next_;
     std::unordered_map<uint64_t, Orphan> orphans_;
     std::vector<Event> exits_, enters_, collisions_, events_;
+    std::vector<std::pair<uint64_t, size_t>> sorted_; // an event list's keys and places
 };
 
 } // namespace pf
