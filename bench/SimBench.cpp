@@ -9,6 +9,7 @@
 #include "core/Manager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Random.h"
+#include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/services/SettingsStore.h"
 #include "scene/SampleScene.h"
@@ -23,7 +24,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -107,5 +110,24 @@ BENCHMARK(BM_Sim)
     ->Args({1000, 0})
     ->Iterations(10)
     ->Unit(benchmark::kMillisecond);
+
+// Ground heights of a lived-in world at points anywhere over its land, as
+// every walking body asks them.
+void BM_GroundHeight(benchmark::State& state) {
+    World world(7, 32);
+    world.manager->CreateMap->PutDemo();
+    world.engine.RunFor(2.0f, kFrame);
+    pf::Collider& ground = *world.manager->CreateMap->ColliderMeshWorld;
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> place(-2.5f, 5.0f * 32 - 2.5f);
+    std::vector<glm::vec2> points(4096);
+    for (glm::vec2& p : points)
+        p = {place(rng), place(rng)};
+    for (auto _ : state)
+        for (const glm::vec2& p : points)
+            benchmark::DoNotOptimize(ground.groundHeight(p.x, p.y));
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(points.size()));
+}
+BENCHMARK(BM_GroundHeight)->Unit(benchmark::kMicrosecond);
 
 } // namespace

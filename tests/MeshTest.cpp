@@ -54,6 +54,26 @@ TEST_F(MeshTest, EveryChangeBumpsTheVersionAndVerticesMoveTheBounds) {
     EXPECT_TRUE(errors.empty());
 }
 
+// What the triangles cover seen from above: heights alone leave it.
+TEST_F(MeshTest, TheFootprintMovesOnWithSidewaysMovesAndTrianglesButNotWithHeights) {
+    const uint64_t start = mesh.footprintVersion();
+    std::vector<glm::vec3> v = mesh.vertices();
+    v[3].y = 7.0f;
+    mesh.SetVertices(v);
+    EXPECT_EQ(mesh.footprintVersion(), start);
+    v[0].x = -0.0f; // the same number, another bit pattern
+    mesh.SetVertices(v);
+    EXPECT_EQ(mesh.footprintVersion(), start + 1);
+    v[2].z = 6.0f;
+    mesh.SetVertices(v);
+    EXPECT_EQ(mesh.footprintVersion(), start + 2);
+    v.push_back({1, 1, 1});
+    mesh.SetVertices(v);
+    EXPECT_EQ(mesh.footprintVersion(), start + 3);
+    mesh.SetTriangles({0, 2, 1});
+    EXPECT_EQ(mesh.footprintVersion(), start + 4);
+}
+
 TEST_F(MeshTest, ArraysThatDoNotFitTheMeshAreRefused) {
     const uint64_t version = mesh.version();
     mesh.SetTriangles({0, 1});    // not a whole triangle

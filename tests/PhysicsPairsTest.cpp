@@ -2,7 +2,7 @@
 // pair of colliders tested after every step, the difference between steps
 // turned into events in the documented order. Bodies wander, jump, stand,
 // turn on and off, carry children with colliders of their own and bodies of
-// their own; the world's colliders are moved, switched and hidden; a few
+// their own, move those children and change size; the world's colliders are moved, switched and hidden; a few
 // shapes are larger than the broad phase's limit, and a crowd keeps many to a
 // cell. Some colliders say which sorts they hear, as the game's units do: a
 // pair of colliders on bodies that neither side hears is never reported
@@ -256,6 +256,13 @@ protected:
             n.SetActive(!n.activeSelf());
         }
         if (chance(rng) < 0.05f) worldNodes[anyWorld(rng)]->SetPosition({place(rng), 0.0f, place(rng)});
+        if (chance(rng) < 0.05f) { // a unit's part moved within it, or a unit grown or shrunk
+            Node& n = colliders[anyCollider(rng)]->node();
+            if (n.parent())
+                n.SetLocalPosition({chance(rng), 0.5f, chance(rng)});
+            else if (n.Get<Rigidbody>())
+                n.SetLocalScale(glm::vec3(0.5f + chance(rng)));
+        }
     }
 
     // Every pair tested; the difference from the last step, in the order events are promised.

@@ -169,6 +169,23 @@ TEST_F(PhysicsTest, TouchRangesMeetWhenABodyIsOnAnAncestor) {
     EXPECT_EQ(body.node().Find("ColliderCheck")->Get<Collider>()->attachedRigidbody(), &body);
 }
 
+// A collider on a body is placed again after its unit moved, even when the
+// move came while it was disabled and the unit stands still once it is back.
+TEST_F(PhysicsTest, AColliderEnabledAgainMeetsWhatItsBodyMovedOntoMeanwhile) {
+    tile("Tile", {10, 0, 0});
+    Rigidbody& body = unit("Unit", {0, 0, 0});
+    Collider& range = *body.node().Get<Collider>();
+    frames(2);
+    range.enabled = false;
+    frames(1);
+    body.MovePosition({10, 0, 0});
+    frames(3);
+    EXPECT_TRUE(log->empty());
+    range.enabled = true;
+    frames(1);
+    EXPECT_EQ(*log, (Log{"Tile:enter:Unit", "Unit:enter:Tile"}));
+}
+
 TEST_F(PhysicsTest, NothingIsReportedWithoutABodyOrWithinOneBody) {
     // Two static triggers brought together by moving a node.
     Node& a = tile("A", {0, 0, 0});
@@ -984,20 +1001,31 @@ TEST_P(PhysicsGroundGridTest, HeightsMatchTestingEveryTriangle) {
     constexpr int kBlocks = 6;
     std::uniform_real_distribution<float> place(-2.0f, 5.0f * kBlocks + 2.0f);
     std::uniform_int_distribution<int> line(0, kBlocks);
+    std::uniform_real_distribution<float> height(0.0f, 4.0f), chance(0.0f, 1.0f);
     int answered = 0;
     for (int round = 0; round < 3; ++round) {
         const std::shared_ptr<pf::Mesh> mesh = blocks(kBlocks);
         ground.SetMesh(mesh);
-        for (int i = 0; i < 3000; ++i) {
-            float x = place(rng), z = place(rng);
-            if (i % 3 == 1) x = 5.0f * line(rng); // on a block's edge
-            if (i % 6 == 2) z = 5.0f * line(rng); // and at its corner
-            const std::optional<float> want = everyTriangle(*mesh, x, z);
-            ASSERT_EQ(ground.groundHeight(x, z), want) << "at " << x << ", " << z << " in round " << round;
-            answered += want.has_value();
+        // Then edited in place, as altitude changes do: heights alone, or
+        // now and then a corner moved sideways, which changes what is covered.
+        for (int edit = 0; edit < 4; ++edit) {
+            for (int i = 0; i < 1000; ++i) {
+                float x = place(rng), z = place(rng);
+                if (i % 3 == 1) x = 5.0f * line(rng); // on a block's edge
+                if (i % 6 == 2) z = 5.0f * line(rng); // and at its corner
+                const std::optional<float> want = everyTriangle(*mesh, x, z);
+                ASSERT_EQ(ground.groundHeight(x, z), want)
+                    << "at " << x << ", " << z << " in round " << round << " after edit " << edit;
+                answered += want.has_value();
+            }
+            std::vector<glm::vec3> v = mesh->vertices();
+            for (glm::vec3& p : v)
+                if (chance(rng) < 0.2f) p.y = height(rng);
+            if (edit == 2) v[v.size() - 1].x += 1.5f; // a loose triangle's corner
+            mesh->SetVertices(std::move(v));
         }
     }
-    EXPECT_GT(answered, 6000); // most points lie on the mesh
+    EXPECT_GT(answered, 8000); // most points lie on the mesh
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, PhysicsGroundGridTest, ::testing::Values(1u, 7u, 42u));

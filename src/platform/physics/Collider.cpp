@@ -17,7 +17,9 @@ namespace pf {
 // edit leaves it), so it keeps what a query reads of each triangle, worked
 // out once: the differences the barycentric weights are made of, and the
 // corners' heights. Triangles seen edge-on from above have no surface and
-// are left out.
+// are left out. An edit that only raises or lowers vertices (an altitude
+// change) leaves the mesh's footprint and so the grid as it was: only the
+// corners' heights are read again.
 struct Collider::GroundGrid {
     static constexpr int kMaxCells = 2048; // per axis
 
@@ -30,12 +32,13 @@ struct Collider::GroundGrid {
     };
 
     const Mesh* mesh = nullptr;
-    uint64_t version = 0;
+    uint64_t version = 0, footprint = 0;
     float minX = 0.0f, minZ = 0.0f, maxX = 0.0f, maxZ = 0.0f, cell = 1.0f;
     int nx = 0, nz = 0;
     std::vector<Facet> facets; // in the mesh's order
     std::vector<int> start;    // per cell, into cells; one more than the cells
     std::vector<int> cells;    // each cell's facets, in the mesh's order
+    std::vector<size_t> from;  // each facet's first index in the triangles
 
     int cellX(float x) const {
         return std::clamp(static_cast<int>(std::floor((x - minX) / cell)), 0, nx - 1);
@@ -45,6 +48,8 @@ struct Collider::GroundGrid {
     }
 
     static std::shared_ptr<const GroundGrid> Build(const Mesh& mesh);
+    // This grid with the mesh's heights as they are now: its footprint must be the one built on.
+    std::shared_ptr<const GroundGrid> Raised(const Mesh& mesh) const;
     std::optional<float> Height(float x, float z) const;
 };
 
@@ -52,6 +57,7 @@ std::shared_ptr<const Collider::GroundGrid> Collider::GroundGrid::Build(const Me
     auto g = std::make_shared<GroundGrid>();
     g->mesh = &mesh;
     g->version = mesh.geometryVersion();
+    g->footprint = mesh.footprintVersion();
     const auto& v = mesh.vertices();
     const auto& t = mesh.triangles();
     const size_t count = t.size() / 3;
@@ -72,7 +78,7 @@ std::shared_ptr<const Collider::GroundGrid> Collider::GroundGrid::Build(const Me
     g->nz = static_cast<int>(d / g->cell) + 1;
 
     std::vector<Facet>& facets = g->facets;
-    std::vector<size_t> from; // the first index of each facet's triangle
+    std::vector<size_t>& from = g->from;
     facets.reserve(count);
     from.reserve(count);
     for (size_t tri = 0; tri < t.size(); tri += 3) {
@@ -103,6 +109,20 @@ std::shared_ptr<const Collider::GroundGrid> Collider::GroundGrid::Build(const Me
     std::vector<int> fill(g->start.begin(), g->start.end() - 1);
     for (size_t i = 0; i < from.size(); ++i)
         forCells(from[i], [&](size_t c) { g->cells[static_cast<size_t>(fill[c]++)] = static_cast<int>(i); });
+    return g;
+}
+
+std::shared_ptr<const Collider::GroundGrid> Collider::GroundGrid::Raised(const Mesh& m) const {
+    auto g = std::make_shared<GroundGrid>(*this);
+    g->version = m.geometryVersion();
+    const auto& v = m.vertices();
+    const auto& t = m.triangles();
+    for (size_t i = 0; i < g->facets.size(); ++i) {
+        Facet& f = g->facets[i];
+        f.ay = v[static_cast<size_t>(t[from[i]])].y;
+        f.by = v[static_cast<size_t>(t[from[i] + 1])].y;
+        f.py = v[static_cast<size_t>(t[from[i] + 2])].y;
+    }
     return g;
 }
 
@@ -145,7 +165,9 @@ void Collider::Start() {
 std::optional<float> Collider::groundHeight(float x, float z) {
     if (!mesh_) return std::nullopt;
     if (!grid_ || grid_->mesh != mesh_.get() || grid_->version != mesh_->geometryVersion())
-        grid_ = GroundGrid::Build(*mesh_);
+        grid_ = grid_ && grid_->mesh == mesh_.get() && grid_->footprint == mesh_->footprintVersion()
+                    ? grid_->Raised(*mesh_)
+                    : GroundGrid::Build(*mesh_);
     // Every body asks every step; the inverse is taken again only when the node moved.
     const glm::mat4& toWorld = node().localToWorld();
     if (toWorld != toWorld_) {

@@ -37,9 +37,9 @@ public:
     uint32_t kind = 1;
     uint32_t hears = ~0u;
 
-    // The shape's fields are read when the collider joins the world and, for a
-    // collider on no body, again only when its node moves, turns active or
-    // inactive or ends: set them before its Start. `enabled` is read every step.
+    // The shape's fields are read when the collider joins the world and again
+    // only when its node (or, on a body, a node above it) moves, turns active
+    // or inactive or ends: set them before its Start. `enabled` is read every step.
 
     // The mesh of a Mesh shape, in the node's local space. The collider reads
     // the mesh as it stands at each step; hand it again after changing it anyway.

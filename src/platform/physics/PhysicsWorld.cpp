@@ -140,6 +140,10 @@ void PhysicsWorld::Add(Rigidbody& body) {
 
 void PhysicsWorld::queue(uint32_t slot) {
     Member& m = members_[slot];
+    if (m.state == State::Moving) { // placed at the next step, from its node again
+        (ownMove_ ? m.moved : m.stale) = true;
+        return;
+    }
     if (m.queued) return;
     m.queued = true;
     queue_.push_back(slot);
@@ -301,7 +305,11 @@ void PhysicsWorld::moveBodies(float dt) {
                 }
             }
         }
-        if (p != was) node.SetPosition(p);
+        if (p != was) {
+            ownMove_ = true; // what this tells the colliders below is a move and nothing else
+            node.SetPosition(p);
+            ownMove_ = false;
+        }
     }
 }
 
@@ -336,11 +344,8 @@ void PhysicsWorld::processQueue() {
         const bool live = classify(m, body, bodyNode);
         const State state = !live ? State::Parked : body ? State::Moving : State::Resting;
         setState(slot, state, body, bodyNode);
-        // A moving collider is placed every step anyway; the others wait for their node's word.
-        if (state == State::Moving)
-            m.ptr->node().watched_ = false;
-        else
-            m.ptr->node().watch();
+        // Moves and activity changes come to us; a moving collider is placed again only after one.
+        m.ptr->node().watch();
         ++changed;
     }
     queue_.clear();
@@ -357,11 +362,19 @@ void PhysicsWorld::placeMoving() {
             release(slot); // takes it off this list
             continue;
         }
+        // Nothing it stands on changed since it was placed: its shape and cells
+        // hold. Moved by this world alone: its nodes and body are as they were.
+        const bool walk = m.stale || !m.body->enabled || !m.ptr->enabled;
+        if (!walk && !m.moved) {
+            if (!m.inGrid) place(slot);
+            ++i;
+            continue;
+        }
         // Still live, and still on the same body (no nearer one joined)? The
         // walk multiplies the scales up as Node::lossyScale does.
-        bool same = false;
-        glm::vec3 scale(1.0f);
-        for (const Node* p = &m.ptr->node(); p; p = p->parent()) {
+        bool same = !walk;
+        glm::vec3 scale = walk ? glm::vec3(1.0f) : m.scale;
+        for (const Node* p = &m.ptr->node(); walk && p; p = p->parent()) {
             if (!p->activeSelf() || p->pendingDestroy()) {
                 same = false;
                 break;
@@ -383,6 +396,8 @@ void PhysicsWorld::placeMoving() {
                 continue;
             }
             shapeOf(m, scale);
+            m.scale = scale;
+            m.stale = m.moved = false;
             if (!m.inGrid) {
                 place(slot);
             } else if (m.shape.big != (m.x1 < m.x0)) {
@@ -449,6 +464,7 @@ void PhysicsWorld::setState(uint32_t slot, State state, Rigidbody* body, Node* b
     probes_[slot].kind = c ? c->kind : 1u;
     probes_[slot].hears = c ? c->hears : ~0u;
     if (state == State::Moving) {
+        m.stale = true;
         m.listIndex = static_cast<uint32_t>(moving_.size());
         moving_.push_back(slot); // its row in the pair table waits until a sweep needs it
     } else if (state == State::Resting) {
@@ -831,9 +847,11 @@ bool PhysicsWorld::standsAsItStood(uint32_t slot) const {
     if (m.searched == 0 || bigRestingStamp_ > m.searched || !bigMoving_.empty()) return false;
     const Probe& me = probes_[slot];
     if (!(m.searchedAt == Extent{me.lo, me.hi, me.center, me.radius, me.sphere})) return false;
-    for (int x = m.x0; x <= m.x1; ++x)
-        for (int z = m.z0; z <= m.z1; ++z)
-            if (restingStamp_[static_cast<size_t>(x) * nz_ + z] > m.searched) return false;
+    // No cell's stamp is past the world's count: while that has not passed the search, no cell changed.
+    if (restingEpoch_ > m.searched)
+        for (int x = m.x0; x <= m.x1; ++x)
+            for (int z = m.z0; z <= m.z1; ++z)
+                if (restingStamp_[static_cast<size_t>(x) * nz_ + z] > m.searched) return false;
     for (const Contact& c : m.contacts)
         if (!members_[c.slot].ptr->enabled) return false;
     return true;

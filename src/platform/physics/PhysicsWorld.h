@@ -106,6 +106,14 @@ private:
         State state = State::Parked;
         bool queued = false;
         bool inGrid = false;
+        // A moving one's node, the nodes above it or its body reported a
+        // change since its shape was last worked out (which leaves the node's
+        // matrix up to date, so the next change reports again).
+        bool stale = true;
+        // Only this world's step moved its body since then: the walk up its
+        // nodes would find them as before, and the scale it multiplied up.
+        bool moved = false;
+        glm::vec3 scale{1.0f};
         Rigidbody* body = nullptr;
         Node* bodyNode = nullptr;
         Shape shape;
@@ -276,6 +284,7 @@ private:
     std::vector<Collider*> groundsNow_;
     std::vector<GroundKey> groundKeys_, groundKeysNow_;
     uint64_t groundEpoch_ = 1; // moves on when any GroundKey changes
+    bool ownMove_ = false;     // a body's node is being placed by moveBodies
     std::unordered_set<uint64_t> joinedBodies_;
     uint32_t nextOrder_ = 0;
     size_t contacts_ = 0;

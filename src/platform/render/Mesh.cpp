@@ -3,8 +3,22 @@
 #include "platform/core/Log.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pf {
+namespace {
+
+// Bit for bit, so that whatever is worked out from the x and z comes out the same.
+bool sameFootprint(const std::vector<glm::vec3>& a, const std::vector<glm::vec3>& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::memcmp(&a[i].x, &b[i].x, sizeof(float)) != 0 ||
+            std::memcmp(&a[i].z, &b[i].z, sizeof(float)) != 0)
+            return false;
+    return true;
+}
+
+} // namespace
 
 void Mesh::SetVertices(std::vector<glm::vec3> vertices) {
     if (static_cast<int>(vertices.size()) <= maxIndex_) {
@@ -13,6 +27,7 @@ void Mesh::SetVertices(std::vector<glm::vec3> vertices) {
     }
     if (colors_.size() != vertices.size()) colors_.clear();
     if (normals_.size() != vertices.size()) normals_.clear();
+    if (!sameFootprint(vertices_, vertices)) ++footprintVersion_;
     vertices_ = std::move(vertices);
     RecalculateBounds();
     ++version_;
@@ -64,6 +79,7 @@ void Mesh::SetTriangles(std::vector<int> triangles) {
     maxIndex_ = highest;
     ++version_;
     ++geometryVersion_;
+    ++footprintVersion_;
 }
 
 void Mesh::RecalculateBounds() {

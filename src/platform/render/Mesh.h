@@ -38,6 +38,9 @@ public:
     uint64_t version() const { return version_; }
     // Moves on with the vertices and triangles only, not with colours or normals.
     uint64_t geometryVersion() const { return geometryVersion_; }
+    // Moves on with the triangles and with the vertices' x or z, not when
+    // vertices only rise or fall: what the triangles cover seen from above.
+    uint64_t footprintVersion() const { return footprintVersion_; }
 
     // Also recalculates the bounds. Colours or normals of another length are dropped.
     void SetVertices(std::vector<glm::vec3> vertices);
@@ -57,6 +60,7 @@ private:
     Bounds bounds_;
     uint64_t version_ = 0;
     uint64_t geometryVersion_ = 0;
+    uint64_t footprintVersion_ = 0;
 };
 
 } // namespace pf
