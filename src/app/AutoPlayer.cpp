@@ -21,7 +21,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <limits>
 
 namespace {
@@ -767,13 +766,14 @@ glm::vec2 AutoPlayer::wayPoint(const Manager& manager, glm::vec2 goal) const {
     // Breadth first from the goal, so each tile reached knows its next step toward it.
     const CreateMap& map = *manager.CreateMap;
     const int n = map.intWorldSize;
-    std::vector<int> toward(static_cast<size_t>(n * n), -1);
-    std::deque<const Tile*> queue{end};
+    std::vector<int>& toward = toward_;
+    toward.assign(static_cast<size_t>(n * n), -1);
+    std::vector<const Tile*>& queue = queue_;
+    queue.assign(1, end);
     toward[static_cast<size_t>(end->int座標X * n + end->int座標Z)] = end->int座標X * n + end->int座標Z;
     static constexpr int kSteps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    while (!queue.empty()) {
-        const Tile* t = queue.front();
-        queue.pop_front();
+    for (size_t head = 0; head < queue.size();) {
+        const Tile* t = queue[head++];
         if (t == start) break;
         for (const auto& step : kSteps) {
             const int x = t->int座標X + step[0];

@@ -118,6 +118,9 @@ private:
     void buildCrossings(Manager& manager);
     const Tile* tileAt(const Manager& manager, glm::vec2 point) const;
     glm::vec2 wayPoint(const Manager& manager, glm::vec2 goal) const;
+    // wayPoint's search, kept between calls: it runs most frames of a walk.
+    mutable std::vector<int> toward_;
+    mutable std::vector<const Tile*> queue_;
     // Whether walking this way for DISTANCE keeps the avatar on its continent's land.
     bool staysOnLand(Manager& manager, glm::vec2 way, float distance) const;
     const Change* changeFor(const UnitPeople& person) const;
