@@ -58,10 +58,10 @@ std::string slots(const Manager& manager) {
     return {};
 }
 
-std::string villages(const Manager& manager) {
+std::string villages(const Manager& manager, std::vector<const ControlVillage*>& found) {
     const CreateMap& map = *manager.CreateMap;
     const Data& data = *manager.Data;
-    std::vector<const ControlVillage*> found(data.ArrayVillage.size(), nullptr);
+    found.assign(data.ArrayVillage.size(), nullptr);
     for (size_t c = 1; c < map.ListListTileContinent.size() && c < found.size(); ++c)
         for (const pf::Ref<Tile>& ref : map.ListListTileContinent[c]) {
             const Tile* tile = ref.get();
@@ -132,8 +132,8 @@ std::string InvariantCheck::Check(const Manager& manager) {
         manager_ = &manager;
         flags_.clear();
     }
-    for (std::string (*rule)(const Manager&) : {slots, villages})
-        if (std::string broken = rule(manager); !broken.empty()) return broken;
+    if (std::string broken = slots(manager); !broken.empty()) return broken;
+    if (std::string broken = villages(manager, scratch_.villages); !broken.empty()) return broken;
     if (std::string broken = people(manager, scratch_); !broken.empty()) return broken;
 
     const Data& data = *manager.Data;

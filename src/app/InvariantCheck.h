@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+class ControlVillage;
 class Manager;
 class UnitPeople;
 
@@ -27,6 +28,7 @@ public:
         std::vector<std::pair<const UnitPeople*, uint32_t>> entries; // a person and its place in the lists
         std::vector<uint32_t> continentOf;                           // by place
         std::vector<int> earlier;                                    // by place
+        std::vector<const ControlVillage*> villages;                 // each continent's, from its tiles
     };
 
 private:

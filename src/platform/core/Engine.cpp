@@ -297,8 +297,8 @@ void Engine::runStarts() {
     if (nothingToDo) return;
     // Start may add components (start-up builds the world); they start in the same pass.
     // The three lists trade buffers and keep them: every object made in a
-    // frame queues its Start, and a list grown afresh each time filled the
-    // heap with blocks of every size.
+    // frame queues its Start, and a list grown afresh each time left the
+    // heap blocks of every size.
     for (int round = 0; round < 64 && !starts_.empty(); ++round) {
         pendingStarts_.clear();
         pendingStarts_.swap(starts_);
@@ -314,7 +314,9 @@ void Engine::runStarts() {
             e.type->start(object);
         }
         if (starts_.empty()) {
-            starts_.swap(waitingStarts_);
+            // Back into the buffer that held them all, for the next frame's.
+            pendingStarts_.assign(waitingStarts_.begin(), waitingStarts_.end());
+            starts_.swap(pendingStarts_);
             return;
         }
         starts_.insert(starts_.begin(), waitingStarts_.begin(), waitingStarts_.end());
