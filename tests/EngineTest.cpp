@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -470,8 +471,9 @@ glm::mat4 walkedWorld(const Node& node) {
 }
 
 // A node that only moved keeps its cached rotation and scale columns and
-// works out its translation alone; its subtree is worked out again whole.
-// Zeros of either sign, negative scales and deep chains are in the mix.
+// works out its translation alone, and so does its subtree while the moved
+// translations keep their signs. Zeros of either sign, negative scales and
+// deep chains are in the mix.
 TEST_F(EngineTest, CachedWorldMatrixFollowsEveryChangeToTheBit) {
     std::mt19937 random(9);
     std::vector<Node*> nodes;
@@ -506,6 +508,10 @@ TEST_F(EngineTest, CachedWorldMatrixFollowsEveryChangeToTheBit) {
             a.SetParent(random() % 4 == 0 ? nullptr : nodes[random() % nodes.size()], random() % 2 == 0);
             break;
         default:
+            // Set again to the bits it has, as a body at rest is placed every step.
+            if (round % 3 == 0) a.SetLocalPosition(a.localPosition());
+            if (round % 3 == 1) a.SetLocalRotation(a.localRotation());
+            if (round % 3 == 2) a.SetLocalScale(a.localScale());
             break;
         }
         // A few asked now, in a random order, so some stay stale across changes.
@@ -521,6 +527,52 @@ TEST_F(EngineTest, CachedWorldMatrixFollowsEveryChangeToTheBit) {
         }
     }
     EXPECT_GT(moves, 1000);
+}
+
+// Under a node that moved, a child's rotation and scale columns hold only
+// while the parent's translation keeps its signs: each column adds the
+// translation times an exact zero last, which turns a zero sum's sign. A
+// child turned about y and a parent that crosses zero, reaches
+// -0, or leaves the finite numbers must still read the full product's bits.
+// The child is mirrored, so its columns hold zeros of negative sign.
+TEST_F(EngineTest, ChildrenOfAMovedNodeKeepTheFullProductsBits) {
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        glm::vec3 from, to;
+    };
+    const Case cases[] = {
+        {{1.0f, 2.0f, 3.0f}, {4.0f, 5.0f, 6.0f}},    // same signs: the columns are kept
+        {{1.0f, 2.0f, 3.0f}, {-1.0f, 2.0f, 3.0f}},   // x crosses zero
+        {{1.0f, 2.0f, 3.0f}, {1.0f, -2.0f, 3.0f}},   // y crosses zero
+        {{1.0f, 2.0f, -3.0f}, {1.0f, 2.0f, 3.0f}},   // z crosses zero
+        {{0.0f, 0.0f, 0.0f}, {-0.0f, -0.0f, -0.0f}}, // zeros change sign
+        {{1.0f, 2.0f, 3.0f}, {inf, 2.0f, 3.0f}},     // leaves the finite numbers
+        {{-inf, 2.0f, 3.0f}, {-1.0f, 2.0f, 3.0f}},   // and comes back
+        {{1.0f, 2.0f, 3.0f}, {1.0f, nan, 3.0f}},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        Node& root = engine.CreateNode("root");
+        Node& parent = engine.CreateNode("parent", &root);
+        Node& child = engine.CreateNode("child", &parent);
+        Node& grandchild = engine.CreateNode("grandchild", &child);
+        child.SetLocalRotation(glm::angleAxis(glm::radians(-45.0f), glm::vec3(0.0f, 1.0f, 0.0f)));
+        child.SetLocalScale({-1.0f, -1.0f, 1.0f});
+        child.SetLocalPosition({0.0f, 0.5f, 0.0f});
+        grandchild.SetLocalScale({1.0f, 1.0f, 2.0f});
+        for (const glm::vec3& at : {c.from, c.to}) {
+            // The root moves too: the parent's translation follows from both.
+            root.SetLocalPosition(at * 0.5f);
+            parent.SetLocalPosition(at * 0.5f);
+            for (const Node* n : {&grandchild, &child}) {
+                const glm::mat4 expected = walkedWorld(*n);
+                EXPECT_EQ(std::memcmp(&n->localToWorld(), &expected, sizeof expected), 0)
+                    << "case " << index << ", " << n->name();
+            }
+        }
+        ++index;
+    }
 }
 
 // A node's axes leave out ancestors that do not turn; they must be the bits

@@ -216,6 +216,63 @@ TEST_F(PhysicsTest, TheWorldsCollidersAreSeenWhenTheyMoveArriveOrLeave) {
     EXPECT_EQ(body.position(), glm::vec3(0, 0, 20));
 }
 
+// A node set again to the same bits keeps its cached matrices, but the
+// physics must hear exactly what a real change would have told it: its
+// resting colliders' nodes, once each until they are read again. Two folders
+// alike, one set to new values, one to its own; the test listens in place
+// of the world from the moment the world watches them.
+enum class Setter { Position, Rotation, Scale };
+class PhysicsSameValueTest : public PhysicsTest, public ::testing::WithParamInterface<Setter> {
+protected:
+    void set(Node& n, bool same) {
+        switch (GetParam()) {
+        case Setter::Position:
+            n.SetLocalPosition(n.localPosition() + glm::vec3(same ? 0.0f : 1.0f));
+            break;
+        case Setter::Rotation:
+            n.SetLocalRotation(same ? n.localRotation() : glm::angleAxis(0.5f, glm::vec3(0, 1, 0)));
+            break;
+        case Setter::Scale:
+            n.SetLocalScale(n.localScale() * (same ? 1.0f : 2.0f));
+            break;
+        }
+    }
+};
+
+TEST_P(PhysicsSameValueTest, SettingANodeToItsOwnValueTellsTheWorldWhatAChangeWould) {
+    Node* folders[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string tag = i == 0 ? "same" : "moved";
+        Node& folder = engine.CreateNode(tag);
+        Node& part = engine.CreateNode(tag + "Part", &folder);
+        engine.CreateNode(tag + "Plain", &part);
+        box(engine.CreateNode(tag + "Resting", &part), glm::vec3(1.0f), true);
+        folders[i] = &folder;
+    }
+    frames(1);
+    std::vector<std::string> heard;
+    engine.SetWatchHook([&](Node& n) { heard.push_back(n.name()); });
+    auto both = [&] {
+        heard.clear();
+        for (int i = 0; i < 2; ++i)
+            set(*folders[i], i == 0);
+        return heard;
+    };
+    auto readBoth = [&] {
+        for (Node* f : folders)
+            f->FindDeep(f->name() + "Resting")->localToWorld();
+    };
+    const std::vector<std::string> resting{"sameResting", "movedResting"};
+    readBoth();
+    EXPECT_EQ(both(), resting);
+    EXPECT_TRUE(both().empty()); // not read since: nothing more to tell
+    readBoth();
+    EXPECT_EQ(both(), resting);
+}
+
+INSTANTIATE_TEST_SUITE_P(Setters, PhysicsSameValueTest,
+                         ::testing::Values(Setter::Position, Setter::Rotation, Setter::Scale));
+
 TEST_F(PhysicsTest, MovePositionLandsAtTheStepAndAStepMoveEntersAtOnce) {
     Rigidbody& body = unit("UnitPlayer", {0, 0, 0});
     body.MovePosition({2, 0, 0});

@@ -189,6 +189,7 @@ void AutoPlayer::Step(float seconds) {
     if (!manager || !manager->boolStartGame || !manager->Player) return;
     if (manager != manager_) {
         manager_ = manager;
+        ways_.Clear();
         crossings_.clear();
         changes_.clear();
         steers_.clear();
@@ -763,31 +764,15 @@ glm::vec2 AutoPlayer::wayPoint(const Manager& manager, glm::vec2 goal) const {
         open = t && t->NoContinent == start->NoContinent;
     }
     if (open) return goal;
-    // Breadth first from the goal, so each tile reached knows its next step toward it.
+    // The walk out of the goal is kept while the avatar heads for the same goal.
     const CreateMap& map = *manager.CreateMap;
     const int n = map.intWorldSize;
-    std::vector<int>& toward = toward_;
-    toward.assign(static_cast<size_t>(n * n), -1);
-    std::vector<const Tile*>& queue = queue_;
-    queue.assign(1, end);
-    toward[static_cast<size_t>(end->int座標X * n + end->int座標Z)] = end->int座標X * n + end->int座標Z;
-    static constexpr int kSteps[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
-    for (size_t head = 0; head < queue.size();) {
-        const Tile* t = queue[head++];
-        if (t == start) break;
-        for (const auto& step : kSteps) {
-            const int x = t->int座標X + step[0];
-            const int z = t->int座標Z + step[1];
-            if (x < 0 || z < 0 || x >= n || z >= n) continue;
-            const Tile* next = map.ArrayTileAll[static_cast<size_t>(x)][static_cast<size_t>(z)].get();
-            if (!next || next->NoContinent != start->NoContinent ||
-                toward[static_cast<size_t>(x * n + z)] >= 0)
-                continue;
-            toward[static_cast<size_t>(x * n + z)] = t->int座標X * n + t->int座標Z;
-            queue.push_back(next);
-        }
-    }
-    const int step = toward[static_cast<size_t>(start->int座標X * n + start->int座標Z)];
+    const auto continentOf = [&map](int x, int z) {
+        const Tile* t = map.ArrayTileAll[static_cast<size_t>(x)][static_cast<size_t>(z)].get();
+        return t ? t->NoContinent : -1;
+    };
+    const int step = ways_.NextStep(n, continentOf, start->int座標X * n + start->int座標Z,
+                                    end->int座標X * n + end->int座標Z);
     if (step < 0) return goal;
     const Tile* next = map.ArrayTileAll[static_cast<size_t>(step / n)][static_cast<size_t>(step % n)].get();
     return next && next->ThisTransform ? flat(next->ThisTransform->position()) : goal;

@@ -27,6 +27,7 @@
 // summon has not helped and the village there is little more than founded,
 // it resets the continent's climate instead (free): fresh land for them.
 
+#include "app/LandWays.h"
 #include "app/SeaRoutes.h"
 #include "core/Enums.h"
 #include "platform/core/Ref.h"
@@ -118,9 +119,6 @@ private:
     void buildCrossings(Manager& manager);
     const Tile* tileAt(const Manager& manager, glm::vec2 point) const;
     glm::vec2 wayPoint(const Manager& manager, glm::vec2 goal) const;
-    // wayPoint's search, kept between calls: it runs most frames of a walk.
-    mutable std::vector<int> toward_;
-    mutable std::vector<const Tile*> queue_;
     // Whether walking this way for DISTANCE keeps the avatar on its continent's land.
     bool staysOnLand(Manager& manager, glm::vec2 way, float distance) const;
     const Change* changeFor(const UnitPeople& person) const;
@@ -143,7 +141,8 @@ private:
     float menuFor_ = 0.0f;
     double clock_ = 0.0;
     std::vector<Crossing> crossings_;
-    SeaRoutes routes_; // the crossings by continent, and the ways over them
+    SeaRoutes routes_;      // the crossings by continent, and the ways over them
+    mutable LandWays ways_; // the ways over a continent's land to the goal last asked for
     int continents_ = 0;
     int frontier_ = 0;
     int homeContinent_ = 0; // where it waits between errands

@@ -35,6 +35,8 @@ public:
     void Start();
     // After every frame's updates, so the rig sees where the avatar ended up.
     void LateUpdate();
+    // Only where the view looks from: a headless run never moves it.
+    static constexpr bool kScreenOnly = true;
 
 private:
     glm::vec3 Pos初期位置{0.0f};

@@ -24,6 +24,8 @@ public:
 
     // After every frame's updates, so it sits over where its target ended up.
     void LateUpdate();
+    // Only where a marker shows: a headless run never places it.
+    static constexpr bool kScreenOnly = true;
     // Pins the marker to the screen edge on the side of its world node.
     void Arrow画面外();
     // Places the marker once over a point just above its world node.

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -107,18 +108,27 @@ bool Node::IsChildOf(const Node& ancestor) const {
 }
 
 // A node with anything up to date has up-to-date ancestors, so a node wholly
-// stale has a wholly stale subtree; one whose translation alone is stale had
-// its subtree marked and its watcher told when it moved. A watched node is
-// up to date once the physics has placed it, so its first move after that
-// reaches the watcher.
+// stale has a wholly stale subtree, and a node stale at all a subtree stale
+// at least in its translation. A watched node is up to date once the physics
+// has placed it, so its first move after that reaches the watcher.
 void Node::markDirty() {
     if (stale_ == Stale::All) return;
     const bool wasCurrent = stale_ == Stale::None;
     stale_ = Stale::All;
-    if (!wasCurrent) return;
-    if (watched_) engine().noteWatched(*this);
+    if (wasCurrent && watched_) engine().noteWatched(*this);
     for (auto& c : children_)
         c->markDirty();
+}
+
+// Below a node that only moved, every node keeps its rotation and scale
+// columns unless its parent's translation turns out to change sign (see
+// localToWorld), so the subtree is marked as moved, not wholly stale.
+void Node::markMoved() {
+    if (stale_ != Stale::None) return;
+    stale_ = Stale::Translation;
+    if (watched_) engine().noteWatched(*this);
+    for (auto& c : children_)
+        c->markMoved();
 }
 
 void Node::SetActive(bool active) {
@@ -142,30 +152,80 @@ void Node::noteSubtree() {
         if (c->watchBelow_) c->noteSubtree();
 }
 
-void Node::SetLocalPosition(const glm::vec3& p) {
-    localPosition_ = p;
-    if (stale_ != Stale::None) return;
-    stale_ = Stale::Translation;
-    if (watched_) engine().noteWatched(*this);
+// A value set again to the same bits leaves the cached matrices as they are
+// (the avatar sets the same facing every step, the clouds their own), and
+// only the watched nodes it would have reached hear of it, as of any change.
+template <class T> bool Node::unchanged(const T& now, const T& next) {
+    if (std::memcmp(&now, &next, sizeof now) != 0) return false;
+    if (stale_ == Stale::None && watchBelow_) noteUnchanged();
+    return true;
+}
+
+// What a change would tell the watched nodes at or below this up-to-date
+// node: each hears and goes stale with its subtree, so its next change is
+// heard only once something has read it again. Below a stale node nothing
+// would have been told.
+void Node::noteUnchanged() {
+    if (watched_) {
+        markDirty();
+        return;
+    }
     for (auto& c : children_)
-        c->markDirty();
+        if (c->watchBelow_ && c->stale_ == Stale::None) c->noteUnchanged();
+}
+
+void Node::SetLocalPosition(const glm::vec3& p) {
+    if (unchanged(localPosition_, p)) return;
+    localPosition_ = p;
+    markMoved();
 }
 
 void Node::SetLocalRotation(const glm::quat& r) {
-    localRotation_ = glm::normalize(r);
+    const glm::quat n = glm::normalize(r);
+    if (unchanged(localRotation_, n)) return;
+    localRotation_ = n;
     markDirty();
 }
 
 void Node::SetLocalScale(const glm::vec3& s) {
+    if (unchanged(localScale_, s)) return;
     localScale_ = s;
     markDirty();
 }
 
+namespace {
+
+// A child's rotation and scale columns take the parent's translation in only
+// as its last term, times the child's exact zero: that adds a zero whose sign
+// is the translation's, which decides the bits only of a sum that is itself
+// zero. So the columns hold while every component keeps its sign; anything
+// not finite is left to a full product.
+bool sameSigns(const glm::vec4& a, const glm::vec4& b) {
+    constexpr uint32_t kSign = 0x80000000u, kExponent = 0x7f800000u;
+    uint32_t x[4], y[4];
+    std::memcpy(x, &a, sizeof x);
+    std::memcpy(y, &b, sizeof y);
+    uint32_t differ = 0;
+    for (int k = 0; k < 4; ++k) {
+        differ |= (x[k] ^ y[k]) & kSign;
+        differ |= (x[k] & kExponent) == kExponent || (y[k] & kExponent) == kExponent ? kSign : 0u;
+    }
+    return differ == 0;
+}
+
+} // namespace
+
 const glm::mat4& Node::localToWorld() const {
+    if (stale_ == Stale::None) return world_;
+    // The parent first: a translation of changed sign leaves this node wholly stale.
+    const glm::mat4* parent = parent_ ? &parent_->localToWorld() : nullptr;
     if (stale_ == Stale::Translation) {
-        world_[3] = translation();
-        stale_ = Stale::None;
-    } else if (stale_ == Stale::All) {
+        const glm::vec4 t = parent ? translationUnder(*parent) : glm::vec4(localPosition_, 1.0f);
+        if (!sameSigns(t, world_[3]))
+            for (auto& c : children_)
+                c->markDirty();
+        world_[3] = t;
+    } else {
         // Translation, rotation and scale composed directly: the same numbers as
         // multiplying the three matrices, without two full products per node.
         glm::mat4 local = glm::mat4_cast(localRotation_);
@@ -173,19 +233,22 @@ const glm::mat4& Node::localToWorld() const {
         local[1] *= localScale_.y;
         local[2] *= localScale_.z;
         local[3] = glm::vec4(localPosition_, 1.0f);
-        world_ = parent_ ? parent_->localToWorld() * local : local;
-        stale_ = Stale::None;
+        world_ = parent ? *parent * local : local;
     }
+    stale_ = Stale::None;
     return world_;
 }
 
 // Only the translation column of parent * local, summed in the order the
 // full product sums it (a last column of 1 adds the parent's own), so the
 // answer is the same to the last bit.
+glm::vec4 Node::translationUnder(const glm::mat4& p) const {
+    return p[0] * localPosition_.x + p[1] * localPosition_.y + p[2] * localPosition_.z + p[3];
+}
+
 glm::vec4 Node::translation() const {
     if (!parent_) return glm::vec4(localPosition_, 1.0f);
-    const glm::mat4& p = parent_->localToWorld();
-    return p[0] * localPosition_.x + p[1] * localPosition_.y + p[2] * localPosition_.z + p[3];
+    return translationUnder(parent_->localToWorld());
 }
 
 glm::vec3 Node::position() const {

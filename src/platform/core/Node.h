@@ -106,10 +106,14 @@ private:
     explicit Node(std::string name);
     BlockPool& pool() const;
     void markDirty();
+    void markMoved();
+    template <class T> bool unchanged(const T& now, const T& next);
+    void noteUnchanged();
     // Works out and keeps the activity in the hierarchy, asking the ancestors.
     bool findActive() const;
     // The translation column of parent * local, summed as the full product sums it.
     glm::vec4 translation() const;
+    glm::vec4 translationUnder(const glm::mat4& parent) const;
     glm::quat rotationForAxes() const;
     // Forgets the cached activity of this node and everything below it.
     void forgetActive();
@@ -130,8 +134,10 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     int16_t layer_ = Layer::Default;
     // What of the cached world matrix is out of date: nothing, only its
-    // translation (the node itself moved, so its rotation and scale columns
-    // still hold: the physics places every body each step), or all of it.
+    // translation (the node or an ancestor moved, so its rotation and scale
+    // columns still hold, unless a parent finds its translation changed
+    // sign: the physics places every body each step, and each carries its
+    // touch range and model as children), or all of it.
     enum class Stale : uint8_t { None, Translation, All };
     mutable Stale stale_ = Stale::All;
     bool active_ = true;
