@@ -60,6 +60,9 @@ const std::vector<Break>& InvariantBreakTest::Cases() {
     static const std::vector<Break> cases = {
         {"an animal whose tile is another", [](InvariantCheckTest& t) { t.bison->ThisTile = *t.far; },
          "names another tile"},
+        {"an animal in its tile's terrain slot too",
+         [](InvariantCheckTest& t) { t.bison->ThisTile->SlotObjectTerrain = *t.bison; },
+         "hold the same object"},
         {"a village missing from the table", [](InvariantCheckTest& t) { t.data->ArrayVillage[1] = nullptr; },
          "disagrees with its tiles"},
         {"growth above 2", [](InvariantCheckTest& t) { t.village->float成長値 = 2.5f; }, "outside 0 to 2"},
@@ -88,6 +91,6 @@ TEST_P(InvariantBreakTest, EachBrokenRuleIsNamed) {
     EXPECT_NE(broken.find(b.named), std::string::npos) << b.what << ": " << broken;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, InvariantBreakTest, ::testing::Range(0, 9));
+INSTANTIATE_TEST_SUITE_P(Cases, InvariantBreakTest, ::testing::Range(0, 10));
 
 } // namespace

@@ -10,13 +10,14 @@
 # Usage: soak.sh SIM HOURS OUT [SEED...]
 #
 # A memory line of the runner (--memory-every) reads
-#   memory t=T s: rss R kB, peak P kB, heap H kB, held D kB, world W, people N
+#   memory t=T s: rss R kB, peak P kB, heap H kB, held D kB, world W, people N, objects O
 # rss and peak: the process's resident memory now and at most (VmRSS, VmHWM);
 # heap: what the program holds allocated; held: what the allocator has taken
 # from the system for it. Under the address sanitizer held includes the
 # quarantine (freed blocks kept back to catch a use after free: 256 MB by
 # default, quarantine_size_mb in ASAN_OPTIONS) and the allocator's free
-# blocks, and rss adds the shadow memory; heap is the program's own.
+# blocks, and rss adds the shadow memory; heap is the program's own; objects:
+# the nodes, components and tweens alive.
 set -euo pipefail
 sim=$1 hours=$2 out=$3
 shift 3
@@ -50,9 +51,9 @@ for seed in "${seeds[@]}"; do
     pids+=($!)
 done
 
-# The memory lines as "t rss peak heap held world people".
+# The memory lines as "t rss peak heap held world people objects".
 readings() {
-    sed -nE 's/^  memory t=([0-9]+)s: rss ([0-9]+) kB, peak ([0-9]+) kB, heap ([0-9]+) kB, held ([0-9]+) kB, world ([0-9]+), people ([0-9]+)$/\1 \2 \3 \4 \5 \6 \7/p' "$1"
+    sed -nE 's/^  memory t=([0-9]+)s: rss ([0-9]+) kB, peak ([0-9]+) kB, heap ([0-9]+) kB, held ([0-9]+) kB, world ([0-9]+), people ([0-9]+), objects ([0-9]+)$/\1 \2 \3 \4 \5 \6 \7 \8/p' "$1"
 }
 
 failed=0
@@ -87,8 +88,8 @@ for i in "${!seeds[@]}"; do
     # end or later, as far apart as there are (the population of one hour
     # may come back only in a later world); without any, the nearest in
     # population, and said so.
-    awk '$1 >= 3600 && !one { one = 1; print "  at 1 h:  t=" $1 "s, " $7 " people: rss " $2 " kB, peak " $3 " kB, heap " $4 " kB, held " $5 " kB" }
-        END { print "  at the end: t=" $1 "s, " $7 " people: rss " $2 " kB, peak " $3 " kB, heap " $4 " kB, held " $5 " kB" }' \
+    awk '$1 >= 3600 && !one { one = 1; print "  at 1 h:  t=" $1 "s, " $7 " people, " $8 " objects: rss " $2 " kB, peak " $3 " kB, heap " $4 " kB, held " $5 " kB" }
+        END { print "  at the end: t=" $1 "s, " $7 " people, " $8 " objects: rss " $2 " kB, peak " $3 " kB, heap " $4 " kB, held " $5 " kB" }' \
         "$out/seed-$seed.memory"
     pair=$(awk '{ t[NR] = $1; p[NR] = $7; line[NR] = $0 }
         END {
@@ -108,15 +109,21 @@ for i in "${!seeds[@]}"; do
         continue
     fi
     early=${pair%|*} late=${pair#*|}
-    read -r t1 rss1 peak1 heap1 held1 _ people1 <<<"$early"
-    read -r t2 rss2 peak2 heap2 held2 _ people2 <<<"$late"
+    read -r t1 rss1 peak1 heap1 held1 _ people1 objects1 <<<"$early"
+    read -r t2 rss2 peak2 heap2 held2 _ people2 objects2 <<<"$late"
     same="same population"
     [ "$people1" = "$people2" ] || same="NOT the same population: the nearest pair"
     echo "  compared ($same):"
-    echo "    t=${t1}s, $people1 people: rss $rss1 kB, peak $peak1 kB, heap $heap1 kB, held $held1 kB"
-    echo "    t=${t2}s, $people2 people: rss $rss2 kB, peak $peak2 kB, heap $heap2 kB, held $held2 kB"
+    echo "    t=${t1}s, $people1 people, $objects1 objects: rss $rss1 kB, peak $peak1 kB, heap $heap1 kB, held $held1 kB"
+    echo "    t=${t2}s, $people2 people, $objects2 objects: rss $rss2 kB, peak $peak2 kB, heap $heap2 kB, held $held2 kB"
     awk -v a="$rss1" -v b="$rss2" -v c="$heap1" -v d="$heap2" \
         'BEGIN { printf "    rss %+.1f %%, heap %+.1f %%\n", (b - a) * 100 / a, (d - c) * 100 / c }'
+    # Beside the measure, not instead of it: a later world may hold more
+    # objects for as many people; the heap per live object stays put unless
+    # something leaks.
+    awk -v a="$objects1" -v b="$objects2" -v c="$heap1" -v d="$heap2" \
+        'BEGIN { printf "    objects %+.1f %%, heap per object %.0f -> %.0f bytes (%+.1f %%)\n", (b - a) * 100 / a,
+                 c * 1024 / a, d * 1024 / b, (d / b - c / a) * 100 / (c / a) }'
     if ! awk -v a="$rss1" -v b="$rss2" 'BEGIN { exit !(b <= a * 1.10) }'; then
         echo "  FAILED: resident memory grew from $rss1 kB to $rss2 kB (more than 10 %)" && failed=1
     fi

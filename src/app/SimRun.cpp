@@ -8,6 +8,7 @@
 #include "core/Manager.h"
 #include "persistence/Save.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Object.h"
 #include "platform/services/SettingsStore.h"
 #include "platform/ui/Joystick.h"
 #include "scene/SampleScene.h"
@@ -129,8 +130,9 @@ int RunSimulation(pf::Engine& engine, const Options& options, unsigned long long
             for (const auto& list : manager->CreateMap->ListListPeopleContinent)
                 people += list.size();
             std::printf("  memory t=%.0fs: rss %ld kB, peak %ld kB, heap %ld kB, held %ld kB, world %d, "
-                        "people %zu\n",
-                        engine.time().time, rss, peak, heapInUse(), heapHeld(), worlds, people);
+                        "people %zu, objects %zu\n",
+                        engine.time().time, rss, peak, heapInUse(), heapHeld(), worlds, people,
+                        pf::ObjectTable::LiveCount());
             std::fflush(stdout);
             nextMemory += options.memoryEvery;
         }

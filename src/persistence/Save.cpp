@@ -65,8 +65,15 @@ void Save::SaveTile() {
     const ::CreateMap& map = *Manager->CreateMap;
     store.SetInt("int大陸数", map.int大陸数);
 
+    // One array of each at its full size: every village action saves.
+    const size_t tiles = static_cast<size_t>(map.intWorldSize) * static_cast<size_t>(map.intWorldSize);
     std::vector<int> continents, altitudes;
     std::vector<std::string> climates, terrains, animals, weathers, animalDirections, weatherDirections;
+    for (std::vector<int>* v : {&continents, &altitudes})
+        v->reserve(tiles);
+    for (std::vector<std::string>* v :
+         {&climates, &terrains, &animals, &weathers, &animalDirections, &weatherDirections})
+        v->reserve(tiles);
     for (const auto& column : map.ArrayTileAll) {
         for (const pf::Ref<Tile>& ref : column) {
             const Tile& tile = *ref;
@@ -84,8 +91,7 @@ void Save::SaveTile() {
         }
     }
 
-    const size_t size = static_cast<size_t>(map.intWorldSize);
-    store.SetInt("IINTCOUNTTILE", static_cast<int>(size * size));
+    store.SetInt("IINTCOUNTTILE", static_cast<int>(tiles));
     PrefsArray::SetIntArray(store, "NO大陸", continents);
     PrefsArray::SetIntArray(store, "NO標高", altitudes);
     PrefsArray::SetStringArray(store, "ENUM気候", climates);

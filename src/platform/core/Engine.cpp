@@ -296,25 +296,30 @@ void Engine::runStarts() {
     quietEpoch_ = startsEpoch_;
     if (nothingToDo) return;
     // Start may add components (start-up builds the world); they start in the same pass.
+    // The three lists trade buffers and keep them: every object made in a
+    // frame queues its Start, and a list grown afresh each time left the
+    // heap blocks of every size.
     for (int round = 0; round < 64 && !starts_.empty(); ++round) {
-        std::vector<Entry> pending;
-        pending.swap(starts_);
-        std::vector<Entry> waiting;
-        for (const Entry& e : pending) {
+        pendingStarts_.clear();
+        pendingStarts_.swap(starts_);
+        waitingStarts_.clear();
+        for (const Entry& e : pendingStarts_) {
             void* object = ObjectTable::Resolve(e.id, e.type->key);
             if (!object) continue;
             if (!e.type->asComponent(object)->isActiveAndEnabled()) {
-                waiting.push_back(e);
+                waitingStarts_.push_back(e);
                 continue;
             }
             e.type->asComponent(object)->started_ = true;
             e.type->start(object);
         }
         if (starts_.empty()) {
-            starts_ = std::move(waiting);
+            // Back into the buffer that held them all, for the next frame's.
+            pendingStarts_.assign(waitingStarts_.begin(), waitingStarts_.end());
+            starts_.swap(pendingStarts_);
             return;
         }
-        starts_.insert(starts_.begin(), waiting.begin(), waiting.end());
+        starts_.insert(starts_.begin(), waitingStarts_.begin(), waitingStarts_.end());
     }
 }
 

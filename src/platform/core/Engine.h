@@ -147,6 +147,7 @@ private:
 
     NodeList roots_; // released by ~Engine
     std::vector<Entry> starts_, fixedUpdates_, updates_, lateUpdates_, animatorIKs_, applyIKs_;
+    std::vector<Entry> pendingStarts_, waitingStarts_; // runStarts' lists, kept for their capacity
     std::vector<ObjectId> destroyQueue_;
     // Components ended since the callback lists were last swept of them.
     size_t endedComponents_ = 0;

@@ -78,11 +78,10 @@ bool isControl(unsigned char c) {
     return c < 0x20 || c == 0x7F;
 }
 
-// Keeps the file one entry a line and valid UTF-8 whatever bytes a value holds.
-std::string escape(std::string_view s) {
+// Keeps the file one entry a line and valid UTF-8 whatever bytes a value
+// holds. Appends to out: the file is written in one piece, not a copy a line.
+void appendEscaped(std::string& out, std::string_view s) {
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    out.reserve(s.size());
     for (std::size_t i = 0; i < s.size();) {
         const auto c = static_cast<unsigned char>(s[i]);
         const std::size_t n = utf8Length(s, i);
@@ -105,7 +104,6 @@ std::string escape(std::string_view s) {
         }
         ++i;
     }
-    return out;
 }
 
 int hexDigit(char c) {
@@ -566,9 +564,14 @@ void SettingsStore::SetString(std::string_view key, std::string_view value) {
     if (it == m_values.end()) {
         m_values.emplace(std::string(key), std::string(value));
     } else {
-        const std::string* old = std::get_if<std::string>(&it->second);
+        std::string* old = std::get_if<std::string>(&it->second);
         if (old != nullptr && *old == value) return;
-        it->second = std::string(value);
+        // A value saved again keeps its buffer.
+        if (old != nullptr) {
+            old->assign(value);
+        } else {
+            it->second = std::string(value);
+        }
     }
     m_dirty = true;
 }
@@ -591,14 +594,28 @@ void SettingsStore::DeleteAll() {
 }
 
 std::string SettingsStore::text() const {
-    std::string text(kHeader);
+    // Sized first: a save writes the file on every village action, and a
+    // text grown by doubling left blocks of every size behind it.
+    size_t size = std::string_view(kHeader).size() + std::string_view(kEnd).size() + 2;
+    for (const auto& [key, value] : m_values) {
+        const std::string* s = std::get_if<std::string>(&value);
+        size += 4 + key.size() + (s ? s->size() : 11);
+    }
+    std::string text;
+    text.reserve(size);
+    text += kHeader;
     text += '\n';
     for (const auto& [key, value] : m_values) {
-        if (const int* number = std::get_if<int>(&value)) {
-            text += "i\t" + escape(key) + '\t' + std::to_string(*number) + '\n';
+        const int* number = std::get_if<int>(&value);
+        text += number ? "i\t" : "s\t";
+        appendEscaped(text, key);
+        text += '\t';
+        if (number) {
+            text += std::to_string(*number);
         } else {
-            text += "s\t" + escape(key) + '\t' + escape(std::get<std::string>(value)) + '\n';
+            appendEscaped(text, std::get<std::string>(value));
         }
+        text += '\n';
     }
     text += kEnd;
     text += '\n';
